@@ -1,0 +1,13 @@
+# Settings every target of ours links: the language level and the warnings.
+add_library(veltrane_options INTERFACE)
+add_library(veltrane::options ALIAS veltrane_options)
+target_compile_features(veltrane_options INTERFACE cxx_std_20)
+set(CMAKE_CXX_EXTENSIONS OFF)
+target_compile_options(veltrane_options INTERFACE -Wall -Wextra -Wpedantic)
+
+option(VELTRANE_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+if(VELTRANE_SANITIZE)
+  target_compile_options(veltrane_options INTERFACE
+    -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  target_link_options(veltrane_options INTERFACE -fsanitize=address,undefined)
+endif()

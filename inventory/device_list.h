@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "inventory/device_record.h"
+#include "inventory/window_ops.h"
+
+namespace veltrane {
+
+// The found devices, in order of arrival, index for index parallel to the rows of the
+// window's device list. The list owns its records.
+class DeviceList {
+ public:
+  explicit DeviceList(WindowOps& window);
+
+  // Appends the record and a row showing its name as it is now, then repaints at once.
+  void AddDevice(std::unique_ptr<DeviceRecord> record);
+  // Removes every row (always row 0, once per record) and every record.
+  void ClearDevices();
+
+  // The record of the selected row, or nullptr when no row is selected.
+  DeviceRecord* SelectedRecord();
+  // The lowest index whose record has this MAC address.
+  std::optional<std::size_t> FindDeviceByMac(const MacAddress& mac) const;
+
+  std::size_t size() const { return records_.size(); }
+  const DeviceRecord& operator[](std::size_t index) const { return *records_[index]; }
+
+ private:
+  WindowOps& window_;
+  std::vector<std::unique_ptr<DeviceRecord>> records_;
+};
+
+}  // namespace veltrane

@@ -1,0 +1,41 @@
+#include "inventory/discovery.h"
+
+#include "inventory/discovery_reply.h"
+#include "protocol/device_exchange.h"
+
+namespace veltrane {
+
+namespace {
+
+constexpr int kListenBacklog = 5;
+
+// Devices expect the workstation to have held TCP port 1638 open for a moment before a
+// discovery; whether binding and listening succeed does not matter. False only when no
+// stream socket could be made.
+bool ListenOnDevicePortBriefly(SocketLayer& sockets) {
+  const SocketHandle stream = sockets.OpenStreamSocket();
+  if (stream == kNoSocket) return false;
+  sockets.BindAndListen(stream, DEVICE_PORT, kListenBacklog);
+  sockets.CloseSocket(stream);
+  return true;
+}
+
+}  // namespace
+
+void DiscoverDevices(ToolContext& tool) {
+  DeviceExchange exchange(tool.sockets, tool.window);
+  if (!exchange.Start(kSocketVersion22)) return;
+  if (!ListenOnDevicePortBriefly(tool.sockets)) {
+    tool.window.ShowMessage("Creating Server socket failed!\n");
+    exchange.Close();
+    return;
+  }
+  exchange.AllowBroadcast();
+  exchange.Send(Request(CMD_DISCOVER, MacAddress{}));
+  exchange.Collect(kShortWait, [&](DeviceExchange::Datagram datagram) {
+    if (auto record = ReadDiscoveryReply(datagram)) tool.devices.AddDevice(std::move(record));
+  });
+  exchange.Close();
+}
+
+}  // namespace veltrane

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "inventory/tool_context.h"
+
+namespace veltrane {
+
+// Broadcasts one discovery request, collects replies for the whole wait and appends a
+// record for each acceptable one, in order of arrival. Expects an empty device list.
+void DiscoverDevices(ToolContext& tool);
+
+}  // namespace veltrane

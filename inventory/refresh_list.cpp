@@ -1,0 +1,19 @@
+#include "inventory/refresh_list.h"
+
+#include "inventory/device_fields.h"
+#include "inventory/discovery.h"
+
+namespace veltrane {
+
+void RefreshList(ToolContext& tool) {
+  for (ControlId button : {ControlId::RefreshListButton, ControlId::AccessViaWebButton,
+                           ControlId::ApplyButton}) {
+    tool.window.EnableControl(button, false);
+  }
+  tool.devices.ClearDevices();
+  ClearDeviceFields(tool.window);
+  DiscoverDevices(tool);
+  tool.window.EnableControl(ControlId::RefreshListButton, true);
+}
+
+}  // namespace veltrane

@@ -1,0 +1,115 @@
+#include "protocol/device_exchange.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+namespace veltrane {
+
+namespace {
+
+constexpr std::string_view kNetworkFailed = "Network communication failed with error %d\n";
+constexpr std::string_view kReleaseFailed = "WSACleanup failed with error %d\n";
+
+std::string WithErrorNumber(std::string_view format, int number) {
+  std::string text(format);
+  text.replace(text.find("%d"), 2, std::to_string(number));
+  return text;
+}
+
+}  // namespace
+
+bool AwaitedReply::MatchedBy(std::span<const std::uint8_t> datagram) const {
+  if (datagram.size() < std::max(minimumLength, HEADER_SIZE)) return false;
+  const auto reply = ReadReply(datagram);
+  return reply->header.command == command && reply->header.mac == mac;
+}
+
+DeviceExchange::DeviceExchange(SocketLayer& sockets, MessageSink& messages)
+    : sockets_(sockets), messages_(messages) {}
+
+DeviceExchange::~DeviceExchange() { Close(); }
+
+bool DeviceExchange::Open(SocketVersion version) {
+  if (!Start(version)) return false;
+  AllowBroadcast();
+  return true;
+}
+
+bool DeviceExchange::Start(SocketVersion version) {
+  if (const int error = sockets_.Startup(version); error != 0) {
+    messages_.ShowMessage(WithErrorNumber(kNetworkFailed, error));
+    return false;
+  }
+  started_ = true;
+  socket_ = sockets_.OpenDatagramSocket();
+  if (socket_ == kNoSocket) {
+    messages_.ShowMessage(WithErrorNumber(kNetworkFailed, 0));
+    Close();
+    return false;
+  }
+  sockets_.SetNonBlocking(socket_);
+  return true;
+}
+
+void DeviceExchange::AllowBroadcast() {
+  if (!sockets_.SetBroadcast(socket_)) messages_.ShowMessage(WithErrorNumber(kNetworkFailed, -1));
+  destination_ = {BROADCAST_ADDRESS, DEVICE_PORT};
+}
+
+void DeviceExchange::Send(const Request& request) {
+  sockets_.SendTo(socket_, request.bytes(), destination_);
+  sentAt_ = sockets_.Now();
+}
+
+std::optional<DeviceExchange::Datagram> DeviceExchange::Poll() {
+  const auto length = sockets_.Receive(socket_, receiveBuffer_);
+  if (!length || *length > receiveBuffer_.size()) return std::nullopt;
+  return Datagram(receiveBuffer_.data(), *length);
+}
+
+std::optional<DeviceExchange::Datagram> DeviceExchange::Await(const AwaitedReply& awaited,
+                                                              WaitLimits limits) {
+  std::optional<Datagram> reply;
+  PollUntil(limits, [&](Datagram datagram) {
+    if (awaited.MatchedBy(datagram)) reply = datagram;
+    return reply.has_value();
+  });
+  return reply;
+}
+
+void DeviceExchange::Collect(WaitLimits limits, const std::function<void(Datagram)>& handle) {
+  PollUntil(limits, [&](Datagram datagram) {
+    handle(datagram);
+    return false;
+  });
+}
+
+bool DeviceExchange::PollUntil(WaitLimits limits, const std::function<bool(Datagram)>& take) {
+  const MonotonicTime deadline = sentAt_ + limits.span();
+  // Each round either takes a datagram from the queue or pauses; the deadline is checked
+  // after every round, so neither silence nor a flood can hold the wait past it.
+  for (;;) {
+    const auto datagram = Poll();
+    if (datagram && take(*datagram)) return true;
+    const MonotonicTime now = sockets_.Now();
+    if (now >= deadline) return false;
+    if (!datagram) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now);
+      sockets_.Pause(socket_, std::min(limits.pause, left));
+    }
+  }
+}
+
+void DeviceExchange::Close() {
+  if (socket_ != kNoSocket) {
+    sockets_.CloseSocket(socket_);
+    socket_ = kNoSocket;
+  }
+  if (started_) {
+    started_ = false;
+    if (!sockets_.Cleanup()) messages_.ShowMessage(WithErrorNumber(kReleaseFailed, sockets_.LastError()));
+  }
+}
+
+}  // namespace veltrane

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+
+#include "protocol/constants.h"
+#include "protocol/datagram.h"
+#include "protocol/message_sink.h"
+#include "protocol/socket_layer.h"
+
+namespace veltrane {
+
+inline constexpr SocketVersion kSocketVersion11{1, 1};  // per-device operations
+inline constexpr SocketVersion kSocketVersion22{2, 2};  // discovery
+
+// A wait's poll limit and pause: a silent device costs pollLimit + 1 polls and pollLimit
+// pauses, and the wait's deadline is pollLimit x pause after the send.
+struct WaitLimits {
+  int pollLimit = 0;
+  std::chrono::milliseconds pause{0};
+
+  std::chrono::milliseconds span() const { return pollLimit * pause; }
+};
+
+inline constexpr WaitLimits kShortWait{20, std::chrono::milliseconds(100)};   // about 2 s
+inline constexpr WaitLimits kLongWait{200, std::chrono::milliseconds(100)};   // about 20 s
+
+// What ends a per-device wait: a reply to `command` from the device `mac`, at least
+// `minimumLength` bytes long (everything the operation reads from it).
+struct AwaitedReply {
+  std::uint16_t command = 0;
+  MacAddress mac{};
+  std::size_t minimumLength = HEADER_SIZE;
+
+  bool MatchedBy(std::span<const std::uint8_t> datagram) const;
+};
+
+// One operation's conversation with the devices: one start-up of the socket layer and one
+// non-blocking broadcast UDP socket, every request sent to 255.255.255.255:1638. Failures are
+// reported through the message sink with the texts the users know. Closed on destruction if
+// the operation has not closed it itself.
+class DeviceExchange {
+ public:
+  using Datagram = std::span<const std::uint8_t>;
+
+  DeviceExchange(SocketLayer& sockets, MessageSink& messages);
+  ~DeviceExchange();
+  DeviceExchange(const DeviceExchange&) = delete;
+  DeviceExchange& operator=(const DeviceExchange&) = delete;
+
+  // Start() then AllowBroadcast(); false when it failed (the message has been shown).
+  bool Open(SocketVersion version);
+  // Starts the socket layer and makes the non-blocking socket. Discovery runs a step of its
+  // own between this and AllowBroadcast().
+  bool Start(SocketVersion version);
+  // Allows broadcasts (a refusal is reported and the exchange goes on) and aims every
+  // request at the broadcast address.
+  void AllowBroadcast();
+
+  // Sends once; a failure is not reported and shows as a time-out of the wait that follows.
+  void Send(const Request& request);
+  // One receive. A datagram over MAX_DATAGRAM_SIZE is dropped and counts as nothing. The
+  // bytes stay valid until the next receive.
+  std::optional<Datagram> Poll();
+  // Waits for the awaited reply until `limits` after the last send; other datagrams are
+  // passed over. Nothing means a time-out.
+  std::optional<Datagram> Await(const AwaitedReply& awaited, WaitLimits limits);
+  // Hands every datagram to `handle` until `limits` after the last send.
+  void Collect(WaitLimits limits, const std::function<void(Datagram)>& handle);
+
+  // Closes the socket and releases the socket layer, each if held; reports a failed release.
+  void Close();
+
+ private:
+  // Polls until `take` accepts a datagram (true) or the deadline passes (false).
+  bool PollUntil(WaitLimits limits, const std::function<bool(Datagram)>& take);
+
+  SocketLayer& sockets_;
+  MessageSink& messages_;
+  bool started_ = false;
+  SocketHandle socket_ = kNoSocket;
+  Ipv4Endpoint destination_{};
+  MonotonicTime sentAt_{};
+  std::array<std::uint8_t, MAX_DATAGRAM_SIZE> receiveBuffer_{};
+};
+
+}  // namespace veltrane

@@ -1,0 +1,97 @@
+#include "protocol/posix_socket_layer.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace veltrane {
+
+namespace {
+
+sockaddr_in ToSockaddr(Ipv4Endpoint endpoint) {
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(endpoint.address);
+  address.sin_port = htons(endpoint.port);
+  return address;
+}
+
+}  // namespace
+
+PosixSocketLayer::PosixSocketLayer(int receiveBufferBytes)
+    : receiveBufferBytes_(receiveBufferBytes) {}
+
+// POSIX sockets need no library start-up; the calls stay so callers have one path everywhere.
+int PosixSocketLayer::Startup(SocketVersion) { return 0; }
+bool PosixSocketLayer::Cleanup() { return true; }
+
+int PosixSocketLayer::LastError() const { return lastError_; }
+
+bool PosixSocketLayer::Succeeded(int result) {
+  if (result < 0) lastError_ = errno;
+  return result >= 0;
+}
+
+SocketHandle PosixSocketLayer::OpenDatagramSocket() {
+  const int socket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  if (!Succeeded(socket)) return kNoSocket;
+  // Privileged callers may exceed net.core.rmem_max; everyone else gets what the kernel allows.
+  if (::setsockopt(socket, SOL_SOCKET, SO_RCVBUFFORCE, &receiveBufferBytes_,
+                   sizeof receiveBufferBytes_) != 0) {
+    ::setsockopt(socket, SOL_SOCKET, SO_RCVBUF, &receiveBufferBytes_, sizeof receiveBufferBytes_);
+  }
+  return socket;
+}
+
+SocketHandle PosixSocketLayer::OpenStreamSocket() {
+  const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  return Succeeded(socket) ? socket : kNoSocket;
+}
+
+void PosixSocketLayer::CloseSocket(SocketHandle socket) { ::close(socket); }
+
+bool PosixSocketLayer::SetNonBlocking(SocketHandle socket) {
+  const int flags = ::fcntl(socket, F_GETFL);
+  return Succeeded(flags) && Succeeded(::fcntl(socket, F_SETFL, flags | O_NONBLOCK));
+}
+
+bool PosixSocketLayer::SetBroadcast(SocketHandle socket) {
+  const int on = 1;
+  return Succeeded(::setsockopt(socket, SOL_SOCKET, SO_BROADCAST, &on, sizeof on));
+}
+
+bool PosixSocketLayer::BindAndListen(SocketHandle socket, std::uint16_t port, int backlog) {
+  const sockaddr_in address = ToSockaddr({INADDR_ANY, port});
+  return Succeeded(::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address)) &&
+         Succeeded(::listen(socket, backlog));
+}
+
+bool PosixSocketLayer::SendTo(SocketHandle socket, std::span<const std::uint8_t> datagram,
+                              Ipv4Endpoint destination) {
+  const sockaddr_in address = ToSockaddr(destination);
+  return Succeeded(static_cast<int>(::sendto(socket, datagram.data(), datagram.size(), 0,
+                                             reinterpret_cast<const sockaddr*>(&address),
+                                             sizeof address)));
+}
+
+std::optional<std::size_t> PosixSocketLayer::Receive(SocketHandle socket,
+                                                     std::span<std::uint8_t> buffer) {
+  // MSG_TRUNC makes recv report the datagram's real length, so an oversize one is told apart.
+  const ssize_t length = ::recv(socket, buffer.data(), buffer.size(), MSG_TRUNC | MSG_DONTWAIT);
+  if (!Succeeded(static_cast<int>(length))) return std::nullopt;
+  return static_cast<std::size_t>(length);
+}
+
+void PosixSocketLayer::Pause(SocketHandle socket, std::chrono::milliseconds duration) {
+  pollfd readable{socket, POLLIN, 0};
+  ::poll(&readable, socket == kNoSocket ? 0 : 1, static_cast<int>(duration.count()));
+}
+
+MonotonicTime PosixSocketLayer::Now() const { return std::chrono::steady_clock::now(); }
+
+}  // namespace veltrane

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "protocol/socket_layer.h"
+
+namespace veltrane {
+
+// The real socket layer: POSIX sockets, poll(2) for pauses, the steady clock.
+class PosixSocketLayer final : public SocketLayer {
+ public:
+  // Room for a burst of replies from thousands of devices while earlier ones are handled.
+  static constexpr int kDefaultReceiveBufferBytes = 16 * 1024 * 1024;
+
+  // Every datagram socket asks the kernel for `receiveBufferBytes` and takes what it grants.
+  explicit PosixSocketLayer(int receiveBufferBytes = kDefaultReceiveBufferBytes);
+
+  int Startup(SocketVersion version) override;
+  bool Cleanup() override;
+  int LastError() const override;
+
+  SocketHandle OpenDatagramSocket() override;
+  SocketHandle OpenStreamSocket() override;
+  void CloseSocket(SocketHandle socket) override;
+
+  bool SetNonBlocking(SocketHandle socket) override;
+  bool SetBroadcast(SocketHandle socket) override;
+  bool BindAndListen(SocketHandle socket, std::uint16_t port, int backlog) override;
+
+  bool SendTo(SocketHandle socket, std::span<const std::uint8_t> datagram,
+              Ipv4Endpoint destination) override;
+  std::optional<std::size_t> Receive(SocketHandle socket, std::span<std::uint8_t> buffer) override;
+
+  void Pause(SocketHandle socket, std::chrono::milliseconds duration) override;
+  MonotonicTime Now() const override;
+
+ private:
+  bool Succeeded(int result);
+
+  int receiveBufferBytes_;
+  int lastError_ = 0;
+};
+
+}  // namespace veltrane

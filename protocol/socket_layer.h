@@ -1,0 +1,61 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+
+namespace veltrane {
+
+using SocketHandle = int;
+inline constexpr SocketHandle kNoSocket = -1;
+
+struct SocketVersion {
+  int major = 0;
+  int minor = 0;
+};
+
+struct Ipv4Endpoint {
+  std::uint32_t address = 0;  // host byte order
+  std::uint16_t port = 0;
+};
+
+using MonotonicTime = std::chrono::steady_clock::time_point;
+
+// Everything the exchange needs from the platform: sockets, a pause and a clock. The POSIX
+// implementation is the real one; tests put a scripted one with a virtual clock in its place.
+class SocketLayer {
+ public:
+  virtual ~SocketLayer() = default;
+
+  // Start-up of the socket layer: 0, or the start-up's error code.
+  virtual int Startup(SocketVersion version) = 0;
+  // Release of one start-up; false when it failed (LastError() then tells why).
+  virtual bool Cleanup() = 0;
+  virtual int LastError() const = 0;
+
+  // An IPv4 UDP socket, or kNoSocket.
+  virtual SocketHandle OpenDatagramSocket() = 0;
+  // An IPv4 TCP socket, or kNoSocket.
+  virtual SocketHandle OpenStreamSocket() = 0;
+  virtual void CloseSocket(SocketHandle socket) = 0;
+
+  virtual bool SetNonBlocking(SocketHandle socket) = 0;
+  virtual bool SetBroadcast(SocketHandle socket) = 0;
+  // Binds a stream socket to `port` on all local addresses and listens with `backlog`.
+  virtual bool BindAndListen(SocketHandle socket, std::uint16_t port, int backlog) = 0;
+
+  virtual bool SendTo(SocketHandle socket, std::span<const std::uint8_t> datagram,
+                      Ipv4Endpoint destination) = 0;
+  // One non-blocking receive into `buffer`. Yields the datagram's full length, which exceeds
+  // buffer.size() when the datagram did not fit (only buffer.size() bytes are then stored),
+  // or nothing when no datagram was waiting or the receive failed.
+  virtual std::optional<std::size_t> Receive(SocketHandle socket, std::span<std::uint8_t> buffer) = 0;
+
+  // Waits up to `duration`, ending early as soon as a datagram is readable on `socket`.
+  virtual void Pause(SocketHandle socket, std::chrono::milliseconds duration) = 0;
+  virtual MonotonicTime Now() const = 0;
+};
+
+}  // namespace veltrane
