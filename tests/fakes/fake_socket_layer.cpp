@@ -1,0 +1,88 @@
+#include "tests/fakes/fake_socket_layer.h"
+
+#include <algorithm>
+
+namespace veltrane::testing {
+
+void FakeSocketLayer::Arrive(std::chrono::microseconds at, Bytes bytes) {
+  arrivals_.emplace(at, std::move(bytes));
+}
+
+int FakeSocketLayer::Startup(SocketVersion version) {
+  Record("Startup " + std::to_string(version.major) + "." + std::to_string(version.minor));
+  if (fail.startupError != 0) return fail.startupError;
+  ++startups_;
+  return 0;
+}
+
+bool FakeSocketLayer::Cleanup() {
+  Record("Cleanup");
+  --startups_;
+  return !fail.cleanup;
+}
+
+int FakeSocketLayer::LastError() const { return fail.lastError; }
+
+SocketHandle FakeSocketLayer::Open(const char* kind, bool fails) {
+  if (fails) {
+    Record(std::string("Open ") + kind + " failed");
+    return kNoSocket;
+  }
+  const SocketHandle socket = nextSocket_++;
+  open_.insert(socket);
+  Record(std::string("Open ") + kind + " " + std::to_string(socket));
+  return socket;
+}
+
+SocketHandle FakeSocketLayer::OpenDatagramSocket() { return Open("udp", fail.datagramSocket); }
+SocketHandle FakeSocketLayer::OpenStreamSocket() { return Open("tcp", fail.streamSocket); }
+
+void FakeSocketLayer::CloseSocket(SocketHandle socket) {
+  Record("Close " + std::to_string(socket));
+  open_.erase(socket);
+}
+
+bool FakeSocketLayer::SetNonBlocking(SocketHandle socket) {
+  Record("NonBlocking " + std::to_string(socket));
+  return !fail.nonBlocking;
+}
+
+bool FakeSocketLayer::SetBroadcast(SocketHandle socket) {
+  Record("Broadcast " + std::to_string(socket));
+  return !fail.broadcast;
+}
+
+bool FakeSocketLayer::BindAndListen(SocketHandle socket, std::uint16_t port, int backlog) {
+  Record("BindAndListen " + std::to_string(socket) + " " + std::to_string(port) + " " +
+         std::to_string(backlog));
+  return !fail.bindAndListen;
+}
+
+bool FakeSocketLayer::SendTo(SocketHandle socket, std::span<const std::uint8_t> datagram,
+                             Ipv4Endpoint destination) {
+  Record("SendTo " + std::to_string(socket) + " " + std::to_string(datagram.size()));
+  if (fail.send) return false;
+  sent_.push_back({Bytes(datagram.begin(), datagram.end()), destination, elapsed_});
+  if (onSend) onSend(sent_.back());
+  return true;
+}
+
+std::optional<std::size_t> FakeSocketLayer::Receive(SocketHandle, std::span<std::uint8_t> buffer) {
+  ++polls_;
+  if (arrivals_.empty() || arrivals_.begin()->first > elapsed_) return std::nullopt;
+  const Bytes bytes = std::move(arrivals_.begin()->second);
+  arrivals_.erase(arrivals_.begin());
+  std::copy_n(bytes.begin(), std::min(bytes.size(), buffer.size()), buffer.begin());
+  return bytes.size();
+}
+
+void FakeSocketLayer::Pause(SocketHandle, std::chrono::milliseconds duration) {
+  ++pauses_;
+  auto until = elapsed_ + std::chrono::microseconds(duration);
+  if (!arrivals_.empty()) until = std::max(elapsed_, std::min(until, arrivals_.begin()->first));
+  elapsed_ = until;
+}
+
+MonotonicTime FakeSocketLayer::Now() const { return MonotonicTime{} + elapsed_; }
+
+}  // namespace veltrane::testing

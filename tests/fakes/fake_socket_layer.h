@@ -1,0 +1,88 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "protocol/socket_layer.h"
+#include "tests/fakes/datagram_bytes.h"
+
+namespace veltrane::testing {
+
+// A socket layer on a virtual clock. Tests script what arrives when, and which calls fail;
+// the fake records every call. Time moves only in Pause, which ends early at the next
+// arrival, as the real pause ends when a datagram becomes readable.
+class FakeSocketLayer final : public SocketLayer {
+ public:
+  struct Failures {
+    int startupError = 0;
+    bool datagramSocket = false;
+    bool streamSocket = false;
+    bool nonBlocking = false;
+    bool broadcast = false;
+    bool bindAndListen = false;
+    bool send = false;
+    bool cleanup = false;
+    int lastError = 0;
+  };
+
+  struct Sent {
+    Bytes bytes;
+    Ipv4Endpoint destination;
+    std::chrono::microseconds at;
+  };
+
+  Failures fail;
+  // Called for every successful send, so a test can answer requests with Arrive().
+  std::function<void(const Sent&)> onSend;
+
+  // Queues a datagram that becomes readable at virtual time `at` (from the fake's start).
+  void Arrive(std::chrono::microseconds at, Bytes bytes);
+  // Queues a datagram readable `delay` after now.
+  void ArriveIn(std::chrono::microseconds delay, Bytes bytes) { Arrive(elapsed_ + delay, std::move(bytes)); }
+
+  std::chrono::microseconds elapsed() const { return elapsed_; }
+  const std::vector<std::string>& calls() const { return calls_; }
+  const std::vector<Sent>& sent() const { return sent_; }
+  int polls() const { return polls_; }
+  int pauses() const { return pauses_; }
+  // Sockets opened and not yet closed, and start-ups not yet released.
+  std::size_t openSockets() const { return open_.size(); }
+  int startups() const { return startups_; }
+  std::size_t queued() const { return arrivals_.size(); }
+
+  int Startup(SocketVersion version) override;
+  bool Cleanup() override;
+  int LastError() const override;
+  SocketHandle OpenDatagramSocket() override;
+  SocketHandle OpenStreamSocket() override;
+  void CloseSocket(SocketHandle socket) override;
+  bool SetNonBlocking(SocketHandle socket) override;
+  bool SetBroadcast(SocketHandle socket) override;
+  bool BindAndListen(SocketHandle socket, std::uint16_t port, int backlog) override;
+  bool SendTo(SocketHandle socket, std::span<const std::uint8_t> datagram,
+              Ipv4Endpoint destination) override;
+  std::optional<std::size_t> Receive(SocketHandle socket, std::span<std::uint8_t> buffer) override;
+  void Pause(SocketHandle socket, std::chrono::milliseconds duration) override;
+  MonotonicTime Now() const override;
+
+ private:
+  SocketHandle Open(const char* kind, bool fails);
+  void Record(std::string call) { calls_.push_back(std::move(call)); }
+
+  std::chrono::microseconds elapsed_{0};
+  std::multimap<std::chrono::microseconds, Bytes> arrivals_;  // equal times keep their order
+  std::vector<std::string> calls_;
+  std::vector<Sent> sent_;
+  std::set<SocketHandle> open_;
+  SocketHandle nextSocket_ = 3;
+  int startups_ = 0;
+  int polls_ = 0;
+  int pauses_ = 0;
+};
+
+}  // namespace veltrane::testing

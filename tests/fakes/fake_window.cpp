@@ -1,0 +1,52 @@
+#include "tests/fakes/fake_window.h"
+
+namespace veltrane::testing {
+
+namespace {
+std::string Id(ControlId control) { return std::to_string(static_cast<int>(control)); }
+}  // namespace
+
+void FakeWindow::AppendDeviceRow(std::string_view text) {
+  rows.emplace_back(text);
+  log.push_back("append " + std::string(text));
+}
+
+void FakeWindow::DeleteDeviceRow(int index) {
+  rows.erase(rows.begin() + index);
+  if (selectedRow == index) selectedRow = -1;
+  else if (selectedRow > index) --selectedRow;
+  log.push_back("delete " + std::to_string(index));
+}
+
+void FakeWindow::SelectDeviceRow(int index) {
+  selectedRow = index;
+  log.push_back("select " + std::to_string(index));
+}
+
+void FakeWindow::SetFieldText(ControlId field, std::string_view text) {
+  texts[field] = std::string(text);
+  log.push_back("text " + Id(field) + "=" + std::string(text));
+}
+
+void FakeWindow::SetProtocolChoice(int index) {
+  protocolChoice = index;
+  log.push_back("protocol " + std::to_string(index));
+}
+
+void FakeWindow::EnableControl(ControlId control, bool on) {
+  disabled[control] = !on;
+  log.push_back("enable " + Id(control) + (on ? " on" : " off"));
+}
+
+void FakeWindow::RepaintNow() {
+  ++repaints;
+  log.push_back("repaint");
+}
+
+void FakeWindow::ShowMessage(std::string_view text) {
+  messages.emplace_back(text);
+  log.push_back("message " + std::string(text));
+  if (onMessage) onMessage(messages.back());
+}
+
+}  // namespace veltrane::testing

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "inventory/window_ops.h"
+
+namespace veltrane::testing {
+
+// A window that records what the device operations did to it. Controls start enabled,
+// fields empty, no row and no protocol selected, as in the real window.
+class FakeWindow final : public WindowOps {
+ public:
+  std::vector<std::string> rows;
+  std::map<ControlId, std::string> texts;  // fields and address entries
+  std::map<ControlId, bool> disabled;      // absent means enabled
+  std::vector<std::string> messages;
+  int selectedRow = -1;
+  int protocolChoice = -1;
+  int repaints = 0;
+  // Every call in order, e.g. "append Alpha", "text 1043=", "enable 1005 off".
+  std::vector<std::string> log;
+  // Called for every message, after it is recorded (what the user sees at that moment).
+  std::function<void(const std::string&)> onMessage;
+
+  bool enabled(ControlId control) const { return !disabled.count(control) || !disabled.at(control); }
+  std::string text(ControlId control) const { return texts.count(control) ? texts.at(control) : ""; }
+
+  void AppendDeviceRow(std::string_view text) override;
+  void DeleteDeviceRow(int index) override;
+  int SelectedDeviceRow() const override { return selectedRow; }
+  void SelectDeviceRow(int index) override;
+  void SetFieldText(ControlId field, std::string_view text) override;
+  std::string ReadEntryText(ControlId entry) const override { return text(entry); }
+  int ProtocolChoice() const override { return protocolChoice; }
+  void SetProtocolChoice(int index) override;
+  void EnableControl(ControlId control, bool enabled) override;
+  void RepaintNow() override;
+  void ShowMessage(std::string_view text) override;
+};
+
+}  // namespace veltrane::testing

@@ -1,0 +1,235 @@
+#include "inventory/discovery.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "inventory/discovery_reply.h"
+#include "tests/fakes/datagram_bytes.h"
+#include "tests/fakes/fake_socket_layer.h"
+#include "tests/fakes/fake_window.h"
+
+namespace veltrane {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::Bytes;
+using testing::DatagramBytes;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+// A first-form reply: "0101" tag, name, IP text, web port 80 (0x0050).
+DatagramBytes FirstForm(std::string_view name, std::uint8_t lastMacOctet = 0x01) {
+  return std::move(DatagramBytes(53)
+                       .At(6, {0x00, 0x11, 0x22, 0x33, 0x44, lastMacOctet})
+                       .At(12, "0101")
+                       .At(16, name)
+                       .At(32, "192.168.1.20")
+                       .At(48, {0x50, 0x00}));
+}
+
+// A second-form reply: another tag, web scheme at 50, form number 3 at 51..52.
+DatagramBytes SecondForm(std::string_view name) {
+  return std::move(DatagramBytes(53)
+                       .At(6, {0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F})
+                       .At(12, "0202")
+                       .At(16, name)
+                       .At(32, "10.0.0.7")
+                       .At(48, {0xBB, 0x01})  // 443
+                       .At(50, {0x01})
+                       .At(51, {0x03, 0x00}));
+}
+
+TEST(ReadDiscoveryReply, firstFormFillsTagNameAddressPortAndMac) {
+  const auto record = ReadDiscoveryReply(FirstForm("Storage-One").At(50, {0x01}));
+
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->mac, (MacAddress{0x00, 0x11, 0x22, 0x33, 0x44, 0x01}));
+  EXPECT_EQ(record->deviceTag.text(), "0101");
+  EXPECT_EQ(record->name.text(), "Storage-One");
+  EXPECT_EQ(record->ipAddress.text(), "192.168.1.20");
+  EXPECT_EQ(record->webPort, 80);
+  EXPECT_EQ(record->webScheme, 0) << "the first form has no scheme byte";
+  EXPECT_EQ(record->firmwareVersion.text(), "");
+}
+
+TEST(ReadDiscoveryReply, secondFormFillsSchemeAndLeavesTheTagEmpty) {
+  const auto record = ReadDiscoveryReply(SecondForm("Vault"));
+
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->mac, (MacAddress{0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F}));
+  EXPECT_EQ(record->deviceTag.text(), "");
+  EXPECT_EQ(record->name.text(), "Vault");
+  EXPECT_EQ(record->ipAddress.text(), "10.0.0.7");
+  EXPECT_EQ(record->webPort, 443);
+  EXPECT_EQ(record->webScheme, 1);
+}
+
+TEST(ReadDiscoveryReply, fieldsFilledToTheirWidthKeepTheirTerminator) {
+  const auto record = ReadDiscoveryReply(
+      FirstForm("ABCDEFGHIJKLMNOP").At(32, "255.255.255.255").At(47, {'X'}).At(48, {0xFF, 0xFF}));
+
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->name.text(), "ABCDEFGHIJKLMNOP");
+  EXPECT_EQ(record->name.bytes()[16], '\0');
+  EXPECT_EQ(record->ipAddress.text(), "255.255.255.255");  // byte 47 is not read
+  EXPECT_EQ(record->webPort, 65535);
+}
+
+Bytes FirstBytes(const DatagramBytes& datagram, std::size_t count) {
+  return Bytes(datagram.bytes().begin(), datagram.bytes().begin() + count);
+}
+
+struct FormCase {
+  const char* name;
+  Bytes datagram;
+  bool accepted;
+  std::uint8_t webScheme = 0;
+  friend void PrintTo(const FormCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class DiscoveryForms : public ::testing::TestWithParam<FormCase> {};
+
+TEST_P(DiscoveryForms, acceptsExactlyTheTwoForms) {
+  const auto record = ReadDiscoveryReply(GetParam().datagram);
+  ASSERT_EQ(record != nullptr, GetParam().accepted);
+  if (record) {
+    EXPECT_EQ(record->webScheme, GetParam().webScheme);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DiscoveryForms,
+    ::testing::Values(
+        FormCase{"firstFormWinsOverFormNumber", FirstForm("A").At(50, {1}).At(51, {3, 0}), true, 0},
+        FormCase{"tagZeroPaddedIsNotFirstForm", FirstForm("A").At(12, {'0', '1', 0, 0}), false},
+        FormCase{"tagZeroPaddedWithFormNumberIsSecondForm",
+                 FirstForm("A").At(12, {'0', '1', 0, 0}).At(50, {1}).At(51, {3, 0}), true, 1},
+        FormCase{"neitherTagNorFormNumber", SecondForm("A").At(51, {4, 0}), false},
+        FormCase{"formNumberBigEndianIsNotThree", SecondForm("A").At(51, {0, 3}), false},
+        FormCase{"commandNotZero", FirstForm("A").At(0, {0, 1}), false},
+        FormCase{"commandLowByteNotZero", SecondForm("A").At(0, {0x10, 0}), false},
+        FormCase{"firstFormOfFiftyBytes", FirstBytes(FirstForm("A"), 50), true},
+        FormCase{"firstFormShort", FirstBytes(FirstForm("A"), 49), false},
+        FormCase{"secondFormShort", FirstBytes(SecondForm("A"), 52), false},
+        FormCase{"headerOnly", Bytes(12, 0), false},
+        FormCase{"empty", Bytes{}, false}),
+    [](const auto& info) { return info.param.name; });
+
+class DiscoverDevicesTest : public ::testing::Test {
+ protected:
+  testing::FakeSocketLayer sockets;
+  testing::FakeWindow window;
+  DeviceList devices{window};
+  ToolContext tool{sockets, window, devices};
+};
+
+TEST_F(DiscoverDevicesTest, broadcastsTwelveZeroBytesAfterHoldingTheTcpPortBriefly) {
+  DiscoverDevices(tool);
+
+  EXPECT_THAT(sockets.calls(),
+              ElementsAre("Startup 2.2", "Open udp 3", "NonBlocking 3", "Open tcp 4",
+                          "BindAndListen 4 1638 5", "Close 4", "Broadcast 3", "SendTo 3 12",
+                          "Close 3", "Cleanup"));
+  ASSERT_EQ(sockets.sent().size(), 1u);
+  EXPECT_EQ(sockets.sent()[0].bytes, Bytes(12, 0));
+  EXPECT_EQ(sockets.sent()[0].destination.address, 0xFFFFFFFFu);
+  EXPECT_EQ(sockets.sent()[0].destination.port, 1638);
+}
+
+TEST_F(DiscoverDevicesTest, noDeviceMeansTwentyOneEmptyPollsOverTwoSeconds) {
+  DiscoverDevices(tool);
+
+  EXPECT_EQ(sockets.polls(), 21);
+  EXPECT_EQ(sockets.pauses(), 20);
+  EXPECT_EQ(sockets.elapsed(), 2s);
+  EXPECT_EQ(devices.size(), 0u);
+  EXPECT_THAT(window.messages, IsEmpty());
+}
+
+TEST_F(DiscoverDevicesTest, listsAnswersInOrderOfArrivalUntilTheDeadline) {
+  sockets.Arrive(300ms, FirstForm("Alpha", 1));
+  sockets.Arrive(1200ms, SecondForm("Bravo"));
+  sockets.Arrive(1950ms, FirstForm("Alpha", 1));  // the same device again
+  sockets.Arrive(1999ms, FirstForm("Charlie", 3));
+  sockets.Arrive(2001ms, FirstForm("Too late", 4));
+
+  DiscoverDevices(tool);
+
+  EXPECT_THAT(window.rows, ElementsAre("Alpha", "Bravo", "Alpha", "Charlie"));
+  EXPECT_EQ(devices.size(), 4u);
+  EXPECT_EQ(window.repaints, 4);
+  EXPECT_EQ(sockets.elapsed(), 2s) << "answers do not restart the count";
+}
+
+TEST_F(DiscoverDevicesTest, floodEndsAtTheDeadlineAndListsOnlyTheRealDevices) {
+  for (int i = 0; i < 200'000; ++i) {
+    const auto junkLength = static_cast<std::size_t>((i * 7919) % 1100);
+    Bytes junk(junkLength, static_cast<std::uint8_t>(i));
+    if (junkLength > 1) junk[0] = junk[1] = 0;  // command 0, but neither form
+    sockets.Arrive(i * 15us, std::move(junk));
+  }
+  sockets.Arrive(1000ms, FirstForm("Real", 9));
+
+  DiscoverDevices(tool);
+
+  EXPECT_THAT(window.rows, ElementsAre("Real"));
+  EXPECT_GE(sockets.elapsed(), 2s);
+  EXPECT_LE(sockets.elapsed(), 2s + 100ms);
+}
+
+TEST_F(DiscoverDevicesTest, streamSocketFailureShowsItsMessageAndClosesTheExchange) {
+  sockets.fail.streamSocket = true;
+  sockets.Arrive(0ms, FirstForm("Alpha"));
+
+  DiscoverDevices(tool);
+
+  EXPECT_THAT(window.messages, ElementsAre("Creating Server socket failed!\n"));
+  EXPECT_THAT(sockets.sent(), IsEmpty());
+  EXPECT_EQ(devices.size(), 0u);
+  EXPECT_EQ(sockets.openSockets(), 0u);
+  EXPECT_EQ(sockets.startups(), 0);
+}
+
+TEST_F(DiscoverDevicesTest, tcpPortTakenGoesOnWithoutMessage) {
+  sockets.fail.bindAndListen = true;
+  sockets.Arrive(100ms, FirstForm("Alpha"));
+
+  DiscoverDevices(tool);
+
+  EXPECT_THAT(window.messages, IsEmpty());
+  EXPECT_THAT(window.rows, ElementsAre("Alpha"));
+}
+
+TEST_F(DiscoverDevicesTest, broadcastRefusedShowsMinusOneAndCollectsToTheDeadline) {
+  sockets.fail.broadcast = true;
+
+  DiscoverDevices(tool);
+
+  EXPECT_THAT(window.messages, ElementsAre("Network communication failed with error -1\n"));
+  EXPECT_EQ(sockets.sent().size(), 1u);
+  EXPECT_EQ(sockets.polls(), 21);
+  EXPECT_EQ(sockets.openSockets(), 0u);
+}
+
+TEST_F(DiscoverDevicesTest, startupFailureEndsWithNothingOpened) {
+  sockets.fail.startupError = 10091;
+
+  DiscoverDevices(tool);
+
+  EXPECT_THAT(window.messages, ElementsAre("Network communication failed with error 10091\n"));
+  EXPECT_THAT(sockets.calls(), ElementsAre("Startup 2.2"));
+}
+
+TEST_F(DiscoverDevicesTest, releaseFailureIsReportedAndTheDevicesStay) {
+  sockets.fail.cleanup = true;
+  sockets.fail.lastError = 10093;
+  sockets.Arrive(100ms, FirstForm("Alpha"));
+
+  DiscoverDevices(tool);
+
+  EXPECT_THAT(window.messages, ElementsAre("WSACleanup failed with error 10093\n"));
+  EXPECT_THAT(window.rows, ElementsAre("Alpha"));
+}
+
+}  // namespace
+}  // namespace veltrane

@@ -1,0 +1,75 @@
+#include "inventory/refresh_list.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "inventory/device_fields.h"
+#include "tests/fakes/datagram_bytes.h"
+#include "tests/fakes/fake_socket_layer.h"
+#include "tests/fakes/fake_window.h"
+
+namespace veltrane {
+namespace {
+
+using namespace std::chrono_literals;
+using ::testing::ElementsAre;
+
+const std::vector<std::string> kClearedFields{
+    "text 1043=", "text 1020=", "text 1017=", "text 1016=", "text 1018=",
+    "text 1083=", "text 1084=", "text 1085=", "text 1087=", "text 1086="};
+
+class RefreshListTest : public ::testing::Test {
+ protected:
+  testing::FakeSocketLayer sockets;
+  testing::FakeWindow window;
+  DeviceList devices{window};
+  ToolContext tool{sockets, window, devices};
+};
+
+TEST_F(RefreshListTest, clearDeviceFieldsTouchesOnlyTheTenFieldsInItsOrder) {
+  window.protocolChoice = 1;
+  EnableAddressFields(window, false);
+  window.log.clear();
+
+  ClearDeviceFields(window);
+
+  EXPECT_EQ(window.log, kClearedFields);
+  EXPECT_EQ(window.protocolChoice, 1);
+  EXPECT_FALSE(window.enabled(ControlId::IpAddressEntry));
+}
+
+TEST_F(RefreshListTest, enableAddressFieldsSwitchesTheFiveEntries) {
+  EnableAddressFields(window, false);
+
+  EXPECT_THAT(window.log, ElementsAre("enable 1083 off", "enable 1084 off", "enable 1085 off",
+                                      "enable 1086 off", "enable 1087 off"));
+}
+
+TEST_F(RefreshListTest, disablesButtonsClearsDiscoversThenEnablesRefreshAlone) {
+  devices.AddDevice(std::make_unique<DeviceRecord>());
+  devices.AddDevice(std::make_unique<DeviceRecord>());
+  window.log.clear();
+  sockets.Arrive(500ms, testing::DatagramBytes(50).At(12, "0101").At(16, "Fresh"));
+
+  RefreshList(tool);
+
+  std::vector<std::string> expected{"enable 1005 off", "enable 1006 off", "enable 1007 off",
+                                    "delete 0", "delete 0"};
+  expected.insert(expected.end(), kClearedFields.begin(), kClearedFields.end());
+  expected.insert(expected.end(), {"append Fresh", "repaint", "enable 1005 on"});
+  EXPECT_EQ(window.log, expected);
+  EXPECT_FALSE(window.enabled(ControlId::AccessViaWebButton));
+  EXPECT_FALSE(window.enabled(ControlId::ApplyButton));
+}
+
+TEST_F(RefreshListTest, enablesRefreshAgainWhenDiscoveryFailed) {
+  sockets.fail.startupError = 10091;
+
+  RefreshList(tool);
+
+  EXPECT_THAT(window.messages, ElementsAre("Network communication failed with error 10091\n"));
+  EXPECT_EQ(window.log.back(), "enable 1005 on");
+}
+
+}  // namespace
+}  // namespace veltrane
