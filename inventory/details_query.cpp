@@ -1,0 +1,88 @@
+#include "inventory/details_query.h"
+
+#include <cstdio>
+#include <string>
+
+#include "inventory/details_replies.h"
+#include "inventory/device_fields.h"
+#include "inventory/display_text.h"
+#include "inventory/refresh_list.h"
+#include "protocol/device_exchange.h"
+
+namespace veltrane {
+
+namespace {
+
+std::string MacText(const MacAddress& mac) {
+  char text[18];
+  std::snprintf(text, sizeof text, "%02x:%02x:%02x:%02x:%02x:%02x", mac[0], mac[1], mac[2],
+                mac[3], mac[4], mac[5]);
+  return text;
+}
+
+// Sends one request over the exchange and stores that device's reply to it.
+template <typename Layout>
+bool Fetch(DeviceExchange& exchange, DeviceRecord& record, std::uint16_t command,
+           const Layout& reply) {
+  exchange.Send(Request(command, record.mac));
+  const auto datagram = exchange.Await({command, record.mac, reply.length()}, kShortWait);
+  if (datagram) reply.CopyInto(*datagram, record);
+  return datagram.has_value();
+}
+
+// Selects the record's protocol without it counting as the user's choice; a value other
+// than static or DHCP leaves the choice and the entries as they are.
+void ShowProtocol(WindowOps& window, std::uint8_t protocol) {
+  if (protocol > 1) return;
+  window.SetProtocolChoice(protocol);
+  EnableAddressFields(window, protocol == 0);
+}
+
+void ShowText(WindowOps& window, ControlId control, std::string_view deviceText) {
+  window.SetFieldText(control, DisplayText(deviceText));
+}
+
+// In the order the panels are filled.
+void ShowRecord(WindowOps& window, const DeviceRecord& record) {
+  ShowText(window, ControlId::FirmwareVersionField, record.firmwareVersion.text());
+  ShowText(window, ControlId::IpAddressField, record.ipAddress.text());
+  window.SetFieldText(ControlId::MacAddressField, MacText(record.mac));
+  ShowText(window, ControlId::DescriptionField, record.description.text());
+  if (record.protocol == 0) window.SetFieldText(ControlId::IpStatusField, "Static ip");
+  if (record.protocol == 1) window.SetFieldText(ControlId::IpStatusField, "DHCP");
+  ShowText(window, ControlId::IpAddressEntry, record.ipAddress.text());
+  ShowText(window, ControlId::SubnetMaskEntry, record.subnetMask.text());
+  ShowText(window, ControlId::GatewayEntry, record.gateway.text());
+  ShowText(window, ControlId::PrimaryDnsEntry, record.primaryDns.text());
+  ShowText(window, ControlId::SecondaryDnsEntry, record.secondaryDns.text());
+  ShowProtocol(window, record.protocol);
+}
+
+}  // namespace
+
+void QueryDeviceDetails(ToolContext& tool) {
+  DeviceRecord* record = tool.devices.SelectedRecord();
+  if (record == nullptr) return;
+  ClearDeviceFields(tool.window);
+
+  DeviceExchange exchange(tool.sockets, tool.window);
+  if (!exchange.Open(kSocketVersion11)) return;
+
+  const char* timeOut =
+      !Fetch(exchange, *record, CMD_GET_SYSTEM_INFO, kSystemInfoReply)    ? "Time out:get system info!"
+      : !Fetch(exchange, *record, CMD_GET_NETWORK_INFO, kNetworkInfoReply) ? "Time out:get network info!"
+                                                                          : nullptr;
+  if (timeOut != nullptr) {
+    tool.window.ShowMessage(timeOut);
+    exchange.Close();
+    RefreshList(tool);
+    return;
+  }
+
+  ShowRecord(tool.window, *record);
+  tool.window.EnableControl(ControlId::AccessViaWebButton, true);
+  tool.window.EnableControl(ControlId::ApplyButton, true);
+  exchange.Close();
+}
+
+}  // namespace veltrane

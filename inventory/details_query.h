@@ -1,0 +1,12 @@
+#pragma once
+
+#include "inventory/tool_context.h"
+
+namespace veltrane {
+
+// Asks the selected device for its system information and its network settings, stores the
+// answers in its record and shows them; a device that stays silent makes the list be
+// rediscovered.
+void QueryDeviceDetails(ToolContext& tool);
+
+}  // namespace veltrane

@@ -1,0 +1,185 @@
+#include "inventory/network_update.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "inventory/discovery_reply.h"
+#include "tests/fakes/fake_window.h"
+#include "tests/fakes/scripted_devices.h"
+
+namespace veltrane {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::Announcement;
+using testing::Bytes;
+using testing::NetworkInfoReply;
+using testing::SetNetworkInfoReply;
+using testing::SystemInfoReply;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+const MacAddress kFirst{0x00, 0x11, 0x22, 0x33, 0x44, 0x01};
+const MacAddress kSecond{0x00, 0x11, 0x22, 0x33, 0x44, 0x02};
+
+class OnApplyTest : public ::testing::Test {
+ protected:
+  OnApplyTest() {
+    // Two devices fresh from the factory: one name.
+    for (const MacAddress& mac : {kFirst, kSecond}) {
+      scripted.Add({mac, Announcement(mac, "NAS", "192.168.1.10"),
+                    {{16, SystemInfoReply(mac, "V1.0", "NAS", "")},
+                     {18, NetworkInfoReply(mac, 0, "192.168.1.10", "255.255.255.0",
+                                           "192.168.1.1", "", "")},
+                     {19, SetNetworkInfoReply(mac, 0)}}});
+      devices.AddDevice(ReadDiscoveryReply(scripted.devices().back().announcement));
+    }
+    window.selectedRow = 1;
+    window.protocolChoice = 0;
+    SetPanel({"192.168.1.77", "255.255.255.0", "192.168.1.254", "1.1.1.1", "9.9.9.9"});
+  }
+
+  void SetPanel(const std::array<std::string, 5>& entries) {
+    for (int i = 0; i < 5; ++i) window.texts[static_cast<ControlId>(1083 + i)] = entries[i];
+  }
+  testing::ScriptedDevices::Device& second() { return scripted.devices()[1]; }
+  const Bytes& applyRequest() const { return sockets.sent().front().bytes; }
+
+  testing::FakeSocketLayer sockets;
+  testing::ScriptedDevices scripted{sockets};
+  testing::FakeWindow window;
+  DeviceList devices{window};
+  ToolContext tool{sockets, window, devices};
+};
+
+TEST_F(OnApplyTest, sendsThePanelAsEightyEightBytes) {
+  SetPanel({"192.168.1.77", "255.255.255.255", "", "10.1.0.0", "8.8.4.4"});
+
+  OnApply(tool);
+
+  const Bytes expected = testing::DatagramBytes(88)
+                             .At(0, {0x13, 0x00, 0x00, 0x00, 0x4C, 0x00})
+                             .At(6, {0x00, 0x11, 0x22, 0x33, 0x44, 0x02})
+                             .At(12, {0x00})            // Static IP
+                             .At(13, "192.168.1.77")    // zero-padded to 15
+                             .At(28, "255.255.255.255")  // 15 characters, no terminator
+                             .At(43, "")                 // a blank entry is sent blank
+                             .At(58, "10.1.0.0")
+                             .At(73, "8.8.4.4");
+  EXPECT_EQ(applyRequest(), expected);
+}
+
+TEST_F(OnApplyTest, sendsDisabledEntriesAndTheProtocolByteAsChosen) {
+  struct Case { int choice; std::uint8_t byte; };
+  for (const Case c : {Case{1, 0x01}, Case{-1, 0xFF}}) {
+    testing::FakeSocketLayer quiet;
+    testing::FakeWindow panel = window;
+    DeviceList list(panel);
+    list.AddDevice(ReadDiscoveryReply(Announcement(kSecond, "NAS", "192.168.1.10")));
+    panel.selectedRow = 0;
+    panel.protocolChoice = c.choice;
+    for (int id = 1083; id <= 1087; ++id) panel.disabled[static_cast<ControlId>(id)] = true;
+    ToolContext context{quiet, panel, list};
+
+    OnApply(context);
+
+    const Bytes& sent = quiet.sent().front().bytes;
+    EXPECT_EQ(sent[12], c.byte);
+    EXPECT_EQ(std::string(sent.begin() + 13, sent.begin() + 25), "192.168.1.77");
+    EXPECT_EQ(std::string(sent.begin() + 73, sent.begin() + 80), "9.9.9.9");
+  }
+}
+
+TEST_F(OnApplyTest, acceptedUpdateRediscoversAndReselectsTheSameDeviceByMac) {
+  second().replies[18] = NetworkInfoReply(kSecond, 0, "192.168.1.77", "255.255.255.0",
+                                          "192.168.1.254", "1.1.1.1", "9.9.9.9");
+
+  OnApply(tool);
+
+  EXPECT_THAT(window.messages, IsEmpty());
+  EXPECT_THAT(window.rows, ElementsAre("NAS", "NAS"));
+  EXPECT_EQ(window.selectedRow, 1) << "the updated device, not the first of that name";
+  EXPECT_EQ(window.text(ControlId::IpAddressEntry), "192.168.1.77");
+  EXPECT_EQ(window.text(ControlId::GatewayEntry), "192.168.1.254");
+  EXPECT_TRUE(window.enabled(ControlId::ApplyButton));
+  EXPECT_EQ(sockets.openSockets(), 0u);
+  EXPECT_EQ(sockets.startups(), 0);
+}
+
+TEST_F(OnApplyTest, refusalIsReportedAndTheDeviceIsStillReselected) {
+  second().replies[19] = SetNetworkInfoReply(kSecond, 1);
+
+  OnApply(tool);
+
+  EXPECT_THAT(window.messages, ElementsAre("Set network info failed!"));
+  EXPECT_EQ(window.selectedRow, 1);
+  EXPECT_EQ(window.text(ControlId::IpAddressEntry), "192.168.1.10");
+}
+
+TEST_F(OnApplyTest, silentDeviceTimesOutAfterTwoHundredOnePolls) {
+  second().replies.erase(19);
+  int polls = -1;
+  std::chrono::microseconds elapsed{};
+  window.onMessage = [&](const std::string&) {
+    polls = sockets.polls();
+    elapsed = sockets.elapsed();
+  };
+
+  OnApply(tool);
+
+  EXPECT_THAT(window.messages, ElementsAre("Time out:Set network info!"));
+  EXPECT_EQ(polls, 201);
+  EXPECT_EQ(elapsed, 20s);
+  EXPECT_EQ(window.selectedRow, 1);
+}
+
+TEST_F(OnApplyTest, strayDatagramsAreNotTakenForSuccess) {
+  second().replies.erase(19);
+  sockets.onSend = [&, answer = sockets.onSend](const testing::FakeSocketLayer::Sent& request) {
+    if (request.bytes[0] == 19) {
+      sockets.ArriveIn(1ms, NetworkInfoReply(kSecond, 0, "", "", "", "", ""));  // another command
+      sockets.ArriveIn(2ms, SetNetworkInfoReply(kFirst, 0));  // another device's answer
+    }
+    answer(request);
+  };
+
+  OnApply(tool);
+
+  EXPECT_THAT(window.messages, ElementsAre("Time out:Set network info!"));
+}
+
+TEST_F(OnApplyTest, deviceMissingFromTheNewListLeavesNothingSelected) {
+  second().announcement.clear();
+
+  OnApply(tool);
+
+  EXPECT_THAT(window.rows, ElementsAre("NAS"));
+  EXPECT_EQ(window.selectedRow, -1);
+  EXPECT_EQ(window.text(ControlId::IpAddressEntry), "");
+  EXPECT_FALSE(window.enabled(ControlId::AccessViaWebButton));
+  EXPECT_FALSE(window.enabled(ControlId::ApplyButton));
+}
+
+TEST_F(OnApplyTest, doesNothingWithoutASelectedRow) {
+  window.selectedRow = -1;
+  window.log.clear();
+
+  OnApply(tool);
+
+  EXPECT_THAT(sockets.calls(), IsEmpty());
+  EXPECT_THAT(window.log, IsEmpty());
+}
+
+TEST_F(OnApplyTest, exchangeThatFailsToOpenSendsNothingAndKeepsTheList) {
+  sockets.fail.datagramSocket = true;
+
+  OnApply(tool);
+
+  EXPECT_THAT(window.messages, ElementsAre("Network communication failed with error 0\n"));
+  EXPECT_THAT(sockets.sent(), IsEmpty());
+  EXPECT_EQ(devices.size(), 2u);
+  EXPECT_EQ(window.selectedRow, 1);
+}
+
+}  // namespace
+}  // namespace veltrane
