@@ -2,12 +2,18 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <ifaddrs.h>
+#include <net/if.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+
+#include "protocol/broadcast_interfaces.h"
+#include "protocol/constants.h"
 
 namespace veltrane {
 
@@ -73,10 +79,51 @@ bool PosixSocketLayer::BindAndListen(SocketHandle socket, std::uint16_t port, in
 
 bool PosixSocketLayer::SendTo(SocketHandle socket, std::span<const std::uint8_t> datagram,
                               Ipv4Endpoint destination) {
-  const sockaddr_in address = ToSockaddr(destination);
-  return Succeeded(static_cast<int>(::sendto(socket, datagram.data(), datagram.size(), 0,
-                                             reinterpret_cast<const sockaddr*>(&address),
-                                             sizeof address)));
+  // A limited broadcast leaves through one interface only, the routing table's choice, and
+  // fails when there is no default route. Send it out on every segment instead.
+  if (destination.address == BROADCAST_ADDRESS) {
+    int sentOn = 0;
+    for (const std::string& name : BroadcastInterfaceNames()) {
+      if (const unsigned index = ::if_nametoindex(name.c_str()); index != 0) {
+        sentOn += SendVia(socket, datagram, destination, index) ? 1 : 0;
+      }
+    }
+    if (sentOn > 0) return true;
+  }
+  return SendVia(socket, datagram, destination, 0);
+}
+
+std::vector<std::string> PosixSocketLayer::BroadcastInterfaceNames() {
+  ifaddrs* interfaces = nullptr;
+  if (!Succeeded(::getifaddrs(&interfaces))) return {};
+  std::vector<std::string> names = BroadcastInterfaces(interfaces);
+  ::freeifaddrs(interfaces);
+  return names;
+}
+
+bool PosixSocketLayer::SendVia(SocketHandle socket, std::span<const std::uint8_t> datagram,
+                               Ipv4Endpoint destination, unsigned interfaceIndex) {
+  sockaddr_in address = ToSockaddr(destination);
+  iovec payload{const_cast<std::uint8_t*>(datagram.data()), datagram.size()};
+  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))] = {};
+  msghdr message{};
+  message.msg_name = &address;
+  message.msg_namelen = sizeof address;
+  message.msg_iov = &payload;
+  message.msg_iovlen = 1;
+  if (interfaceIndex != 0) {
+    // IP_PKTINFO picks the outgoing interface for this datagram alone, without privileges.
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    cmsghdr* header = CMSG_FIRSTHDR(&message);
+    header->cmsg_level = IPPROTO_IP;
+    header->cmsg_type = IP_PKTINFO;
+    header->cmsg_len = CMSG_LEN(sizeof(in_pktinfo));
+    in_pktinfo info{};
+    info.ipi_ifindex = static_cast<int>(interfaceIndex);
+    std::memcpy(CMSG_DATA(header), &info, sizeof info);
+  }
+  return Succeeded(static_cast<int>(::sendmsg(socket, &message, 0)));
 }
 
 std::optional<std::size_t> PosixSocketLayer::Receive(SocketHandle socket,

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "protocol/socket_layer.h"
 
 namespace veltrane {
@@ -34,6 +37,10 @@ class PosixSocketLayer final : public SocketLayer {
 
  private:
   bool Succeeded(int result);
+  std::vector<std::string> BroadcastInterfaceNames();
+  // Sends one datagram, through the given interface unless it is 0 (the routing table's choice).
+  bool SendVia(SocketHandle socket, std::span<const std::uint8_t> datagram,
+               Ipv4Endpoint destination, unsigned interfaceIndex);
 
   int receiveBufferBytes_;
   int lastError_ = 0;
