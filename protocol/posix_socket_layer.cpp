@@ -59,7 +59,10 @@ SocketHandle PosixSocketLayer::OpenStreamSocket() {
   return Succeeded(socket) ? socket : kNoSocket;
 }
 
-void PosixSocketLayer::CloseSocket(SocketHandle socket) { ::close(socket); }
+void PosixSocketLayer::CloseSocket(SocketHandle socket) {
+  queues_.erase(socket);
+  ::close(socket);
+}
 
 bool PosixSocketLayer::SetNonBlocking(SocketHandle socket) {
   const int flags = ::fcntl(socket, F_GETFL);
@@ -128,13 +131,16 @@ bool PosixSocketLayer::SendVia(SocketHandle socket, std::span<const std::uint8_t
 
 std::optional<std::size_t> PosixSocketLayer::Receive(SocketHandle socket,
                                                      std::span<std::uint8_t> buffer) {
-  // MSG_TRUNC makes recv report the datagram's real length, so an oversize one is told apart.
-  const ssize_t length = ::recv(socket, buffer.data(), buffer.size(), MSG_TRUNC | MSG_DONTWAIT);
-  if (!Succeeded(static_cast<int>(length))) return std::nullopt;
-  return static_cast<std::size_t>(length);
+  // Every receive first empties the kernel's queue, so it never fills while rows are added.
+  ReceiveQueue& queue = queues_.try_emplace(socket, socket).first->second;
+  if (const int error = queue.Drain(); error != 0) lastError_ = error;
+  return queue.Pop(buffer);
 }
 
 void PosixSocketLayer::Pause(SocketHandle socket, std::chrono::milliseconds duration) {
+  if (const auto queue = queues_.find(socket); queue != queues_.end() && !queue->second.empty()) {
+    return;
+  }
   pollfd readable{socket, POLLIN, 0};
   ::poll(&readable, socket == kNoSocket ? 0 : 1, static_cast<int>(duration.count()));
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
+#include "protocol/receive_queue.h"
 #include "protocol/socket_layer.h"
 
 namespace veltrane {
@@ -44,6 +46,7 @@ class PosixSocketLayer final : public SocketLayer {
 
   int receiveBufferBytes_;
   int lastError_ = 0;
+  std::map<SocketHandle, ReceiveQueue> queues_;
 };
 
 }  // namespace veltrane

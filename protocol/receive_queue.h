@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace veltrane {
+
+// Datagrams taken from a socket's kernel queue ahead of the caller, several per system call,
+// so a burst of replies is not dropped by a full kernel buffer while the window handles the
+// earlier ones. Arrival order is kept.
+class ReceiveQueue {
+ public:
+  // Held in memory at most; beyond this the kernel's own queue holds the rest.
+  static constexpr std::size_t kMaxQueued = 32768;
+
+  explicit ReceiveQueue(int socket) : socket_(socket) {}
+
+  // Moves whatever the kernel holds into memory. Returns the errno of a failed receive
+  // other than "nothing waiting", else 0.
+  int Drain();
+  // The oldest datagram into `buffer`, yielding its full length (more than buffer.size()
+  // when it did not fit), or nothing.
+  std::optional<std::size_t> Pop(std::span<std::uint8_t> buffer);
+  bool empty() const { return datagrams_.empty(); }
+
+ private:
+  struct Datagram {
+    std::vector<std::uint8_t> bytes;  // at most kSlotSize
+    std::size_t length;               // as sent
+  };
+  // One byte more than any datagram the protocol accepts, so an oversize one shows.
+  static constexpr std::size_t kSlotSize = 1025;
+  static constexpr unsigned kBatch = 64;
+
+  int socket_;
+  std::deque<Datagram> datagrams_;
+};
+
+}  // namespace veltrane

@@ -1,0 +1,83 @@
+// The POSIX layer over real loopback sockets. Runs only inside scripts/isolated-net.
+#include "protocol/posix_socket_layer.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+namespace veltrane {
+namespace {
+
+class PosixSocketLayerTest : public ::testing::Test {
+ protected:
+  PosixSocketLayerTest() {
+    receiver = sockets.OpenDatagramSocket();
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(receiver, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    ::getsockname(receiver, reinterpret_cast<sockaddr*>(&address), &length);
+    port = ntohs(address.sin_port);
+    sender = sockets.OpenDatagramSocket();
+  }
+  ~PosixSocketLayerTest() override {
+    sockets.CloseSocket(receiver);
+    sockets.CloseSocket(sender);
+  }
+
+  void SendToReceiver(const std::vector<std::uint8_t>& bytes) {
+    ASSERT_TRUE(sockets.SendTo(sender, bytes, {INADDR_LOOPBACK, port}));
+  }
+
+  PosixSocketLayer sockets;
+  SocketHandle receiver = kNoSocket;
+  SocketHandle sender = kNoSocket;
+  std::uint16_t port = 0;
+  std::array<std::uint8_t, 1024> buffer{};
+};
+
+TEST_F(PosixSocketLayerTest, reportsTheFullLengthOfADatagramThatDidNotFit) {
+  SendToReceiver(std::vector<std::uint8_t>(1025, 0xAA));
+  std::vector<std::uint8_t> largest(1024, 0xBB);
+  largest.back() = 0xCC;
+  SendToReceiver(largest);
+
+  EXPECT_EQ(sockets.Receive(receiver, buffer), 1025u);
+  EXPECT_EQ(sockets.Receive(receiver, buffer), 1024u);
+  EXPECT_EQ(buffer.back(), 0xCC);
+  EXPECT_EQ(sockets.Receive(receiver, buffer), std::nullopt);
+}
+
+TEST_F(PosixSocketLayerTest, handsOutAQueuedBurstWholeAndInOrder) {
+  constexpr int kBurst = 1000;  // many kernel batches
+  for (int i = 0; i < kBurst; ++i) {
+    SendToReceiver({static_cast<std::uint8_t>(i & 0xFF), static_cast<std::uint8_t>(i >> 8), 0, 0});
+  }
+
+  for (int i = 0; i < kBurst; ++i) {
+    ASSERT_EQ(sockets.Receive(receiver, buffer), 4u) << "datagram " << i;
+    ASSERT_EQ(buffer[0] | (buffer[1] << 8), i);
+  }
+  EXPECT_EQ(sockets.Receive(receiver, buffer), std::nullopt);
+}
+
+TEST_F(PosixSocketLayerTest, closingDropsWhatWasDrainedForThatSocket) {
+  SendToReceiver({1, 2, 3});
+  SendToReceiver({4, 5, 6});
+  ASSERT_EQ(sockets.Receive(receiver, buffer), 3u);  // both now in memory
+
+  sockets.CloseSocket(receiver);
+  receiver = sockets.OpenDatagramSocket();  // the kernel may hand out the same number again
+
+  EXPECT_EQ(sockets.Receive(receiver, buffer), std::nullopt);
+}
+
+}  // namespace
+}  // namespace veltrane
