@@ -1,0 +1,20 @@
+#include "tests/e2e/devsim/devsim_log.h"
+
+#include <regex>
+
+namespace veltrane::e2e {
+
+std::optional<LoggedDatagram> ParseLogLine(std::string_view line) {
+  static const std::regex kLine(
+      R"(from=(\S+) to=(\S+) bytes=((?:[0-9a-f]{2})*)(?: ignored=(\S+))?)");
+  std::match_results<std::string_view::const_iterator> match;
+  if (!std::regex_match(line.begin(), line.end(), match, kLine)) return std::nullopt;
+  LoggedDatagram logged{match[1].str(), match[2].str(), {}, match[4].str()};
+  const std::string hex = match[3].str();
+  for (std::size_t i = 0; i < hex.size(); i += 2) {
+    logged.bytes.push_back(static_cast<std::uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+  }
+  return logged;
+}
+
+}  // namespace veltrane::e2e

@@ -1,0 +1,48 @@
+#include "datagram_log.h"
+
+#include <arpa/inet.h>
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
+namespace devsim {
+
+namespace {
+
+std::string AddressText(in_addr address) {
+  char text[INET_ADDRSTRLEN];
+  return ::inet_ntop(AF_INET, &address, text, sizeof text);
+}
+
+}  // namespace
+
+DatagramLog::DatagramLog(const std::string& path) {
+  if (path.empty()) return;
+  file_ = std::fopen(path.c_str(), "w");
+  if (file_ == nullptr) {
+    throw std::runtime_error("cannot write the log " + path + ": " + std::strerror(errno));
+  }
+}
+
+DatagramLog::~DatagramLog() {
+  if (file_ != nullptr) std::fclose(file_);
+}
+
+void DatagramLog::Write(const Received& datagram, std::string_view ignored) {
+  if (file_ == nullptr) return;
+  std::string line = "from=" + AddressText(datagram.from.sin_addr) + ":" +
+                     std::to_string(ntohs(datagram.from.sin_port)) +
+                     " to=" + AddressText(datagram.to) + " bytes=";
+  static constexpr char kHex[] = "0123456789abcdef";
+  for (std::uint8_t byte : datagram.bytes) {
+    line += kHex[byte >> 4];
+    line += kHex[byte & 0xF];
+  }
+  if (!ignored.empty()) line += " ignored=" + std::string(ignored);
+  line += '\n';
+  std::fputs(line.c_str(), file_);
+  std::fflush(file_);
+}
+
+}  // namespace devsim

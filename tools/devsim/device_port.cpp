@@ -1,0 +1,76 @@
+#include "device_port.h"
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+namespace devsim {
+
+namespace {
+
+// Larger than any UDP datagram, so an oversize request is logged whole.
+constexpr std::size_t kReceiveBufferSize = 65536;
+
+[[noreturn]] void ThrowErrno(const std::string& what) {
+  throw std::runtime_error(what + ": " + std::strerror(errno));
+}
+
+}  // namespace
+
+DevicePort::DevicePort(std::uint16_t port) {
+  socket_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (socket_ < 0) ThrowErrno("cannot open a UDP socket");
+  const int on = 1;
+  if (::setsockopt(socket_, IPPROTO_IP, IP_PKTINFO, &on, sizeof on) != 0) {
+    ::close(socket_);
+    ThrowErrno("cannot ask for destination addresses (IP_PKTINFO)");
+  }
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_ANY);
+  address.sin_port = htons(port);
+  if (::bind(socket_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    const int error = errno;
+    ::close(socket_);
+    errno = error;
+    ThrowErrno("cannot bind UDP port " + std::to_string(port));
+  }
+}
+
+DevicePort::~DevicePort() { ::close(socket_); }
+
+std::optional<Received> DevicePort::Receive() {
+  Received received;
+  received.bytes.resize(kReceiveBufferSize);
+  iovec buffer{received.bytes.data(), received.bytes.size()};
+  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))];
+  msghdr message{};
+  message.msg_name = &received.from;
+  message.msg_namelen = sizeof received.from;
+  message.msg_iov = &buffer;
+  message.msg_iovlen = 1;
+  message.msg_control = control;
+  message.msg_controllen = sizeof control;
+  const ssize_t length = ::recvmsg(socket_, &message, 0);
+  if (length < 0) return std::nullopt;
+  received.bytes.resize(static_cast<std::size_t>(length));
+  for (cmsghdr* c = CMSG_FIRSTHDR(&message); c != nullptr; c = CMSG_NXTHDR(&message, c)) {
+    if (c->cmsg_level == IPPROTO_IP && c->cmsg_type == IP_PKTINFO) {
+      in_pktinfo info;
+      std::memcpy(&info, CMSG_DATA(c), sizeof info);
+      received.to = info.ipi_addr;
+    }
+  }
+  return received;
+}
+
+void DevicePort::Send(const Bytes& datagram, const sockaddr_in& to) {
+  ::sendto(socket_, datagram.data(), datagram.size(), 0, reinterpret_cast<const sockaddr*>(&to),
+           sizeof to);
+}
+
+}  // namespace devsim

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <chrono>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "device.h"
+
+namespace devsim {
+
+// A datagram to send back to the request's sender once `delay` has passed.
+struct Answer {
+  std::chrono::milliseconds delay;
+  Bytes bytes;
+};
+
+struct Handling {
+  std::vector<Answer> answers;  // in the order they go out
+  std::string_view ignored;     // why nobody answered, when the request was not understood
+};
+
+// The simulated devices: decides who answers a request and what they send, and carries out
+// settings updates so later replies report the new values.
+class Responder {
+ public:
+  explicit Responder(std::vector<Device> devices);
+
+  Handling Handle(std::span<const std::uint8_t> request);
+
+  std::size_t deviceCount() const { return devices_.size(); }
+
+ private:
+  void AnswerAs(Device& device, std::uint16_t command, std::span<const std::uint8_t> request,
+                std::vector<Answer>& answers);
+
+  std::vector<Device> devices_;
+};
+
+}  // namespace devsim
