@@ -1,0 +1,104 @@
+// The tool's requests reach the devices on every segment, each exactly once. Run by
+// two_segments.sh, which builds the segments and starts a simulator on each.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "inventory/details_query.h"
+#include "inventory/discovery.h"
+#include "inventory/network_update.h"
+#include "protocol/posix_socket_layer.h"
+#include "tests/e2e/devsim/devsim_log.h"
+#include "tests/fakes/fake_window.h"
+
+namespace veltrane {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using ::testing::IsEmpty;
+using ::testing::UnorderedElementsAre;
+
+// The real layer, keeping a copy of every request the tool sends.
+class RecordingSockets final : public SocketLayer {
+ public:
+  std::vector<Bytes> sent;
+
+  int Startup(SocketVersion version) override { return real_.Startup(version); }
+  bool Cleanup() override { return real_.Cleanup(); }
+  int LastError() const override { return real_.LastError(); }
+  SocketHandle OpenDatagramSocket() override { return real_.OpenDatagramSocket(); }
+  SocketHandle OpenStreamSocket() override { return real_.OpenStreamSocket(); }
+  void CloseSocket(SocketHandle socket) override { real_.CloseSocket(socket); }
+  bool SetNonBlocking(SocketHandle socket) override { return real_.SetNonBlocking(socket); }
+  bool SetBroadcast(SocketHandle socket) override { return real_.SetBroadcast(socket); }
+  bool BindAndListen(SocketHandle socket, std::uint16_t port, int backlog) override {
+    return real_.BindAndListen(socket, port, backlog);
+  }
+  bool SendTo(SocketHandle socket, std::span<const std::uint8_t> datagram, Ipv4Endpoint to) override {
+    sent.emplace_back(datagram.begin(), datagram.end());
+    return real_.SendTo(socket, datagram, to);
+  }
+  std::optional<std::size_t> Receive(SocketHandle socket, std::span<std::uint8_t> buffer) override {
+    return real_.Receive(socket, buffer);
+  }
+  void Pause(SocketHandle socket, std::chrono::milliseconds duration) override {
+    real_.Pause(socket, duration);
+  }
+  MonotonicTime Now() const override { return real_.Now(); }
+
+ private:
+  PosixSocketLayer real_;
+};
+
+std::vector<Bytes> Received(const std::string& logPath) {
+  std::ifstream log(logPath);
+  std::vector<Bytes> datagrams;
+  for (std::string line; std::getline(log, line);) {
+    if (const auto logged = e2e::ParseLogLine(line)) datagrams.push_back(logged->bytes);
+  }
+  return datagrams;
+}
+
+int RowOf(const testing::FakeWindow& window, const std::string& name) {
+  const auto row = std::find(window.rows.begin(), window.rows.end(), name);
+  return row == window.rows.end() ? -1 : static_cast<int>(row - window.rows.begin());
+}
+
+TEST(TwoSegments, everyRequestReachesBothSegmentsExactlyOnce) {
+  const char* logs = std::getenv("VELTRANE_SEGMENT_LOGS");
+  ASSERT_NE(logs, nullptr) << "run through two_segments.sh";
+  const std::string paths(logs);
+  const std::string logA = paths.substr(0, paths.find(':'));
+  const std::string logB = paths.substr(paths.find(':') + 1);
+
+  RecordingSockets sockets;
+  testing::FakeWindow window;
+  DeviceList devices(window);
+  ToolContext tool{sockets, window, devices};
+
+  DiscoverDevices(tool);
+  ASSERT_THAT(window.rows, UnorderedElementsAre("Segment-A-NAS", "Segment-B-NAS"));
+
+  // The device away from the default route: its details, then a new gateway applied.
+  window.selectedRow = RowOf(window, "Segment-B-NAS");
+  QueryDeviceDetails(tool);
+  EXPECT_EQ(window.text(ControlId::IpAddressField), "10.2.0.2");
+  EXPECT_EQ(window.text(ControlId::GatewayEntry), "10.2.0.1");
+
+  window.texts[ControlId::GatewayEntry] = "10.2.0.254";
+  OnApply(tool);
+
+  EXPECT_THAT(window.messages, IsEmpty());
+  EXPECT_EQ(window.selectedRow, RowOf(window, "Segment-B-NAS"));
+  EXPECT_EQ(window.text(ControlId::GatewayEntry), "10.2.0.254");
+  // discover, 16, 18, 19, discover, 16, 18
+  ASSERT_EQ(sockets.sent.size(), 7u);
+  EXPECT_EQ(Received(logA), sockets.sent);
+  EXPECT_EQ(Received(logB), sockets.sent);
+}
+
+}  // namespace
+}  // namespace veltrane
