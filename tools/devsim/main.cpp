@@ -38,18 +38,22 @@ int Refuse(const std::string& message) {
 }
 
 // Nothing when the command line is unusable; the reason is in `error`.
-std::optional<Options> ParseOptions(const QCoreApplication& app, std::string& error) {
+std::optional<Options> ParseOptions(const QStringList& arguments, std::string& error) {
   QCommandLineParser parser;
   parser.setApplicationDescription(
       "Simulated devices answering discovery, system info, network info and settings "
       "requests on UDP port 1638. Run it only inside scripts/isolated-net.");
-  parser.addHelpOption();
+  const QCommandLineOption help = parser.addHelpOption();
   const QCommandLineOption devices("devices", "Devices to play, from a JSON file.", "FILE");
   const QCommandLineOption count("count", "Also play N generated devices.", "N");
   const QCommandLineOption log("log", "Write every received datagram to FILE, in hex.", "FILE");
   const QCommandLineOption seconds("seconds", "End after S seconds.", "S");
   parser.addOptions({devices, count, log, seconds});
-  parser.process(app);  // --help and unknown options end the program here
+  if (!parser.parse(arguments)) {
+    error = parser.errorText().toStdString();
+    return std::nullopt;
+  }
+  if (parser.isSet(help)) parser.showHelp(0);  // ends the program
 
   Options options;
   options.devicesFile = parser.value(devices).toStdString();
@@ -87,7 +91,7 @@ int main(int argc, char* argv[]) {
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName("veltrane-devsim");
   std::string error;
-  const std::optional<Options> options = ParseOptions(app, error);
+  const std::optional<Options> options = ParseOptions(QCoreApplication::arguments(), error);
   if (!options) return Refuse(error);
 
   std::vector<devsim::Device> devices;

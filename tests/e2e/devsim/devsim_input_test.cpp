@@ -1,0 +1,130 @@
+// What veltrane-devsim refuses at start: each refusal names the device and the field, and
+// ends the program with a non-zero status before it listens.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/e2e/devsim/devsim_process.h"
+
+namespace veltrane::e2e {
+namespace {
+
+using ::testing::AllOf;
+using ::testing::HasSubstr;
+
+constexpr std::chrono::seconds kRunLimit{10};
+
+struct RefusedFile {
+  std::string name;
+  std::string json;
+  std::vector<std::string> saying;  // every part of the message
+};
+
+void PrintTo(const RefusedFile& c, std::ostream* out) { *out << c.name; }
+
+class DevsimRefusesFile : public ::testing::TestWithParam<RefusedFile> {};
+
+TEST_P(DevsimRefusesFile, shouldNameTheDeviceAndTheField) {
+  ScratchDir dir;
+  const std::string file = dir.Write("devices.json", GetParam().json).string();
+  const DevsimExit exit = RunDevsimToEnd({"--devices", file}, kRunLimit);
+  EXPECT_GT(exit.status, 0);
+  EXPECT_THAT(exit.errorOutput, HasSubstr(file));
+  for (const std::string& part : GetParam().saying) EXPECT_THAT(exit.errorOutput, HasSubstr(part));
+}
+
+// A valid device to stand in front of the faulty one, so the message must count right.
+constexpr const char* kGood = R"({"name": "Good", "mac": "00:00:00:00:00:01"})";
+
+std::string TwoDevicesWith(const std::string& second) {
+  return std::string(R"({"devices": [)") + kGood + ", " + second + "]}";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BadFiles, DevsimRefusesFile,
+    ::testing::Values(
+        RefusedFile{"MalformedJson", R"({"devices": [)", {"not valid JSON"}},
+        RefusedFile{"NoDevicesArray", R"([])", {"\"devices\""}},
+        RefusedFile{"DeviceNotAnObject", R"({"devices": [7]})", {"device 1 is not an object"}},
+        RefusedFile{"NameOver16",
+                    TwoDevicesWith(R"({"name": "Seventeen-chars-x", "mac": "00:00:00:00:00:02"})"),
+                    {"device 2 (\"Seventeen-chars-x\")", "name", "17 bytes, at most 16"}},
+        RefusedFile{"NameOver16InUtf8Bytes",
+                    TwoDevicesWith(R"({"name": "Büro-Speicher-01", "mac": "00:00:00:00:00:02"})"),
+                    {"device 2", "name", "17 bytes, at most 16"}},
+        RefusedFile{"IpOver15",
+                    TwoDevicesWith(R"({"name": "X", "mac": "00:00:00:00:00:02", "ip": "192.168.100.1000"})"),
+                    {"device 2 (\"X\")", "ip", "at most 15"}},
+        RefusedFile{"MaskOver15",
+                    TwoDevicesWith(R"({"mac": "00:00:00:00:00:02", "mask": "255.255.255.2555"})"),
+                    {"device 2", "mask", "at most 15"}},
+        RefusedFile{"MacOfFiveOctets",
+                    TwoDevicesWith(R"({"name": "X", "mac": "00:11:22:33:44"})"),
+                    {"device 2 (\"X\")", "mac", "six octets"}},
+        RefusedFile{"MacNotHex", TwoDevicesWith(R"({"name": "X", "mac": "00:11:22:33:44:zz"})"),
+                    {"device 2 (\"X\")", "mac", "six octets"}},
+        RefusedFile{"MacMissing", TwoDevicesWith(R"({"name": "X"})"), {"device 2 (\"X\")", "mac", "missing"}},
+        RefusedFile{"UnknownField",
+                    TwoDevicesWith(R"({"nmae": "X", "mac": "00:00:00:00:00:02"})"),
+                    {"device 2", "nmae", "not a device field"}},
+        RefusedFile{"WebPortTooLarge",
+                    TwoDevicesWith(R"({"mac": "00:00:00:00:00:02", "webPort": 70000})"),
+                    {"device 2", "webPort", "0 to 65535"}},
+        RefusedFile{"UnknownProtocolName",
+                    TwoDevicesWith(R"({"mac": "00:00:00:00:00:02", "protocol": "auto"})"),
+                    {"device 2", "protocol", "auto"}},
+        RefusedFile{"FormThree", TwoDevicesWith(R"({"mac": "00:00:00:00:00:02", "form": 3})"),
+                    {"device 2", "form"}},
+        RefusedFile{"FaultOnACommandNoDeviceAnswers",
+                    TwoDevicesWith(R"({"mac": "00:00:00:00:00:02", "faults": {"17": {"silent": true}}})"),
+                    {"device 2", "faults.17", "not a command"}},
+        RefusedFile{"UnknownFault",
+                    TwoDevicesWith(R"({"mac": "00:00:00:00:00:02", "faults": {"16": {"slow": true}}})"),
+                    {"device 2", "faults.16.slow", "not a fault"}},
+        RefusedFile{"OversizeBeyondUdp",
+                    TwoDevicesWith(R"({"mac": "00:00:00:00:00:02", "faults": {"0": {"length": 70000}}})"),
+                    {"device 2", "faults.0.length"}}),
+    [](const auto& info) { return info.param.name; });
+
+struct RefusedArguments {
+  std::string name;
+  std::vector<std::string> args;
+  std::string saying;
+};
+
+void PrintTo(const RefusedArguments& c, std::ostream* out) { *out << c.name; }
+
+class DevsimRefusesArguments : public ::testing::TestWithParam<RefusedArguments> {};
+
+TEST_P(DevsimRefusesArguments, shouldSayWhy) {
+  const DevsimExit exit = RunDevsimToEnd(GetParam().args, kRunLimit);
+  EXPECT_GT(exit.status, 0);
+  EXPECT_THAT(exit.errorOutput, HasSubstr(GetParam().saying));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BadArguments, DevsimRefusesArguments,
+    ::testing::Values(
+        RefusedArguments{"MissingFile", {"--devices", "/nonexistent/devices.json"}, "cannot be read"},
+        RefusedArguments{"CountNotANumber", {"--count", "many"}, "--count"},
+        RefusedArguments{"CountTooLarge", {"--count", "100001"}, "--count"},
+        RefusedArguments{"SecondsZero", {"--seconds", "0"}, "--seconds"},
+        RefusedArguments{"UnknownOption", {"--frobnicate"}, "frobnicate"},
+        RefusedArguments{"StrayArgument", {"devices.json"}, "unexpected argument devices.json"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(DevsimRun, shouldEndByItselfAfterItsSeconds) {
+  const DevsimExit exit = RunDevsimToEnd({"--count", "3", "--seconds", "0.2"}, kRunLimit);
+  EXPECT_EQ(exit.status, 0) << exit.errorOutput;
+}
+
+TEST(DevsimRun, shouldAcceptTheSampleDevices) {
+  const DevsimExit exit =
+      RunDevsimToEnd({"--devices", SampleDevicesFile().string(), "--seconds", "0.1"}, kRunLimit);
+  EXPECT_EQ(exit.status, 0) << exit.errorOutput;
+}
+
+}  // namespace
+}  // namespace veltrane::e2e

@@ -1,0 +1,41 @@
+#pragma once
+
+// A fixture that runs the tool's discovery over the real POSIX socket layer into a recording
+// window, for end-to-end tests against veltrane-devsim.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "inventory/discovery.h"
+#include "protocol/posix_socket_layer.h"
+#include "tests/e2e/devsim/devsim_log.h"
+#include "tests/e2e/devsim/devsim_process.h"
+#include "tests/fakes/fake_window.h"
+
+namespace veltrane::e2e {
+
+class ToolDiscovery : public ::testing::Test {
+ protected:
+  void Discover() {
+    ToolContext tool{sockets, window, devices};
+    DiscoverDevices(tool);
+  }
+
+  // The simulator heard one request: 12 zero bytes, sent to the limited broadcast address.
+  static void ExpectOneBroadcastDiscovery(const DevsimProcess& devsim) {
+    const std::vector<std::string> lines = devsim.WaitForLogLines(1, std::chrono::seconds(5));
+    ASSERT_EQ(lines.size(), 1u);
+    const auto logged = ParseLogLine(lines[0]);
+    ASSERT_TRUE(logged) << lines[0];
+    EXPECT_EQ(logged->to, "255.255.255.255");
+    EXPECT_EQ(logged->bytes, std::vector<std::uint8_t>(12, 0));
+  }
+
+  PosixSocketLayer sockets;
+  testing::FakeWindow window;
+  DeviceList devices{window};
+};
+
+}  // namespace veltrane::e2e
