@@ -20,6 +20,8 @@ inline constexpr std::uint16_t kDiscover = 0;
 inline constexpr std::uint16_t kGetSystemInfo = 16;
 inline constexpr std::uint16_t kGetNetworkInfo = 18;
 inline constexpr std::uint16_t kSetNetworkInfo = 19;
+inline constexpr std::array<std::uint16_t, 4> kAnsweredCommands = {
+    kDiscover, kGetSystemInfo, kGetNetworkInfo, kSetNetworkInfo};
 
 // Every value a device puts into its replies, each held as the exact bytes it puts on the
 // wire (texts zero-padded, numbers little-endian), so a reply is a copy of fields to offsets.
@@ -68,10 +70,10 @@ constexpr std::size_t WidthOf(Field field) { return kFieldWidth[static_cast<std:
 
 // How a device misbehaves when it answers one command.
 struct CommandFaults {
-  bool silent = false;                 // no answer at all
-  std::chrono::milliseconds delay{0};  // before the answer goes out
-  bool twice = false;                  // the answer goes out two times
-  std::uint16_t status = 0;            // in the reply header; for a set, non-zero refuses it
+  bool silent = false;                        // no answer at all
+  std::chrono::milliseconds delay{0};         // before the answer goes out
+  bool twice = false;                         // the answer goes out two times
+  std::uint16_t status = 0;                   // in the reply header; for a set, non-zero refuses it
   std::optional<std::uint16_t> strayCommand;  // a copy with this command goes out first
   std::optional<Mac> strayMac;                // a copy with this MAC goes out first
   std::optional<std::size_t> length;          // the answer cut or zero-padded to this size

@@ -6,10 +6,8 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <QStringList>
-
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 #include <span>
 
 namespace devsim {
@@ -56,8 +54,6 @@ constexpr const char* kMacKey = "mac";
 constexpr const char* kFormKey = "form";
 constexpr const char* kFaultsKey = "faults";
 
-constexpr std::uint16_t kFaultCommands[] = {kDiscover, kGetSystemInfo, kGetNetworkInfo,
-                                            kSetNetworkInfo};
 constexpr double kMaxDelayMs = 3'600'000;
 constexpr double kMaxDatagram = 65'507;  // the largest UDP payload over IPv4
 
@@ -99,9 +95,10 @@ class DeviceReader {
 
   Form ReadForm() const {
     if (!object_.contains(kFormKey)) return Form::First;
-    const double form = ReadNumber(kFormKey, object_.value(kFormKey), 2);
-    if (form < 1) Fail(kFormKey, "must be 1 or 2");
-    return form == 1 ? Form::First : Form::Second;
+    const QJsonValue form = object_.value(kFormKey);
+    if (form.isDouble() && form.toDouble() == 1) return Form::First;
+    if (form.isDouble() && form.toDouble() == 2) return Form::Second;
+    Fail(kFormKey, "must be 1 or 2");
   }
 
   void ReadField(const JsonField& field, Device& device) const {
@@ -138,12 +135,13 @@ class DeviceReader {
       const std::string where = std::string(kFaultsKey) + "." + key.toStdString();
       bool isNumber = false;
       const unsigned command = key.toUInt(&isNumber);
-      if (!isNumber || std::find(std::begin(kFaultCommands), std::end(kFaultCommands), command) ==
-                           std::end(kFaultCommands)) {
+      if (!isNumber || std::find(kAnsweredCommands.begin(), kAnsweredCommands.end(), command) ==
+                           kAnsweredCommands.end()) {
         Fail(where, "is not a command a device answers (0, 16, 18, 19)");
       }
       if (!byCommand.value(key).isObject()) Fail(where, "must be an object");
-      faults[static_cast<std::uint16_t>(command)] = ReadCommandFaults(where, byCommand.value(key).toObject());
+      faults[static_cast<std::uint16_t>(command)] =
+          ReadCommandFaults(where, byCommand.value(key).toObject());
     }
     return faults;
   }
@@ -158,7 +156,8 @@ class DeviceReader {
       } else if (key == "twice") {
         faults.twice = ReadBool(name, value);
       } else if (key == "delayMs") {
-        faults.delay = std::chrono::milliseconds(static_cast<long>(ReadNumber(name, value, kMaxDelayMs)));
+        faults.delay =
+            std::chrono::milliseconds(static_cast<long>(ReadNumber(name, value, kMaxDelayMs)));
       } else if (key == "status") {
         faults.status = static_cast<std::uint16_t>(ReadNumber(name, value, 65535));
       } else if (key == "strayCommand") {
@@ -168,7 +167,8 @@ class DeviceReader {
       } else if (key == "length") {
         faults.length = static_cast<std::size_t>(ReadNumber(name, value, kMaxDatagram));
       } else {
-        Fail(name, "is not a fault (silent, delayMs, twice, status, strayCommand, strayMac, length)");
+        Fail(name,
+             "is not a fault (silent, delayMs, twice, status, strayCommand, strayMac, length)");
       }
     }
     return faults;
@@ -195,7 +195,9 @@ class DeviceReader {
       bool isHex = false;
       const QString& octet = octets[static_cast<qsizetype>(i)];
       mac[i] = static_cast<std::uint8_t>(octet.toUInt(&isHex, 16));
-      valid = isHex && octet.size() == 2;
+      // Two hexadecimal digits exactly: no sign, no blanks.
+      valid =
+          isHex && octet.size() == 2 && octet[0].isLetterOrNumber() && octet[1].isLetterOrNumber();
     }
     if (!valid) {
       Fail(key, "\"" + value.toString().toStdString() +

@@ -15,8 +15,8 @@ std::string Numbered(const char* format, std::size_t number) {
 
 // 10.0.0.0/8 holds every count allowed; the host part is the device's number from 1.
 std::string AddressOf(std::size_t number) {
-  return "10." + std::to_string((number >> 16) & 0xFF) + "." + std::to_string((number >> 8) & 0xFF) +
-         "." + std::to_string(number & 0xFF);
+  return "10." + std::to_string((number >> 16) & 0xFF) + "." +
+         std::to_string((number >> 8) & 0xFF) + "." + std::to_string(number & 0xFF);
 }
 
 }  // namespace
@@ -27,8 +27,12 @@ std::vector<Device> GenerateDevices(std::size_t count) {
     Device& device = devices[i];
     const std::size_t number = i + 1;
     // A locally administered unicast prefix, so no real maker's MAC is ever used.
-    device.mac = {0x02, 0x56, 0x00, static_cast<std::uint8_t>(number >> 16),
-                  static_cast<std::uint8_t>(number >> 8), static_cast<std::uint8_t>(number)};
+    device.mac = {0x02,
+                  0x56,
+                  0x00,
+                  static_cast<std::uint8_t>(number >> 16),
+                  static_cast<std::uint8_t>(number >> 8),
+                  static_cast<std::uint8_t>(number)};
     device.SetForm(i % 2 == 0 ? Form::First : Form::Second);
     device.SetText(Field::Name, Numbered("Simulated %05zu", number));
     device.SetText(Field::IpAddress, AddressOf(number));

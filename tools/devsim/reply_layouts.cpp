@@ -9,19 +9,22 @@ namespace {
 using enum Field;
 
 constexpr Placement kFirstFormDiscovery[] = {
-    {12, Tag}, {16, Name}, {32, IpAddress}, {48, WebPort},
+    {12, Tag},
+    {16, Name},
+    {32, IpAddress},
+    {48, WebPort},
 };
 constexpr Placement kSecondFormDiscovery[] = {
     {12, Tag}, {16, Name}, {32, IpAddress}, {48, WebPort}, {50, WebScheme}, {51, FormNumber},
 };
 constexpr Placement kSystemInfo[] = {
-    {12, Tag},          {16, Firmware}, {20, Flag}, {21, Name},
-    {37, Description}, {101, Date},     {109, Time}, {115, TimeZone},
+    {12, Tag},         {16, Firmware}, {20, Flag},  {21, Name},
+    {37, Description}, {101, Date},    {109, Time}, {115, TimeZone},
 };
 // Also the layout of a settings request, which hands the same values back.
 constexpr Placement kNetworkInfo[] = {
-    {12, Protocol}, {13, IpAddress}, {28, SubnetMask}, {43, Gateway}, {58, PrimaryDns},
-    {73, SecondaryDns},
+    {12, Protocol}, {13, IpAddress},  {28, SubnetMask},
+    {43, Gateway},  {58, PrimaryDns}, {73, SecondaryDns},
 };
 // A settings reply is the bare header.
 constexpr std::span<const Placement> kHeaderOnly{};
@@ -37,9 +40,12 @@ std::span<const Placement> LayoutFor(const Device& device, std::uint16_t command
     case kDiscover:
       return device.form == Form::First ? std::span<const Placement>(kFirstFormDiscovery)
                                         : std::span<const Placement>(kSecondFormDiscovery);
-    case kGetSystemInfo: return kSystemInfo;
-    case kGetNetworkInfo: return kNetworkInfo;
-    default: return kHeaderOnly;
+    case kGetSystemInfo:
+      return kSystemInfo;
+    case kGetNetworkInfo:
+      return kNetworkInfo;
+    default:
+      return kHeaderOnly;
   }
 }
 

@@ -23,8 +23,8 @@ bool IsFor(const Device& device, std::uint16_t command, const Mac& mac) {
 }
 
 bool IsAnswered(std::uint16_t command) {
-  return command == kDiscover || command == kGetSystemInfo || command == kGetNetworkInfo ||
-         command == kSetNetworkInfo;
+  return std::find(kAnsweredCommands.begin(), kAnsweredCommands.end(), command) !=
+         kAnsweredCommands.end();
 }
 
 }  // namespace

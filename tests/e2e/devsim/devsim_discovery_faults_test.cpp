@@ -40,16 +40,18 @@ INSTANTIATE_TEST_SUITE_P(
     Faults, ToolDiscoveryFaults,
     ::testing::Values(
         DiscoveryFault{"SilentDeviceIsMissing", R"({"0": {"silent": true}})", {"Bravo"}},
-        DiscoveryFault{"SlowDeviceWithinTheWaitComesLast", R"({"0": {"delayMs": 500}})",
-                       {"Bravo", "Alpha"}},
-        DiscoveryFault{"DeviceSlowerThanTheWaitIsMissing", R"({"0": {"delayMs": 3000}})",
-                       {"Bravo"}},
-        DiscoveryFault{"DuplicateReplyIsListedTwice", R"({"0": {"twice": true}})",
+        DiscoveryFault{
+            "SlowDeviceWithinTheWaitComesLast", R"({"0": {"delayMs": 500}})", {"Bravo", "Alpha"}},
+        DiscoveryFault{
+            "DeviceSlowerThanTheWaitIsMissing", R"({"0": {"delayMs": 3000}})", {"Bravo"}},
+        DiscoveryFault{"DuplicateReplyIsListedTwice",
+                       R"({"0": {"twice": true}})",
                        {"Alpha", "Alpha", "Bravo"}},
-        DiscoveryFault{"DatagramWithAnotherCommandIsPassedOver", R"({"0": {"strayCommand": 16}})",
+        DiscoveryFault{"DatagramWithAnotherCommandIsPassedOver",
+                       R"({"0": {"strayCommand": 16}})",
                        {"Alpha", "Bravo"}},
-        DiscoveryFault{"ReplyTooShortForItsFormIsPassedOver", R"({"0": {"length": 49}})",
-                       {"Bravo"}},
+        DiscoveryFault{
+            "ReplyTooShortForItsFormIsPassedOver", R"({"0": {"length": 49}})", {"Bravo"}},
         DiscoveryFault{"OversizeDatagramIsDropped", R"({"0": {"length": 1025}})", {"Bravo"}}),
     [](const auto& info) { return info.param.name; });
 

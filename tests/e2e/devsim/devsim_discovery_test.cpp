@@ -18,8 +18,8 @@ TEST_F(ToolDiscovery, shouldListTheSampleDevicesInOrderOfArrivalWithBothForms) {
   DevsimProcess devsim({"--devices", SampleDevicesFile().string()});
   Discover();
 
-  EXPECT_THAT(window.rows, ElementsAre("Office-NAS", "Media-Server-Box", "Backup", "Backup",
-                                       "Studio-Archive"));
+  EXPECT_THAT(window.rows,
+              ElementsAre("Office-NAS", "Media-Server-Box", "Backup", "Backup", "Studio-Archive"));
   EXPECT_THAT(window.messages, IsEmpty());
   ASSERT_EQ(devices.size(), 5u);
   // First form: the tag is kept and the scheme stays http.

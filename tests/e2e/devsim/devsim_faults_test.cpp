@@ -57,7 +57,9 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"Silent", R"({"16": {"silent": true}})",
                   [](const Bytes&) { return std::vector<Bytes>{}; }},
         FaultCase{"Twice", R"({"16": {"twice": true}})",
-                  [](const Bytes& reply) { return std::vector<Bytes>{reply, reply}; }},
+                  [](const Bytes& reply) {
+                    return std::vector<Bytes>{reply, reply};
+                  }},
         FaultCase{"StrayCommandFirst", R"({"16": {"strayCommand": 18}})",
                   [](const Bytes& reply) {
                     return std::vector<Bytes>{With(reply, 0, {0x12, 0x00}), reply};
@@ -145,8 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
                         .At(4, {0x4C, 0x00})
                         .At(6, {0x00, 0x11, 0x22, 0x33, 0x44, 0x55}),
                     "short-settings"},
-        IgnoredCase{"NobodysMac", Request(16, {0x00, 0x11, 0x22, 0x33, 0x44, 0x56}),
-                    "unknown-mac"},
+        IgnoredCase{"NobodysMac", Request(16, {0x00, 0x11, 0x22, 0x33, 0x44, 0x56}), "unknown-mac"},
         IgnoredCase{"SystemInfoWithoutMac", Request(16, {0, 0, 0, 0, 0, 0}), "unknown-mac"}),
     [](const auto& info) { return info.param.name; });
 
@@ -166,7 +167,8 @@ TEST(DevsimGeneratedDevices, shouldAnswerOneDiscoveryWithEveryDeviceDistinct) {
   std::set<Bytes> macs, names;
   for (const Bytes& reply : replies) {
     ASSERT_GE(reply.size(), 50u);
-    const bool firstForm = reply.size() == 50 && Bytes(&reply[12], &reply[16]) == Bytes{'0', '1', '0', '1'};
+    const bool firstForm =
+        reply.size() == 50 && Bytes(&reply[12], &reply[16]) == Bytes{'0', '1', '0', '1'};
     const bool secondForm = reply.size() == 53 && reply[51] == 3 && reply[52] == 0;
     EXPECT_TRUE(firstForm || secondForm) << "a reply of " << reply.size() << " bytes";
     macs.insert(Bytes(&reply[6], &reply[12]));

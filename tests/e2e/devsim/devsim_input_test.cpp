@@ -55,7 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
                     TwoDevicesWith(R"({"name": "Büro-Speicher-01", "mac": "00:00:00:00:00:02"})"),
                     {"device 2", "name", "17 bytes, at most 16"}},
         RefusedFile{"IpOver15",
-                    TwoDevicesWith(R"({"name": "X", "mac": "00:00:00:00:00:02", "ip": "192.168.100.1000"})"),
+                    TwoDevicesWith(
+                        R"({"name": "X", "mac": "00:00:00:00:00:02", "ip": "192.168.100.1000"})"),
                     {"device 2 (\"X\")", "ip", "at most 15"}},
         RefusedFile{"MaskOver15",
                     TwoDevicesWith(R"({"mac": "00:00:00:00:00:02", "mask": "255.255.255.2555"})"),
@@ -63,9 +64,12 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedFile{"MacOfFiveOctets",
                     TwoDevicesWith(R"({"name": "X", "mac": "00:11:22:33:44"})"),
                     {"device 2 (\"X\")", "mac", "six octets"}},
-        RefusedFile{"MacNotHex", TwoDevicesWith(R"({"name": "X", "mac": "00:11:22:33:44:zz"})"),
+        RefusedFile{"MacNotHex",
+                    TwoDevicesWith(R"({"name": "X", "mac": "00:11:22:33:44:zz"})"),
                     {"device 2 (\"X\")", "mac", "six octets"}},
-        RefusedFile{"MacMissing", TwoDevicesWith(R"({"name": "X"})"), {"device 2 (\"X\")", "mac", "missing"}},
+        RefusedFile{"MacMissing",
+                    TwoDevicesWith(R"({"name": "X"})"),
+                    {"device 2 (\"X\")", "mac", "missing"}},
         RefusedFile{"UnknownField",
                     TwoDevicesWith(R"({"nmae": "X", "mac": "00:00:00:00:00:02"})"),
                     {"device 2", "nmae", "not a device field"}},
@@ -75,17 +79,21 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedFile{"UnknownProtocolName",
                     TwoDevicesWith(R"({"mac": "00:00:00:00:00:02", "protocol": "auto"})"),
                     {"device 2", "protocol", "auto"}},
-        RefusedFile{"FormThree", TwoDevicesWith(R"({"mac": "00:00:00:00:00:02", "form": 3})"),
+        RefusedFile{"FormThree",
+                    TwoDevicesWith(R"({"mac": "00:00:00:00:00:02", "form": 3})"),
                     {"device 2", "form"}},
-        RefusedFile{"FaultOnACommandNoDeviceAnswers",
-                    TwoDevicesWith(R"({"mac": "00:00:00:00:00:02", "faults": {"17": {"silent": true}}})"),
-                    {"device 2", "faults.17", "not a command"}},
-        RefusedFile{"UnknownFault",
-                    TwoDevicesWith(R"({"mac": "00:00:00:00:00:02", "faults": {"16": {"slow": true}}})"),
-                    {"device 2", "faults.16.slow", "not a fault"}},
-        RefusedFile{"OversizeBeyondUdp",
-                    TwoDevicesWith(R"({"mac": "00:00:00:00:00:02", "faults": {"0": {"length": 70000}}})"),
-                    {"device 2", "faults.0.length"}}),
+        RefusedFile{
+            "FaultOnACommandNoDeviceAnswers",
+            TwoDevicesWith(R"({"mac": "00:00:00:00:00:02", "faults": {"17": {"silent": true}}})"),
+            {"device 2", "faults.17", "not a command"}},
+        RefusedFile{
+            "UnknownFault",
+            TwoDevicesWith(R"({"mac": "00:00:00:00:00:02", "faults": {"16": {"slow": true}}})"),
+            {"device 2", "faults.16.slow", "not a fault"}},
+        RefusedFile{
+            "OversizeBeyondUdp",
+            TwoDevicesWith(R"({"mac": "00:00:00:00:00:02", "faults": {"0": {"length": 70000}}})"),
+            {"device 2", "faults.0.length"}}),
     [](const auto& info) { return info.param.name; });
 
 struct RefusedArguments {
@@ -107,7 +115,8 @@ TEST_P(DevsimRefusesArguments, shouldSayWhy) {
 INSTANTIATE_TEST_SUITE_P(
     BadArguments, DevsimRefusesArguments,
     ::testing::Values(
-        RefusedArguments{"MissingFile", {"--devices", "/nonexistent/devices.json"}, "cannot be read"},
+        RefusedArguments{
+            "MissingFile", {"--devices", "/nonexistent/devices.json"}, "cannot be read"},
         RefusedArguments{"CountNotANumber", {"--count", "many"}, "--count"},
         RefusedArguments{"CountTooLarge", {"--count", "100001"}, "--count"},
         RefusedArguments{"SecondsZero", {"--seconds", "0"}, "--seconds"},

@@ -11,10 +11,10 @@ namespace veltrane::e2e {
 // One line of the simulator's log:
 //   from=127.0.0.1:40311 to=255.255.255.255 bytes=000000000000000000000000 [ignored=REASON]
 struct LoggedDatagram {
-  std::string from;      // address:port of the sender
-  std::string to;        // the address the sender aimed at
+  std::string from;  // address:port of the sender
+  std::string to;    // the address the sender aimed at
   std::vector<std::uint8_t> bytes;
-  std::string ignored;   // empty when the simulator understood the datagram
+  std::string ignored;  // empty when the simulator understood the datagram
 };
 
 // Nothing for a line that is not of that shape.

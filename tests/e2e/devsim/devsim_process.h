@@ -72,7 +72,6 @@ struct DevsimExit {
 
 // Runs veltrane-devsim with `args` to its end, for tests of what it refuses at start.
 // Killed after `timeout`.
-DevsimExit RunDevsimToEnd(const std::vector<std::string>& args,
-                          std::chrono::milliseconds timeout);
+DevsimExit RunDevsimToEnd(const std::vector<std::string>& args, std::chrono::milliseconds timeout);
 
 }  // namespace veltrane::e2e

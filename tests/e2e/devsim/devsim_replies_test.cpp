@@ -41,16 +41,20 @@ TEST_P(DevsimReplies, shouldAnswerWithTheLayoutOfTheCommand) {
 
 INSTANTIATE_TEST_SUITE_P(
     EveryRequest, DevsimReplies,
-    ::testing::Values(
-        ReplyCase{"DiscoveryAnsweredByEveryDeviceInFileOrder", kDiscoverRequest,
-                  {LobbyDiscoveryReply(), ArchiveDiscoveryReply(), ArchiveNetworkInfoReply()}},
-        ReplyCase{"SystemInfoFirstForm", Request(16, kLobbyMac),
-                  {LobbySystemInfoReply(), ArchiveNetworkInfoReply()}},
-        ReplyCase{"SystemInfoSecondFormFullFields", Request(16, kArchiveMac),
-                  {ArchiveSystemInfoReply(), ArchiveNetworkInfoReply()}},
-        // The archive's network info (DHCP, a 15-character mask) ends every case.
-        ReplyCase{"NetworkInfoStatic", Request(18, kLobbyMac),
-                  {LobbyNetworkInfoReply(), ArchiveNetworkInfoReply()}}),
+    ::testing::Values(ReplyCase{"DiscoveryAnsweredByEveryDeviceInFileOrder",
+                                kDiscoverRequest,
+                                {LobbyDiscoveryReply(), ArchiveDiscoveryReply(),
+                                 ArchiveNetworkInfoReply()}},
+                      ReplyCase{"SystemInfoFirstForm",
+                                Request(16, kLobbyMac),
+                                {LobbySystemInfoReply(), ArchiveNetworkInfoReply()}},
+                      ReplyCase{"SystemInfoSecondFormFullFields",
+                                Request(16, kArchiveMac),
+                                {ArchiveSystemInfoReply(), ArchiveNetworkInfoReply()}},
+                      // The archive's network info (DHCP, a 15-character mask) ends every case.
+                      ReplyCase{"NetworkInfoStatic",
+                                Request(18, kLobbyMac),
+                                {LobbyNetworkInfoReply(), ArchiveNetworkInfoReply()}}),
     [](const auto& info) { return info.param.name; });
 
 // The tool's settings request: command 19, length 76, then the settings at the offsets of
@@ -72,7 +76,8 @@ TEST(DevsimSettingsUpdate, shouldTakeTheSettingsAndReportThemLater) {
   DevsimProcess devsim(TwoDevices());
   UdpClient client;
 
-  const Bytes accepted = DatagramBytes(12).At(0, {0x13, 0x00}).At(6, {0x00, 0x11, 0x22, 0x33, 0x44, 0x55});
+  const Bytes accepted =
+      DatagramBytes(12).At(0, {0x13, 0x00}).At(6, {0x00, 0x11, 0x22, 0x33, 0x44, 0x55});
   ExpectSameDatagrams(AnswersTo(client, LobbySettingsRequest()),
                       {accepted, ArchiveNetworkInfoReply()});
 
@@ -89,9 +94,9 @@ TEST(DevsimSettingsUpdate, shouldTakeTheSettingsAndReportThemLater) {
   ExpectSameDatagrams(AnswersTo(client, Request(18, kLobbyMac)),
                       {newSettings, ArchiveNetworkInfoReply()});
   // A device with a new address announces it.
-  ExpectSameDatagrams(AnswersTo(client, kDiscoverRequest),
-                      {LobbyDiscoveryReply("10.1.2.3"), ArchiveDiscoveryReply(),
-                       ArchiveNetworkInfoReply()});
+  ExpectSameDatagrams(
+      AnswersTo(client, kDiscoverRequest),
+      {LobbyDiscoveryReply("10.1.2.3"), ArchiveDiscoveryReply(), ArchiveNetworkInfoReply()});
 }
 
 TEST(DevsimLog, shouldRecordEveryDatagramWithTheAddressItWasSentTo) {

@@ -17,28 +17,25 @@ using testing::DatagramBytes;
 
 inline const Bytes kLobbyMac{0x00, 0x11, 0x22, 0x33, 0x44, 0x55};
 inline const Bytes kArchiveMac{0x00, 0x0A, 0x1B, 0x2C, 0x3D, 0x4E};
-// Exactly 64 characters: fills the description with no terminator.
-inline constexpr std::string_view kArchiveDescription =
-    "Design office archive: drawings 1998-2023, keep for ten years ok";
-
-// "Lobby Storage" announces itself in the first form, "Backup-Archive-2" (16 characters) in
-// the second. `lobbyFaults` is the JSON object of the first one's faults.
+// "Lobby Storage" announces itself in the first form, "Backup-Archive-2" (16 characters, and
+// a description of exactly 64) in the second. `lobbyFaults` is the first one's faults object.
 inline DevicesJson TwoDevices(std::string_view lobbyFaults = "{}") {
-  return {R"({"devices": [
+  const std::string lobby = R"(
     {"name": "Lobby Storage", "mac": "00:11:22:33:44:55", "form": 1,
      "ip": "192.168.1.20", "webPort": 80, "webScheme": "https",
      "firmware": "2.13", "flag": 1, "description": "Rack 2, ground floor",
      "date": "20240315", "time": "142530", "timeZone": 8,
      "protocol": "static", "mask": "255.255.255.0", "gateway": "192.168.1.1",
-     "dns1": "192.168.1.1", "dns2": "192.168.1.2",
-     "faults": )" + std::string(lobbyFaults) + R"(},
+     "dns1": "192.168.1.1", "dns2": "192.168.1.2", "faults": )";
+  const std::string archive = R"(
     {"name": "Backup-Archive-2", "mac": "00:0a:1b:2c:3d:4e", "form": 2, "tag": "0200",
      "ip": "10.0.0.5", "webPort": 8443, "webScheme": "https",
-     "firmware": "10.4", "flag": 0, "description": ")" + std::string(kArchiveDescription) + R"(",
+     "firmware": "10.4", "flag": 0,
+     "description": "Design office archive: drawings 1998-2023, keep for ten years ok",
      "date": "20231201", "time": "080000", "timeZone": 0,
      "protocol": "dhcp", "mask": "255.255.255.255", "gateway": "10.0.0.1",
-     "dns1": "10.0.0.1", "dns2": ""}
-  ]})"};
+     "dns1": "10.0.0.1", "dns2": ""})";
+  return {R"({"devices": [)" + lobby + std::string(lobbyFaults) + "}," + archive + "]}"};
 }
 
 // Requests, as the tool sends them.
@@ -68,9 +65,9 @@ inline Bytes ArchiveDiscoveryReply() {
       .At(12, "0200")
       .At(16, "Backup-Archive-2")  // all 16 bytes, no terminator
       .At(32, "10.0.0.5")
-      .At(48, {0xFB, 0x20})  // web port 8443
-      .At(50, {0x01})        // https
-      .At(51, {0x03, 0x00}); // form number 3
+      .At(48, {0xFB, 0x20})   // web port 8443
+      .At(50, {0x01})         // https
+      .At(51, {0x03, 0x00});  // form number 3
 }
 
 inline Bytes LobbySystemInfoReply() {
@@ -96,7 +93,7 @@ inline Bytes ArchiveSystemInfoReply() {
       .At(12, "0200")
       .At(16, "10.4")
       .At(21, "Backup-Archive-2")
-      .At(37, kArchiveDescription)
+      .At(37, "Design office archive: drawings 1998-2023, keep for ten years ok")
       .At(101, "20231201")
       .At(109, "080000");
 }
