@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QListWidget>
+
+// The device list: one row per device in the order they were added, one row selected at a
+// time. The user moves the selection but cannot take it away: a click beside the rows or a
+// Ctrl+click on the selected row leaves it as it is.
+class DeviceListBox : public QListWidget {
+  Q_OBJECT
+
+ public:
+  explicit DeviceListBox(QWidget* parent = nullptr);
+
+ protected:
+  QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                       const QEvent* event) const override;
+};

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QDialog>
+
+#include <array>
+#include <map>
+
+#include "inventory/device_list.h"
+#include "inventory/tool_context.h"
+#include "inventory/window_ops.h"
+
+class QComboBox;
+class DeviceListBox;
+
+// The main window: the device list, the information and settings panels and the row of
+// buttons, built from layout 102. It holds no device logic; its events run the inventory's
+// operations, which reach it back through WindowOps. Built hidden, with the devices of a
+// first discovery already listed.
+class CDeviceToolDlg final : public QDialog, public veltrane::WindowOps {
+  Q_OBJECT
+
+ public:
+  explicit CDeviceToolDlg(veltrane::SocketLayer& sockets, QWidget* parent = nullptr);
+  ~CDeviceToolDlg() override;
+
+  void AppendDeviceRow(std::string_view text) override;
+  void DeleteDeviceRow(int index) override;
+  int SelectedDeviceRow() const override;
+  void SelectDeviceRow(int index) override;
+  void SetFieldText(veltrane::ControlId field, std::string_view text) override;
+  std::string ReadEntryText(veltrane::ControlId entry) const override;
+  int ProtocolChoice() const override;
+  void SetProtocolChoice(int index) override;
+  void EnableControl(veltrane::ControlId control, bool enabled) override;
+  void RepaintNow() override;
+  void ShowMessage(std::string_view text) override;
+
+ protected:
+  // The Enter rule, seen before any control sees the key.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  // Stands in for the title-bar menu, which the window manager owns here.
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
+ private:
+  struct ButtonAction {
+    veltrane::ControlId button;
+    void (CDeviceToolDlg::*run)();
+  };
+  static const std::array<ButtonAction, 5> kButtonActions;
+
+  void OnRefreshList();
+  void OnAccessViaWeb();
+  void OnApply();
+  void OnAbout();
+  void OnQuit();
+  void OnSelchangeDeviceList();
+  void OnSelchangeProtocol();
+  void OnSysCommand(unsigned command);
+
+  // Runs a device operation to its end with a busy cursor; a close asked for meanwhile
+  // follows afterwards.
+  void RunOperation(void (*operation)(veltrane::ToolContext&));
+  QWidget* Control(veltrane::ControlId id) const;
+
+  veltrane::DeviceList devices_;
+  veltrane::ToolContext tool_;
+  std::map<int, QWidget*> controls_;
+  DeviceListBox* deviceList_ = nullptr;
+  QComboBox* protocolCombo_ = nullptr;
+  bool operationRunning_ = false;
+  bool closeRequested_ = false;
+};

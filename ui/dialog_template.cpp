@@ -1,0 +1,95 @@
+#include "ui/dialog_template.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QFrame>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+
+#include "ui/device_list_box.h"
+#include "ui/dialog_units.h"
+#include "ui/group_box.h"
+#include "ui/ip_address_entry.h"
+
+namespace {
+
+QWidget* MakePushButton(const ControlTemplate& control, QWidget* parent) {
+  auto* button = new QPushButton(QString::fromUtf8(control.text), parent);
+  // Only a default button answers Enter by itself; the main window's buttons never do.
+  const bool isDefault = control.flags & kDefaultButton;
+  button->setAutoDefault(isDefault);
+  button->setDefault(isDefault);
+  return button;
+}
+
+QWidget* MakeLabel(const ControlTemplate& control, QWidget* parent) {
+  auto* label = new QLabel(parent);
+  label->setTextFormat(Qt::PlainText);
+  label->setTextInteractionFlags(Qt::NoTextInteraction);
+  label->setText(QString::fromUtf8(control.text));
+  label->setAlignment(Qt::AlignLeft |
+                      (control.flags & kCentredVertically ? Qt::AlignVCenter : Qt::AlignTop));
+  if (control.flags & kSunken) label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  return label;
+}
+
+QWidget* MakeEtchedLine(QWidget* parent) {
+  auto* line = new QFrame(parent);
+  line->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+  return line;
+}
+
+QWidget* MakeIcon(const ControlTemplate& control, QWidget* parent) {
+  auto* icon = new QLabel(parent);
+  icon->setPixmap(QPixmap(QString::fromUtf8(control.text)));
+  return icon;
+}
+
+QWidget* MakeControl(const ControlTemplate& control, QWidget* parent) {
+  switch (control.kind) {
+    case ControlKind::PushButton: return MakePushButton(control, parent);
+    case ControlKind::Label: return MakeLabel(control, parent);
+    case ControlKind::GroupBox: return new GroupBox(QString::fromUtf8(control.text), parent);
+    case ControlKind::EtchedLine: return MakeEtchedLine(parent);
+    case ControlKind::ListBox: return new DeviceListBox(parent);
+    case ControlKind::DropDownList: return new QComboBox(parent);
+    case ControlKind::AddressEntry: return new IpAddressEntry(parent);
+    case ControlKind::Icon: return MakeIcon(control, parent);
+  }
+  return nullptr;
+}
+
+// Where the control goes in pixels. An icon takes its image's size, and a drop-down list's
+// height in the layout includes its open list, so only its closed height is kept.
+QRect Placement(const ControlTemplate& control, const QWidget& widget, const DialogUnits& units) {
+  QRect pixels = units.ToPixels(control.position);
+  if (control.kind == ControlKind::Icon || control.kind == ControlKind::DropDownList) {
+    pixels.setHeight(widget.sizeHint().height());
+  }
+  if (control.kind == ControlKind::Icon) pixels.setWidth(widget.sizeHint().width());
+  return pixels;
+}
+
+bool IsDecoration(ControlKind kind) {
+  return kind == ControlKind::Label || kind == ControlKind::GroupBox ||
+         kind == ControlKind::EtchedLine || kind == ControlKind::Icon;
+}
+
+}  // namespace
+
+std::map<int, QWidget*> BuildControls(QDialog& dialog, std::span<const ControlTemplate> layout,
+                                      const DialogUnits& units) {
+  std::map<int, QWidget*> byId;
+  for (const ControlTemplate& control : layout) {
+    QWidget* widget = MakeControl(control, &dialog);
+    if (control.objectName != nullptr) widget->setObjectName(QString::fromUtf8(control.objectName));
+    widget->setGeometry(Placement(control, *widget, units));
+    widget->setFocusPolicy(control.flags & kTabStop ? Qt::StrongFocus : Qt::NoFocus);
+    // Static controls let the mouse through to what lies under them (the dialog, or the list
+    // a group box frames), however they are stacked.
+    if (IsDecoration(control.kind)) widget->setAttribute(Qt::WA_TransparentForMouseEvents);
+    if (control.id != kNoId) byId.emplace(control.id, widget);
+  }
+  return byId;
+}

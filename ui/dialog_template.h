@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QRect>
+
+#include <map>
+#include <span>
+
+class QDialog;
+class QWidget;
+class DialogUnits;
+
+enum class ControlKind {
+  PushButton,
+  Label,         // static text
+  GroupBox,
+  EtchedLine,    // horizontal
+  ListBox,       // the device list
+  DropDownList,  // a combo box that only offers its items
+  AddressEntry,  // IPv4 address
+  Icon,          // `text` names the image resource
+};
+
+// Style flags of a control.
+enum ControlFlag : unsigned {
+  kTabStop = 1u << 0,
+  kDefaultButton = 1u << 1,
+  kSunken = 1u << 2,            // a read-only field framed as sunk into the dialog
+  kCentredVertically = 1u << 3,
+};
+
+inline constexpr int kNoId = -1;
+
+// One control of a dialog layout, as the layout lists it.
+struct ControlTemplate {
+  int id;
+  ControlKind kind;
+  const char* text;  // UTF-8
+  QRect position;    // dialog units
+  unsigned flags;
+  const char* objectName;  // nullptr for controls nothing looks up
+};
+
+// Creates the controls on `dialog` in layout order, which is also the tab order, placed in
+// the dialog's units. Yields the controls that have an id, by id.
+std::map<int, QWidget*> BuildControls(QDialog& dialog, std::span<const ControlTemplate> layout,
+                                      const DialogUnits& units);
