@@ -11,3 +11,9 @@ if(VELTRANE_SANITIZE)
     -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
   target_link_options(veltrane_options INTERFACE -fsanitize=address,undefined)
 endif()
+
+option(VELTRANE_FUZZ "Build only the libFuzzer targets and what they need (clang)" OFF)
+if(VELTRANE_FUZZ)
+  # Coverage feedback for libFuzzer from every target of ours, not only the fuzz targets.
+  target_compile_options(veltrane_options INTERFACE -fsanitize=fuzzer-no-link)
+endif()

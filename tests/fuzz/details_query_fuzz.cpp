@@ -1,0 +1,146 @@
+#include "tests/fuzz/details_query_fuzz.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "inventory/details_query.h"
+#include "inventory/discovery_reply.h"
+#include "inventory/display_text.h"
+#include "tests/fakes/fake_window.h"
+#include "tests/fakes/scripted_devices.h"
+#include "tests/fuzz/fuzz_checks.h"
+#include "tests/fuzz/reply_fields.h"
+#include "tests/fuzz/watched_sockets.h"
+
+namespace veltrane::fuzz {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The query's two requests in order, each with the time-out it ends in when unanswered.
+struct DetailsRequest {
+  ReplyFields reply;
+  const char* timeOut;
+};
+constexpr DetailsRequest kRequests[] = {{kSystemInfoReplyFields, "Time out:get system info!"},
+                                        {kNetworkInfoReplyFields, "Time out:get network info!"}};
+
+// Two waits and, after a time-out, discovery: each ends at its deadline at the latest.
+constexpr auto kLongestQuery = 6s;
+
+bool WasAnswered(const WatchedSockets& sockets, const ReplyFields& reply) {
+  return std::any_of(sockets.received().begin(), sockets.received().end(), [&](const Handout& h) {
+    return IsAwaitedReply(h, reply.command, reply.length, kDeviceMac);
+  });
+}
+
+std::string MacText(const MacAddress& mac) {
+  char text[18];
+  std::snprintf(text, sizeof text, "%02x:%02x:%02x:%02x:%02x:%02x", mac[0], mac[1], mac[2],
+                mac[3], mac[4], mac[5]);
+  return text;
+}
+
+// The panels show the record and nothing else.
+void RequireShowsRecord(const testing::FakeWindow& window, const DeviceRecord& record) {
+  const auto shows = [&](ControlId control, std::string_view deviceText) {
+    Require(window.text(control) == DisplayText(deviceText));
+  };
+  shows(ControlId::FirmwareVersionField, record.firmwareVersion.text());
+  shows(ControlId::IpAddressField, record.ipAddress.text());
+  shows(ControlId::DescriptionField, record.description.text());
+  shows(ControlId::IpAddressEntry, record.ipAddress.text());
+  shows(ControlId::SubnetMaskEntry, record.subnetMask.text());
+  shows(ControlId::GatewayEntry, record.gateway.text());
+  shows(ControlId::PrimaryDnsEntry, record.primaryDns.text());
+  shows(ControlId::SecondaryDnsEntry, record.secondaryDns.text());
+  Require(window.text(ControlId::MacAddressField) == MacText(record.mac));
+  const char* const status[] = {"Static ip", "DHCP"};
+  Require(window.text(ControlId::IpStatusField) == (record.protocol <= 1 ? status[record.protocol] : ""));
+  Require(window.protocolChoice == (record.protocol <= 1 ? record.protocol : -1));
+}
+
+// After a time-out nothing of either reply was shown, not even for a moment.
+void RequireNothingShown(const testing::FakeWindow& window) {
+  for (const std::string& call : window.log) {
+    if (call.starts_with("text ")) Require(call.back() == '=');
+  }
+}
+
+}  // namespace
+
+void FuzzDetailsQuery(std::uint16_t fuzzedCommand, std::span<const std::uint8_t> input) {
+  testing::FakeSocketLayer fake;
+  WatchedSockets sockets(fake);
+  testing::ScriptedDevices scripted(fake);
+  testing::ScriptedDevices::Device& device =
+      scripted.Add({kDeviceMac, testing::Announcement(kDeviceMac, "Storage", "192.168.1.20"), {}});
+  if (fuzzedCommand != 16) device.replies[16] = testing::SystemInfoReply(kDeviceMac, "V2.1", "Renamed", "Main office");
+  if (fuzzedCommand != 18) {
+    device.replies[18] = testing::NetworkInfoReply(kDeviceMac, 1, "192.168.1.20", "255.255.255.0",
+                                                   "192.168.1.1", "8.8.8.8", "8.8.4.4");
+  }
+  sockets.DeliverOnSend(fuzzedCommand, input);
+
+  testing::FakeWindow window;
+  DeviceList devices(window);
+  devices.AddDevice(ReadDiscoveryReply(device.announcement));
+  window.selectedRow = 0;
+  window.log.clear();
+  ToolContext tool{sockets, window, devices};
+
+  // Between any two receives the record changes only when the datagram handed over was the
+  // awaited reply, and then to exactly that reply's bytes.
+  const DeviceRecord* record = &devices[0];
+  RecordBytes before = BytesOf(*record);
+  const auto checkRecord = [&] {
+    if (record == nullptr) return;
+    Require(AllTextFieldsTerminated(*record));
+    RecordBytes expected = before;
+    if (const Handout* last = sockets.lastReceived()) {
+      for (const DetailsRequest& request : kRequests) {
+        const ReplyFields& reply = request.reply;
+        if (IsAwaitedReply(*last, reply.command, reply.length, kDeviceMac)) {
+          expected = WithFields(expected, reply.fields, last->bytes);
+        }
+      }
+    }
+    before = BytesOf(*record);
+    Require(before == expected);
+  };
+  sockets.beforeReceive = checkRecord;
+  // A time-out rediscovers the list, which releases the record: its last check is here.
+  window.onMessage = [&](const std::string&) {
+    checkRecord();
+    record = nullptr;
+  };
+
+  QueryDeviceDetails(tool);
+  checkRecord();
+
+  std::vector<std::string> expectedMessages;
+  for (const DetailsRequest& request : kRequests) {
+    if (!WasAnswered(sockets, request.reply)) {
+      expectedMessages.emplace_back(request.timeOut);
+      break;
+    }
+  }
+  Require(window.messages == expectedMessages);
+  const bool completed = expectedMessages.empty();
+  Require(window.enabled(ControlId::AccessViaWebButton) == completed);
+  Require(window.enabled(ControlId::ApplyButton) == completed);
+  if (completed) {
+    RequireShowsRecord(window, devices[0]);
+  } else {
+    RequireNothingShown(window);
+  }
+  RequireOnlyPlainTextShown(window);
+  RequireOnlyRequestsTo(fake, kDeviceMac);
+  Require(fake.elapsed() <= kLongestQuery);
+  Require(fake.openSockets() == 0 && fake.startups() == 0);
+}
+
+}  // namespace veltrane::fuzz

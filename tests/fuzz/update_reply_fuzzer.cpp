@@ -1,0 +1,76 @@
+// The reply to a network settings update, read by "Apply" from whatever arrives while it
+// waits; the input is a script of datagrams (WatchedSockets::DeliverOnSend) arriving after
+// the update is sent. The device answers discovery and the details query that follow.
+#include <algorithm>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "inventory/discovery_reply.h"
+#include "inventory/network_update.h"
+#include "tests/fakes/fake_window.h"
+#include "tests/fakes/scripted_devices.h"
+#include "tests/fuzz/fuzz_checks.h"
+#include "tests/fuzz/watched_sockets.h"
+
+namespace {
+
+using namespace veltrane;
+using namespace std::chrono_literals;
+using fuzz::kDeviceMac;
+using fuzz::Require;
+
+// The update's wait, then discovery and the details query's two waits.
+constexpr auto kLongestApply = 26s;
+
+// What the first awaited reply says decides the message; no reply is a time-out.
+std::vector<std::string> ExpectedMessages(const fuzz::WatchedSockets& sockets) {
+  const auto& received = sockets.received();
+  const auto reply = std::find_if(received.begin(), received.end(), [](const fuzz::Handout& h) {
+    return fuzz::IsAwaitedReply(h, 19, 12, kDeviceMac);
+  });
+  if (reply == received.end()) return {"Time out:Set network info!"};
+  if (fuzz::U16At(reply->bytes, 2) != 0) return {"Set network info failed!"};
+  return {};
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  testing::FakeSocketLayer fake;
+  fuzz::WatchedSockets sockets(fake);
+  testing::ScriptedDevices scripted(fake);
+  const auto& device = scripted.Add(
+      {kDeviceMac, testing::Announcement(kDeviceMac, "Storage", "192.168.1.20"),
+       {{16, testing::SystemInfoReply(kDeviceMac, "V2.1", "Storage", "Main office")},
+        {18, testing::NetworkInfoReply(kDeviceMac, 0, "192.168.1.77", "255.255.255.0",
+                                       "192.168.1.1", "8.8.8.8", "8.8.4.4")}}});
+  sockets.DeliverOnSend(19, {data, size});
+
+  testing::FakeWindow window;
+  DeviceList devices(window);
+  devices.AddDevice(ReadDiscoveryReply(device.announcement));
+  window.selectedRow = 0;
+  window.protocolChoice = 0;
+  window.texts[ControlId::IpAddressEntry] = "192.168.1.77";
+  ToolContext tool{sockets, window, devices};
+
+  OnApply(tool);
+
+  Require(window.messages == ExpectedMessages(sockets));
+  Require(!fake.sent().empty() && fuzz::U16At(fake.sent()[0].bytes, 0) == 19);
+  fuzz::RequireOnlyRequestsTo(fake, kDeviceMac);
+  // The device answers discovery, so it is found again: the first row with its MAC address,
+  // queried afresh.
+  std::size_t first = 0;
+  while (first < devices.size() && devices[first].mac != kDeviceMac) ++first;
+  Require(first < devices.size() && window.selectedRow == static_cast<int>(first));
+  Require(window.enabled(ControlId::AccessViaWebButton) && window.enabled(ControlId::ApplyButton));
+  for (std::size_t i = 0; i < devices.size(); ++i) Require(fuzz::AllTextFieldsTerminated(devices[i]));
+  fuzz::RequireOnlyPlainTextShown(window);
+  Require(fake.elapsed() <= kLongestApply);
+  Require(fake.openSockets() == 0 && fake.startups() == 0);
+  return 0;
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "protocol/datagram.h"
+#include "protocol/socket_layer.h"
+#include "tests/fakes/fake_socket_layer.h"
+
+namespace veltrane::fuzz {
+
+// One datagram a receive handed to the tool.
+struct Handout {
+  std::uint16_t awaiting;  // command of the last request sent before it
+  std::size_t length;      // as it arrived; the tool drops it when over MAX_DATAGRAM_SIZE
+  testing::Bytes bytes;    // as much of it as the receive buffer held
+};
+
+// Whether the tool must take `handout` as the awaited reply: handed over while `command` was
+// awaited, no longer than 1024 bytes, at least `length` long, with that command and `mac`.
+bool IsAwaitedReply(const Handout& handout, std::uint16_t command, std::size_t length,
+                    const MacAddress& mac);
+
+// The fake socket layer with the fuzz input arriving as datagrams after a request, and every
+// receive watched, so a target can check the tool between any two datagrams.
+class WatchedSockets final : public SocketLayer {
+ public:
+  explicit WatchedSockets(testing::FakeSocketLayer& fake) : fake_(fake) {}
+
+  // `input` is a script of frames: delay in ms (16 bits, little-endian), length (the same),
+  // then that many bytes (fewer in a last frame cut short). Each frame's datagram arrives its
+  // delay after the first request with `command` is sent.
+  void DeliverOnSend(std::uint16_t command, std::span<const std::uint8_t> input);
+
+  // Runs before every receive.
+  std::function<void()> beforeReceive;
+  // Every datagram handed over, in order.
+  const std::vector<Handout>& received() const { return received_; }
+  // The datagram the latest receive handed over, or nullptr when it found nothing.
+  const Handout* lastReceived() const { return lastFound_ ? &received_.back() : nullptr; }
+
+  int Startup(SocketVersion version) override { return fake_.Startup(version); }
+  bool Cleanup() override { return fake_.Cleanup(); }
+  int LastError() const override { return fake_.LastError(); }
+  SocketHandle OpenDatagramSocket() override { return fake_.OpenDatagramSocket(); }
+  SocketHandle OpenStreamSocket() override { return fake_.OpenStreamSocket(); }
+  void CloseSocket(SocketHandle socket) override { fake_.CloseSocket(socket); }
+  bool SetNonBlocking(SocketHandle socket) override { return fake_.SetNonBlocking(socket); }
+  bool SetBroadcast(SocketHandle socket) override { return fake_.SetBroadcast(socket); }
+  bool BindAndListen(SocketHandle socket, std::uint16_t port, int backlog) override {
+    return fake_.BindAndListen(socket, port, backlog);
+  }
+  bool SendTo(SocketHandle socket, std::span<const std::uint8_t> datagram,
+              Ipv4Endpoint destination) override;
+  std::optional<std::size_t> Receive(SocketHandle socket, std::span<std::uint8_t> buffer) override;
+  void Pause(SocketHandle socket, std::chrono::milliseconds duration) override {
+    fake_.Pause(socket, duration);
+  }
+  MonotonicTime Now() const override { return fake_.Now(); }
+
+ private:
+  testing::FakeSocketLayer& fake_;
+  std::optional<std::uint16_t> deliverOn_;
+  std::span<const std::uint8_t> script_;
+  std::uint16_t awaiting_ = 0;
+  std::vector<Handout> received_;
+  bool lastFound_ = false;
+};
+
+}  // namespace veltrane::fuzz
