@@ -1,0 +1,56 @@
+#include "tests/ui/window_harness.h"
+
+#include <QListWidget>
+
+namespace veltrane::testing {
+
+ScriptedDevices::Device WindowHarness::NumberedDevice(int n, std::uint8_t protocol) {
+  const auto octet = static_cast<std::uint8_t>(n);
+  const MacAddress mac{0x02, 0x00, 0x00, 0x00, 0x00, octet};
+  const std::string name = "Device-" + std::to_string(n);
+  const std::string ip = "10.0.0." + std::to_string(n);
+  return {mac,
+          Announcement(mac, name, ip),
+          {{16, SystemInfoReply(mac, "V1.0", name, "Shelf " + std::to_string(n))},
+           {18, NetworkInfoReply(mac, protocol, ip, "255.255.255.0", "10.0.0.254", "10.0.0.253",
+                                 "10.0.0.252")}}};
+}
+
+ScriptedDevices::Device& WindowHarness::AddDevice(int n, std::uint8_t protocol) {
+  return devices.Add(NumberedDevice(n, protocol));
+}
+
+CDeviceToolDlg& WindowHarness::Build() {
+  window = std::make_unique<CDeviceToolDlg>(sockets);
+  return *window;
+}
+
+CDeviceToolDlg& WindowHarness::Open() {
+  Build();
+  window->show();
+  window->activateWindow();
+  if (!QTest::qWaitForWindowActive(window.get())) qWarning("the window did not become active");
+  return *window;
+}
+
+int WindowHarness::RequestsSent(std::uint16_t command) const {
+  int count = 0;
+  for (const auto& sent : sockets.sent()) count += sent.bytes.at(0) == command;
+  return count;
+}
+
+void WindowHarness::OnEachRequest(std::function<void(const FakeSocketLayer::Sent&)> action) {
+  auto answer = sockets.onSend;
+  sockets.onSend = [answer, action](const FakeSocketLayer::Sent& sent) {
+    answer(sent);
+    action(sent);
+  };
+}
+
+void WindowHarness::ClickRow(int row) {
+  auto* list = Find<QListWidget>("deviceList");
+  const QRect place = list->visualItemRect(list->item(row));
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, place.center());
+}
+
+}  // namespace veltrane::testing
