@@ -10,6 +10,7 @@
 #include "inventory/details_query.h"
 #include "inventory/discovery.h"
 #include "inventory/network_update.h"
+#include "protocol/forwarding_socket_layer.h"
 #include "protocol/posix_socket_layer.h"
 #include "tests/e2e/devsim/devsim_log.h"
 #include "tests/fakes/fake_window.h"
@@ -22,32 +23,16 @@ using ::testing::IsEmpty;
 using ::testing::UnorderedElementsAre;
 
 // The real layer, keeping a copy of every request the tool sends.
-class RecordingSockets final : public SocketLayer {
+class RecordingSockets final : public ForwardingSocketLayer {
  public:
+  RecordingSockets() : ForwardingSocketLayer(real_) {}
+
   std::vector<Bytes> sent;
 
-  int Startup(SocketVersion version) override { return real_.Startup(version); }
-  bool Cleanup() override { return real_.Cleanup(); }
-  int LastError() const override { return real_.LastError(); }
-  SocketHandle OpenDatagramSocket() override { return real_.OpenDatagramSocket(); }
-  SocketHandle OpenStreamSocket() override { return real_.OpenStreamSocket(); }
-  void CloseSocket(SocketHandle socket) override { real_.CloseSocket(socket); }
-  bool SetNonBlocking(SocketHandle socket) override { return real_.SetNonBlocking(socket); }
-  bool SetBroadcast(SocketHandle socket) override { return real_.SetBroadcast(socket); }
-  bool BindAndListen(SocketHandle socket, std::uint16_t port, int backlog) override {
-    return real_.BindAndListen(socket, port, backlog);
-  }
   bool SendTo(SocketHandle socket, std::span<const std::uint8_t> datagram, Ipv4Endpoint to) override {
     sent.emplace_back(datagram.begin(), datagram.end());
-    return real_.SendTo(socket, datagram, to);
+    return ForwardingSocketLayer::SendTo(socket, datagram, to);
   }
-  std::optional<std::size_t> Receive(SocketHandle socket, std::span<std::uint8_t> buffer) override {
-    return real_.Receive(socket, buffer);
-  }
-  void Pause(SocketHandle socket, std::chrono::milliseconds duration) override {
-    real_.Pause(socket, duration);
-  }
-  MonotonicTime Now() const override { return real_.Now(); }
 
  private:
   PosixSocketLayer real_;
