@@ -1,6 +1,7 @@
 #include "tests/ui/modal_answerer.h"
 
 #include <QApplication>
+#include <QDialog>
 
 namespace veltrane::testing {
 
@@ -9,12 +10,20 @@ ModalAnswerer::ModalAnswerer(std::function<void(QWidget&)> answer) : answer_(std
   timer_.start(1);
 }
 
+void ModalAnswerer::Dismiss(QWidget& opened) {
+  if (auto* dialog = qobject_cast<QDialog*>(&opened)) {
+    dialog->reject();
+  } else {
+    opened.close();
+  }
+}
+
 void ModalAnswerer::Look() {
   QWidget* open = QApplication::activePopupWidget();
   if (open == nullptr) open = QApplication::activeModalWidget();
   if (open == nullptr || open == current_) return;
   current_ = open;
-  ++answered_;
+  seen_ << QString::fromLatin1(open->metaObject()->className());
   answer_(*open);
 }
 

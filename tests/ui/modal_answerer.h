@@ -10,12 +10,16 @@
 namespace veltrane::testing {
 
 // Deals with each modal dialog or popup menu of the program as it opens, also one opened in
-// the middle of an operation: hands it to `answer`, which looks at it and closes it.
+// the middle of an operation: hands it to `answer`, which looks at it and closes it. By
+// default it is closed as Esc would close it.
 class ModalAnswerer : public QObject {
  public:
-  explicit ModalAnswerer(std::function<void(QWidget&)> answer);
+  explicit ModalAnswerer(std::function<void(QWidget&)> answer = Dismiss);
 
-  int answered() const { return answered_; }
+  // The class names of what was answered, in order.
+  const QStringList& seen() const { return seen_; }
+
+  static void Dismiss(QWidget& opened);
 
  private:
   void Look();
@@ -23,7 +27,7 @@ class ModalAnswerer : public QObject {
   std::function<void(QWidget&)> answer_;
   QTimer timer_;
   QPointer<QWidget> current_;
-  int answered_ = 0;
+  QStringList seen_;
 };
 
 }  // namespace veltrane::testing

@@ -13,7 +13,8 @@ ScriptedDevices::Device WindowHarness::NumberedDevice(int n, std::uint8_t protoc
           Announcement(mac, name, ip),
           {{16, SystemInfoReply(mac, "V1.0", name, "Shelf " + std::to_string(n))},
            {18, NetworkInfoReply(mac, protocol, ip, "255.255.255.0", "10.0.0.254", "10.0.0.253",
-                                 "10.0.0.252")}}};
+                                 "10.0.0.252")},
+           {19, SetNetworkInfoReply(mac, 0)}}};
 }
 
 ScriptedDevices::Device& WindowHarness::AddDevice(int n, std::uint8_t protocol) {

@@ -19,8 +19,8 @@ class WindowHarness {
   ScriptedDevices devices{sockets};
   std::unique_ptr<CDeviceToolDlg> window;
 
-  // Device n: "Device-n", MAC 02:00:00:00:00:0n, 10.0.0.n, answering every request with
-  // the given protocol (0 static, 1 DHCP).
+  // Device n: "Device-n", MAC 02:00:00:00:00:0n, 10.0.0.n, answering every request, its
+  // settings with the given protocol (0 static, 1 DHCP), an update with success.
   static ScriptedDevices::Device NumberedDevice(int n, std::uint8_t protocol = 0);
   ScriptedDevices::Device& AddDevice(int n, std::uint8_t protocol = 0);
 
