@@ -75,4 +75,3 @@ BENCHMARK(ReadNetworkInfoReply);
 }  // namespace
 }  // namespace veltrane
 
-BENCHMARK_MAIN();

@@ -1,0 +1,6 @@
+#pragma once
+
+#include "bench/figures.h"
+
+// The codec's Google Benchmark cases, one figure each, in nanoseconds.
+Figures MeasureCodec(int* argc, char** argv);

@@ -1,0 +1,21 @@
+// The benchmarks, one table. Run inside scripts/isolated-net (make bench does).
+#include <QApplication>
+
+#include <cstdio>
+#include <thread>
+
+#include "bench/codec_figures.h"
+#include "bench/details_latency.h"
+#include "bench/discovery_scale.h"
+
+int main(int argc, char* argv[]) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  Figures figures = MeasureCodec(&argc, argv);
+  for (Figures more : {MeasureDetailsLatency(), MeasureDiscoveryScale()}) {
+    figures.insert(figures.end(), more.begin(), more.end());
+  }
+  std::printf("%u cores\n\n", std::thread::hardware_concurrency());
+  PrintTable(figures);
+  return 0;
+}

@@ -1,0 +1,16 @@
+#include "bench/process_figures.h"
+
+#include <malloc.h>
+
+#include <fstream>
+#include <string>
+
+std::size_t HeapInUse() { return mallinfo2().uordblks; }
+
+long PeakResidentKiB() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  }
+  return -1;
+}

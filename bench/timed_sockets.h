@@ -1,0 +1,27 @@
+#pragma once
+
+#include "protocol/forwarding_socket_layer.h"
+
+// Notes when things happen on the way to the real layer: the last request sent, the end of
+// the handling of the last datagram received (the next receive begins after it), and the
+// closing of the datagram socket that carried them.
+class TimedSockets final : public veltrane::ForwardingSocketLayer {
+ public:
+  using ForwardingSocketLayer::ForwardingSocketLayer;
+
+  veltrane::MonotonicTime sentAt{};
+  veltrane::MonotonicTime lastHandledAt{};
+  veltrane::MonotonicTime closedAt{};
+  std::size_t datagrams = 0;
+
+  void Reset();
+
+  bool SendTo(veltrane::SocketHandle socket, std::span<const std::uint8_t> datagram,
+              veltrane::Ipv4Endpoint destination) override;
+  std::optional<std::size_t> Receive(veltrane::SocketHandle socket,
+                                     std::span<std::uint8_t> buffer) override;
+  void CloseSocket(veltrane::SocketHandle socket) override;
+
+ private:
+  bool lastWasDatagram_ = false;
+};
