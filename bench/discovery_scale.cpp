@@ -58,9 +58,8 @@ Figures MeasureDiscoveryScale() {
 
       // A discovery of the shown window, as the user's "Refresh list" runs it.
       timed.Reset();
-      const auto cpuBefore = CpuTime();
       refresh->click();
-      const auto cpu = CpuTime() - cpuBefore;
+      const auto cpu = timed.cpuAtClose - timed.cpuAtSend;
 
       const std::string label = "discovery N=" + std::to_string(n) + ", " + buffer.name + ": ";
       figures.push_back({label + "listed / answered", std::to_string(list->count()) + " / " + std::to_string(n), "all"});

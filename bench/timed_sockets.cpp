@@ -1,9 +1,12 @@
 #include "bench/timed_sockets.h"
 
+#include "bench/process_figures.h"
+
 bool TimedSockets::SendTo(veltrane::SocketHandle socket, std::span<const std::uint8_t> datagram,
                           veltrane::Ipv4Endpoint destination) {
   const bool sent = ForwardingSocketLayer::SendTo(socket, datagram, destination);
   sentAt = Now();
+  cpuAtSend = CpuTime();
   return sent;
 }
 
@@ -19,10 +22,12 @@ std::optional<std::size_t> TimedSockets::Receive(veltrane::SocketHandle socket,
 void TimedSockets::CloseSocket(veltrane::SocketHandle socket) {
   ForwardingSocketLayer::CloseSocket(socket);
   closedAt = Now();
+  cpuAtClose = CpuTime();
 }
 
 void TimedSockets::Reset() {
   sentAt = lastHandledAt = closedAt = {};
+  cpuAtSend = cpuAtClose = {};
   datagrams = 0;
   lastWasDatagram_ = false;
 }

@@ -4,7 +4,8 @@
 
 // Notes when things happen on the way to the real layer: the last request sent, the end of
 // the handling of the last datagram received (the next receive begins after it), and the
-// closing of the datagram socket that carried them.
+// closing of the datagram socket that carried them; and the process's CPU time at the send
+// and at the close.
 class TimedSockets final : public veltrane::ForwardingSocketLayer {
  public:
   using ForwardingSocketLayer::ForwardingSocketLayer;
@@ -12,6 +13,8 @@ class TimedSockets final : public veltrane::ForwardingSocketLayer {
   veltrane::MonotonicTime sentAt{};
   veltrane::MonotonicTime lastHandledAt{};
   veltrane::MonotonicTime closedAt{};
+  std::chrono::microseconds cpuAtSend{};
+  std::chrono::microseconds cpuAtClose{};
   std::size_t datagrams = 0;
 
   void Reset();
