@@ -35,6 +35,7 @@ constexpr char kAboutMenuItem[] = "About Pellion";
 constexpr unsigned kAboutCommand = 16;
 // The low four bits of a system command belong to the platform.
 constexpr unsigned kSystemCommandMask = 0xFFF0;
+constexpr std::chrono::milliseconds kRepaintInterval{40};
 
 bool IsEnterKey(const QKeyEvent& key) {
   // Alt+Enter is a system key, not the Enter the rule is about.
@@ -137,7 +138,17 @@ void CDeviceToolDlg::EnableControl(ControlId control, bool enabled) {
   Control(control)->setEnabled(enabled);
 }
 
-void CDeviceToolDlg::RepaintNow() { repaint(); }
+void CDeviceToolDlg::RepaintNow() {
+  // Painting the list takes milliseconds, and a burst of replies from many devices would
+  // spend discovery's listening time on it: rows that come within one frame are painted
+  // together, by the next call or as soon as the window's events run again.
+  const veltrane::MonotonicTime now = tool_.sockets.Now();
+  if (lastRepaint_ && now - *lastRepaint_ < kRepaintInterval) return;
+  lastRepaint_ = now;
+  deviceList_->doItemsLayout();  // rows added since, which the list would lay out later
+  QEvent paintWaiting(QEvent::UpdateRequest);
+  QCoreApplication::sendEvent(this, &paintWaiting);
+}
 
 void CDeviceToolDlg::ShowMessage(std::string_view text) {
   // The box waits for the user, so it gets the ordinary cursor.

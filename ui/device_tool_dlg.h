@@ -4,6 +4,7 @@
 
 #include <array>
 #include <map>
+#include <optional>
 
 #include "inventory/device_list.h"
 #include "inventory/tool_context.h"
@@ -68,6 +69,7 @@ class CDeviceToolDlg final : public QDialog, public veltrane::WindowOps {
   std::map<int, QWidget*> controls_;
   DeviceListBox* deviceList_ = nullptr;
   QComboBox* protocolCombo_ = nullptr;
+  std::optional<veltrane::MonotonicTime> lastRepaint_;
   bool operationRunning_ = false;
   bool closeRequested_ = false;
 };
