@@ -28,8 +28,11 @@ struct DetailsRequest {
 constexpr DetailsRequest kRequests[] = {{kSystemInfoReplyFields, "Time out:get system info!"},
                                         {kNetworkInfoReplyFields, "Time out:get network info!"}};
 
-// Two waits and, after a time-out, discovery: each ends at its deadline at the latest.
-constexpr auto kLongestQuery = 6s;
+constexpr auto kWait = 2s;
+// How long the device takes over its answers.
+constexpr auto kAnswerDelay = 5ms;
+// The fuzzed wait, the device's answer to the other request and, after a time-out, discovery.
+constexpr auto kLongestQuery = kWait + kAnswerDelay + kWait;
 
 bool WasAnswered(const WatchedSockets& sockets, const ReplyFields& reply) {
   return std::any_of(sockets.received().begin(), sockets.received().end(), [&](const Handout& h) {
@@ -77,7 +80,7 @@ void FuzzDetailsQuery(std::uint16_t fuzzedCommand, std::span<const std::uint8_t>
   WatchedSockets sockets(fake);
   testing::ScriptedDevices scripted(fake);
   testing::ScriptedDevices::Device& device =
-      scripted.Add({kDeviceMac, testing::Announcement(kDeviceMac, "Storage", "192.168.1.20"), {}});
+      scripted.Add({kDeviceMac, testing::Announcement(kDeviceMac, "Storage", "192.168.1.20"), {}, kAnswerDelay});
   if (fuzzedCommand != 16) device.replies[16] = testing::SystemInfoReply(kDeviceMac, "V2.1", "Renamed", "Main office");
   if (fuzzedCommand != 18) {
     device.replies[18] = testing::NetworkInfoReply(kDeviceMac, 1, "192.168.1.20", "255.255.255.0",
@@ -113,18 +116,22 @@ void FuzzDetailsQuery(std::uint16_t fuzzedCommand, std::span<const std::uint8_t>
   };
   sockets.beforeReceive = checkRecord;
   // A time-out rediscovers the list, which releases the record: its last check is here.
+  std::chrono::microseconds messageAt{};
   window.onMessage = [&](const std::string&) {
     checkRecord();
     record = nullptr;
+    messageAt = fake.elapsed();
   };
 
   QueryDeviceDetails(tool);
   checkRecord();
 
+  // The first request left unanswered times out, at its deadline exactly.
   std::vector<std::string> expectedMessages;
-  for (const DetailsRequest& request : kRequests) {
-    if (!WasAnswered(sockets, request.reply)) {
-      expectedMessages.emplace_back(request.timeOut);
+  for (std::size_t i = 0; i < std::size(kRequests); ++i) {
+    if (!WasAnswered(sockets, kRequests[i].reply)) {
+      expectedMessages.emplace_back(kRequests[i].timeOut);
+      Require(messageAt == fake.sent().at(i).at + kWait);
       break;
     }
   }

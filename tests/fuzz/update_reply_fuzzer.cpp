@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "inventory/discovery_reply.h"
@@ -22,8 +23,12 @@ using namespace std::chrono_literals;
 using fuzz::kDeviceMac;
 using fuzz::Require;
 
-// The update's wait, then discovery and the details query's two waits.
-constexpr auto kLongestApply = 26s;
+constexpr auto kUpdateWait = 20s;
+constexpr std::string_view kTimeOut = "Time out:Set network info!";
+// How long the device takes over its answers.
+constexpr auto kAnswerDelay = 5ms;
+// The update's wait, discovery, and the details query that the device answers at once.
+constexpr auto kLongestApply = kUpdateWait + 2s + 2 * kAnswerDelay;
 
 // What the first awaited reply says decides the message; no reply is a time-out.
 std::vector<std::string> ExpectedMessages(const fuzz::WatchedSockets& sockets) {
@@ -31,7 +36,7 @@ std::vector<std::string> ExpectedMessages(const fuzz::WatchedSockets& sockets) {
   const auto reply = std::find_if(received.begin(), received.end(), [](const fuzz::Handout& h) {
     return fuzz::IsAwaitedReply(h, 19, 12, kDeviceMac);
   });
-  if (reply == received.end()) return {"Time out:Set network info!"};
+  if (reply == received.end()) return {std::string(kTimeOut)};
   if (fuzz::U16At(reply->bytes, 2) != 0) return {"Set network info failed!"};
   return {};
 }
@@ -46,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       {kDeviceMac, testing::Announcement(kDeviceMac, "Storage", "192.168.1.20"),
        {{16, testing::SystemInfoReply(kDeviceMac, "V2.1", "Storage", "Main office")},
         {18, testing::NetworkInfoReply(kDeviceMac, 0, "192.168.1.77", "255.255.255.0",
-                                       "192.168.1.1", "8.8.8.8", "8.8.4.4")}}});
+                                       "192.168.1.1", "8.8.8.8", "8.8.4.4")}},
+       kAnswerDelay});
   sockets.DeliverOnSend(19, {data, size});
 
   testing::FakeWindow window;
@@ -57,10 +63,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   window.texts[ControlId::IpAddressEntry] = "192.168.1.77";
   ToolContext tool{sockets, window, devices};
 
+  std::chrono::microseconds messageAt{};
+  window.onMessage = [&](const std::string&) { messageAt = fake.elapsed(); };
+
   OnApply(tool);
 
-  Require(window.messages == ExpectedMessages(sockets));
   Require(!fake.sent().empty() && fuzz::U16At(fake.sent()[0].bytes, 0) == 19);
+  Require(window.messages == ExpectedMessages(sockets));
+  // A time-out comes at the wait's deadline exactly.
+  if (!window.messages.empty() && window.messages[0] == kTimeOut) {
+    Require(messageAt == fake.sent()[0].at + kUpdateWait);
+  }
   fuzz::RequireOnlyRequestsTo(fake, kDeviceMac);
   // The device answers discovery, so it is found again: the first row with its MAC address,
   // queried afresh.
