@@ -1,0 +1,239 @@
+// What the window shows besides itself: its messages, the About box by both routes, and the
+// start-up's failure when sockets do not work.
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QWindow>
+
+#include "tests/ui/modal_answerer.h"
+#include "tests/ui/window_harness.h"
+#include "ui/about_dlg.h"
+#include "ui/device_tool_app.h"
+
+using veltrane::testing::FakeSocketLayer;
+using veltrane::testing::ModalAnswerer;
+using veltrane::testing::WindowHarness;
+
+namespace {
+
+// The program's name as message boxes show it: this test program's file name.
+const QString kProgramName = QStringLiteral("messages_and_about_test");
+
+struct SeenMessage {
+  QString title;
+  QString text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QStringList buttons;
+  Qt::TextFormat format = Qt::AutoText;
+  bool mainWindowListed = false;  // whether a main window existed meanwhile
+};
+
+SeenMessage Read(QWidget& opened) {
+  auto& box = static_cast<QMessageBox&>(opened);
+  SeenMessage seen{box.windowTitle(), box.text(), box.icon(), {}, box.textFormat(), false};
+  for (const QAbstractButton* button : box.buttons()) seen.buttons << button->text();
+  for (const QWidget* widget : QApplication::topLevelWidgets()) {
+    seen.mainWindowListed = seen.mainWindowListed || qobject_cast<const CDeviceToolDlg*>(widget);
+  }
+  return seen;
+}
+
+struct SeenAbout {
+  QString title;
+  QStringList texts;
+  QSize iconSize;
+  QString okText;
+  bool okIsDefault = false;
+  QStringList tabStops;
+  QSize size;
+  QPoint centre;
+};
+
+SeenAbout ReadAbout(QWidget& opened) {
+  SeenAbout seen{opened.windowTitle(), {}, {}, {}, false, {}, opened.size(), opened.geometry().center()};
+  for (const QLabel* label : opened.findChildren<QLabel*>()) {
+    if (label->pixmap().isNull()) {
+      seen.texts << label->text();
+    } else {
+      seen.iconSize = label->pixmap().size();
+    }
+  }
+  const QList<QPushButton*> buttons = opened.findChildren<QPushButton*>();
+  if (buttons.size() == 1) {
+    seen.okText = buttons[0]->text();
+    seen.okIsDefault = buttons[0]->isDefault();
+  }
+  for (const QWidget* child : opened.findChildren<QWidget*>()) {
+    if (child->focusPolicy() & Qt::TabFocus) seen.tabStops << child->metaObject()->className();
+  }
+  return seen;
+}
+
+}  // namespace
+
+class MessagesAndAboutTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void shouldShowAMessageAsGivenWithOneOkAndTheWarningIcon_data();
+  void shouldShowAMessageAsGivenWithOneOkAndTheWarningIcon();
+  void shouldShowTheAboutBox_data();
+  void shouldShowTheAboutBox();
+  void shouldCloseTheAboutBox_data();
+  void shouldCloseTheAboutBox();
+  void shouldEndWithoutAWindowWhenSocketsDoNotWork();
+  void shouldCheckSocketsThenRunTheWindowUntilItEnds();
+};
+
+void MessagesAndAboutTest::shouldShowAMessageAsGivenWithOneOkAndTheWarningIcon_data() {
+  QTest::addColumn<QString>("text");
+  QTest::newRow("a time-out") << "Time out:get system info!";
+  QTest::newRow("a trailing line feed is kept") << "Creating Server socket failed!\n";
+  QTest::newRow("markup stays text") << "<b>not bold</b>";
+}
+
+void MessagesAndAboutTest::shouldShowAMessageAsGivenWithOneOkAndTheWarningIcon() {
+  QFETCH(QString, text);
+  WindowHarness harness;
+  CDeviceToolDlg& window = harness.Open();
+  QList<SeenMessage> seen;
+  const ModalAnswerer answerer([&](QWidget& box) {
+    seen << Read(box);
+    QTest::keyClick(&box, Qt::Key_Return);
+  });
+
+  window.ShowMessage(text.toStdString());
+
+  QCOMPARE(seen.size(), 1);
+  QCOMPARE(seen[0].text, text);
+  QCOMPARE(seen[0].title, kProgramName);
+  QCOMPARE(seen[0].icon, QMessageBox::Warning);
+  QCOMPARE(seen[0].buttons, QStringList{"OK"});
+  QCOMPARE(seen[0].format, Qt::PlainText);
+}
+
+void MessagesAndAboutTest::shouldShowTheAboutBox_data() {
+  QTest::addColumn<QString>("route");
+  QTest::newRow("the About button") << "click";
+  QTest::newRow("Enter on About") << "enter";
+  QTest::newRow("the window's menu") << "menu";
+}
+
+void MessagesAndAboutTest::shouldShowTheAboutBox() {
+  QFETCH(QString, route);
+  WindowHarness harness;
+  CDeviceToolDlg& window = harness.Open();
+  QWidget* about = harness.Find("aboutButton");
+  QStringList menuItems;
+  QList<SeenAbout> seen;
+  const ModalAnswerer answerer([&](QWidget& opened) {
+    if (auto* menu = qobject_cast<QMenu*>(&opened)) {
+      for (const QAction* action : menu->actions()) menuItems << action->text();
+      QTest::keyClick(menu, Qt::Key_Down);
+      QTest::keyClick(menu, Qt::Key_Return);
+      return;
+    }
+    QVERIFY(qobject_cast<CAboutDlg*>(&opened) != nullptr);
+    seen << ReadAbout(opened);
+    QTest::keyClick(&opened, Qt::Key_Escape);
+  });
+
+  if (route == "click") QTest::mouseClick(about, Qt::LeftButton);
+  if (route == "enter") {
+    about->setFocus();
+    QTest::keyClick(about, Qt::Key_Return);
+  }
+  if (route == "menu") {
+    // A right click on the window's background, inside the "Basic information" frame.
+    const QPoint background = harness.Find("ipStatusField")->geometry().bottomLeft() + QPoint(0, 8);
+    QTest::mouseClick(window.windowHandle(), Qt::RightButton, {}, background);
+  }
+
+  if (route == "menu") QCOMPARE(menuItems, QStringList{"About Pellion"});
+  QCOMPARE(seen.size(), 1);
+  QCOMPARE(seen[0].title, QStringLiteral("About"));
+  QCOMPARE(seen[0].texts.size(), 2);
+  QVERIFY(seen[0].texts.contains(QStringLiteral("Veltrane V1.2")));
+  QVERIFY(seen[0].texts.filter(QRegularExpression(QStringLiteral("\\b20\\d\\d\\b"))).size() == 1);
+  QCOMPARE(seen[0].iconSize, QSize(32, 32));
+  QCOMPARE(seen[0].okText, QStringLiteral("OK"));
+  QVERIFY(seen[0].okIsDefault);
+  QCOMPARE(seen[0].tabStops, QStringList{"QPushButton"});
+  const QPoint offCentre = seen[0].centre - window.geometry().center();
+  QVERIFY2(offCentre.manhattanLength() <= 2, "centred over the main window");
+  QVERIFY(window.isVisible());
+}
+
+void MessagesAndAboutTest::shouldCloseTheAboutBox_data() {
+  QTest::addColumn<int>("key");  // 0: a click on OK
+  QTest::newRow("OK") << 0;
+  QTest::newRow("Enter") << int(Qt::Key_Return);
+  QTest::newRow("Esc") << int(Qt::Key_Escape);
+}
+
+void MessagesAndAboutTest::shouldCloseTheAboutBox() {
+  QFETCH(int, key);
+  WindowHarness harness;
+  harness.Open();
+  bool stillOpen = true;
+  const ModalAnswerer answerer([&](QWidget& opened) {
+    if (key == 0) {
+      QTest::mouseClick(opened.findChild<QPushButton*>(), Qt::LeftButton);
+    } else {
+      QTest::keyClick(&opened, Qt::Key(key));
+    }
+    stillOpen = opened.isVisible();
+    if (stillOpen) ModalAnswerer::Dismiss(opened);
+  });
+
+  QTest::mouseClick(harness.Find("aboutButton"), Qt::LeftButton);
+
+  QVERIFY(!stillOpen);
+  QVERIFY(harness.window->isVisible());
+}
+
+void MessagesAndAboutTest::shouldEndWithoutAWindowWhenSocketsDoNotWork() {
+  FakeSocketLayer sockets;
+  sockets.fail.datagramSocket = true;
+  QList<SeenMessage> seen;
+  const ModalAnswerer answerer([&](QWidget& box) {
+    seen << Read(box);
+    ModalAnswerer::Dismiss(box);
+  });
+
+  const int status = RunDeviceTool(sockets);
+
+  QVERIFY(status != 0);
+  QCOMPARE(seen.size(), 1);
+  QCOMPARE(seen[0].text, QStringLiteral("Windows socket initialization failed。"));
+  QCOMPARE(seen[0].title, kProgramName);
+  QCOMPARE(seen[0].icon, QMessageBox::Warning);
+  QVERIFY(!seen[0].mainWindowListed);
+  QCOMPARE(sockets.sent().size(), 0u);
+}
+
+void MessagesAndAboutTest::shouldCheckSocketsThenRunTheWindowUntilItEnds() {
+  FakeSocketLayer sockets;
+  const ModalAnswerer answerer([](QWidget& window) {
+    QVERIFY(qobject_cast<CDeviceToolDlg*>(&window) != nullptr);
+    QTest::keyClick(window.findChild<QWidget*>(QStringLiteral("quitButton")), Qt::Key_Space);
+  });
+
+  const int status = RunDeviceTool(sockets);
+
+  QCOMPARE(status, 0);
+  QCOMPARE(answerer.seen(), QStringList{"CDeviceToolDlg"});
+  // The check's socket is opened and closed before anything else happens.
+  QCOMPARE(sockets.calls().at(0), std::string("Open udp 3"));
+  QCOMPARE(sockets.calls().at(1), std::string("Close 3"));
+  QCOMPARE(sockets.sent().size(), 1u);  // the first discovery
+  QCOMPARE(sockets.openSockets(), 0u);
+}
+
+QTEST_MAIN(MessagesAndAboutTest)
+#include "messages_and_about_test.moc"

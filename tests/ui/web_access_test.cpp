@@ -1,0 +1,139 @@
+// "Access via web": the address composed from the device's record, and what is handed to
+// the desktop: only an address whose host is a dotted-quad IPv4 address.
+#include <QDesktopServices>
+#include <QTest>
+#include <QUrl>
+
+#include "inventory/web_address.h"
+#include "tests/fakes/datagram_bytes.h"
+#include "tests/ui/window_harness.h"
+
+using veltrane::testing::DatagramBytes;
+using veltrane::testing::WindowHarness;
+
+class WebAccessTest : public QObject {
+  Q_OBJECT
+
+ public slots:
+  void openUrl(const QUrl& url) { opened_ << url.toString(); }
+
+ private slots:
+  void init();
+  void cleanup();
+  void shouldComposeTheAddress_data();
+  void shouldComposeTheAddress();
+  void shouldTakeOnlyADottedQuadForAHost_data();
+  void shouldTakeOnlyADottedQuadForAHost();
+  void shouldHandTheSelectedDevicesPageToTheDesktop_data();
+  void shouldHandTheSelectedDevicesPageToTheDesktop();
+
+ private:
+  QStringList opened_;
+};
+
+void WebAccessTest::init() {
+  opened_.clear();
+  for (const char* scheme : {"http", "https"}) {
+    QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "openUrl");
+  }
+}
+
+void WebAccessTest::cleanup() {
+  for (const char* scheme : {"http", "https"}) {
+    QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+  }
+}
+
+void WebAccessTest::shouldComposeTheAddress_data() {
+  QTest::addColumn<QString>("host");
+  QTest::addColumn<int>("port");
+  QTest::addColumn<int>("scheme");
+  QTest::addColumn<QString>("address");  // empty: none
+  QTest::newRow("http, 15-character host, port 80")
+      << "192.168.100.200" << 80 << 0 << "http://192.168.100.200:80";
+  QTest::newRow("https writes its usual port too") << "10.0.0.1" << 443 << 1 << "https://10.0.0.1:443";
+  QTest::newRow("a port above 32767 stays positive") << "10.0.0.1" << 50000 << 0 << "http://10.0.0.1:50000";
+  QTest::newRow("the longest, 29 characters")
+      << "255.255.255.255" << 65535 << 1 << "https://255.255.255.255:65535";
+  QTest::newRow("an empty host") << "" << 80 << 0 << "http://:80";
+  QTest::newRow("no address for scheme 2") << "10.0.0.1" << 80 << 2 << "";
+  QTest::newRow("no address for scheme 255") << "10.0.0.1" << 80 << 255 << "";
+}
+
+void WebAccessTest::shouldComposeTheAddress() {
+  QFETCH(QString, host);
+  QFETCH(int, port);
+  QFETCH(int, scheme);
+  QFETCH(QString, address);
+
+  const auto composed = veltrane::ComposeWebAddress(host.toStdString(), static_cast<std::uint16_t>(port),
+                                                    static_cast<std::uint8_t>(scheme));
+
+  QCOMPARE(composed.has_value(), !address.isEmpty());
+  if (composed) QCOMPARE(QString::fromStdString(*composed), address);
+}
+
+void WebAccessTest::shouldTakeOnlyADottedQuadForAHost_data() {
+  QTest::addColumn<QString>("host");
+  QTest::addColumn<bool>("dottedQuad");
+  for (const char* host : {"1.2.3.4", "0.0.0.0", "255.255.255.255", "192.168.1.20"}) {
+    QTest::newRow(host) << host << true;
+  }
+  for (const char* host : {"", "1.2.3", "1.2.3.4.5", "256.1.1.1", "1.2.3.1000", "01.2.3.4",
+                           "1..3.4", "1.2.3.", ".1.2.3", "1.2.3.4 ", " 1.2.3.4", "+1.2.3.4",
+                           "a.b.c.d", "example.com", "1.2.3.4:80", "1.2.3.4/admin",
+                           "1.2.3.4@evil", "0x7f.0.0.1"}) {
+    QTest::newRow(qPrintable(QStringLiteral("\"%1\"").arg(QString::fromLatin1(host))))
+        << host << false;
+  }
+}
+
+void WebAccessTest::shouldTakeOnlyADottedQuadForAHost() {
+  QFETCH(QString, host);
+  QFETCH(bool, dottedQuad);
+  QCOMPARE(veltrane::IsDottedQuad(host.toStdString()), dottedQuad);
+}
+
+void WebAccessTest::shouldHandTheSelectedDevicesPageToTheDesktop_data() {
+  QTest::addColumn<QString>("ip");
+  QTest::addColumn<int>("port");
+  QTest::addColumn<int>("scheme");
+  QTest::addColumn<QStringList>("opened");
+  QTest::newRow("http") << "10.0.0.7" << 8080 << 0 << QStringList{"http://10.0.0.7:8080"};
+  QTest::newRow("https") << "10.0.0.7" << 443 << 1 << QStringList{"https://10.0.0.7:443"};
+  QTest::newRow("a host that is a name") << "evil.example" << 80 << 0 << QStringList{};
+  QTest::newRow("octal-looking octets") << "010.0.0.7" << 80 << 0 << QStringList{};
+  QTest::newRow("a path after the host") << "1.2.3.4/x" << 80 << 0 << QStringList{};
+  QTest::newRow("an unknown scheme") << "10.0.0.7" << 80 << 2 << QStringList{};
+}
+
+void WebAccessTest::shouldHandTheSelectedDevicesPageToTheDesktop() {
+  QFETCH(QString, ip);
+  QFETCH(int, port);
+  QFETCH(int, scheme);
+  QFETCH(QStringList, opened);
+  WindowHarness harness;
+  auto device = WindowHarness::NumberedDevice(7);
+  // A discovery reply of the second form, which carries the scheme.
+  device.announcement = DatagramBytes(53)
+                            .At(6, {0x02, 0x00, 0x00, 0x00, 0x00, 0x07})
+                            .At(12, "0202")
+                            .At(16, "Device-7")
+                            .At(32, ip.toStdString())
+                            .At(48, {static_cast<std::uint8_t>(port), static_cast<std::uint8_t>(port >> 8)})
+                            .At(50, {static_cast<std::uint8_t>(scheme)})
+                            .At(51, {0x03, 0x00});
+  device.replies[18] = veltrane::testing::NetworkInfoReply(device.mac, 0, ip.toStdString(),
+                                                           "255.0.0.0", "10.0.0.1", "", "");
+  harness.devices.Add(device);
+  harness.Open();
+  harness.ClickRow(0);
+
+  QTest::mouseClick(harness.Find("accessViaWebButton"), Qt::LeftButton);
+
+  QCOMPARE(opened_, opened);
+  QVERIFY(harness.window->isVisible());
+}
+
+QTEST_MAIN(WebAccessTest)
+#include "web_access_test.moc"
