@@ -1,0 +1,140 @@
+// The waiting socket layer: its pause runs the window's events and ends as soon as the socket
+// is readable; everything else goes to the layer it wraps. A local socket pair stands in for
+// the network, so nothing here opens a network socket.
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include "tests/fakes/fake_socket_layer.h"
+#include "ui/waiting_socket_layer.h"
+
+using namespace std::chrono_literals;
+using veltrane::testing::FakeSocketLayer;
+
+namespace {
+
+// Two connected datagram sockets: what is written to one becomes readable on the other.
+class SocketPair {
+ public:
+  SocketPair() { ::socketpair(AF_UNIX, SOCK_DGRAM | SOCK_NONBLOCK, 0, ends_); }
+  ~SocketPair() {
+    ::close(ends_[0]);
+    ::close(ends_[1]);
+  }
+  int reading() const { return ends_[0]; }
+  void Send() const { (void)::write(ends_[1], "x", 1); }
+
+ private:
+  int ends_[2] = {-1, -1};
+};
+
+// Makes the socket readable from its first paint.
+class PaintingWidget : public QWidget {
+ public:
+  explicit PaintingWidget(const SocketPair& sockets) : sockets_(sockets) {}
+  int paints = 0;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    ++paints;
+    sockets_.Send();
+  }
+
+ private:
+  const SocketPair& sockets_;
+};
+
+}  // namespace
+
+class WaitingSocketLayerTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void shouldEndThePauseAtOnceWhenADatagramIsWaiting();
+  void shouldRunTimersAndEndWhenADatagramArrivesMeanwhile();
+  void shouldPaintWhileItPauses();
+  void shouldPauseTheWholeDurationWhenNothingArrives();
+  void shouldPassEverythingElseToTheLayerItWraps();
+};
+
+void WaitingSocketLayerTest::shouldEndThePauseAtOnceWhenADatagramIsWaiting() {
+  FakeSocketLayer unused;
+  WaitingSocketLayer sockets(unused);
+  const SocketPair pair;
+  pair.Send();
+
+  sockets.Pause(pair.reading(), 10min);  // returns, or the test runs into its time-out
+}
+
+void WaitingSocketLayerTest::shouldRunTimersAndEndWhenADatagramArrivesMeanwhile() {
+  FakeSocketLayer unused;
+  WaitingSocketLayer sockets(unused);
+  const SocketPair pair;
+  bool timerRan = false;
+  QTimer::singleShot(0, [&] {
+    timerRan = true;
+    pair.Send();
+  });
+
+  sockets.Pause(pair.reading(), 10min);
+
+  QVERIFY(timerRan);
+}
+
+void WaitingSocketLayerTest::shouldPaintWhileItPauses() {
+  FakeSocketLayer unused;
+  WaitingSocketLayer sockets(unused);
+  const SocketPair pair;
+  PaintingWidget widget(pair);
+  widget.show();
+
+  sockets.Pause(pair.reading(), 10min);  // ends with the widget's first paint
+
+  QVERIFY(widget.paints > 0);
+}
+
+void WaitingSocketLayerTest::shouldPauseTheWholeDurationWhenNothingArrives() {
+  FakeSocketLayer unused;
+  WaitingSocketLayer sockets(unused);
+  const SocketPair pair;
+  QElapsedTimer clock;
+  clock.start();
+
+  sockets.Pause(pair.reading(), 30ms);
+
+  QVERIFY(clock.elapsed() >= 30);
+}
+
+void WaitingSocketLayerTest::shouldPassEverythingElseToTheLayerItWraps() {
+  FakeSocketLayer fake;
+  WaitingSocketLayer sockets(fake);
+  fake.ArriveIn(0us, {0x01, 0x02});
+  std::uint8_t buffer[8];
+
+  QCOMPARE(sockets.Startup({1, 1}), 0);
+  const veltrane::SocketHandle datagram = sockets.OpenDatagramSocket();
+  QVERIFY(sockets.SetNonBlocking(datagram));
+  QVERIFY(sockets.SetBroadcast(datagram));
+  const veltrane::SocketHandle stream = sockets.OpenStreamSocket();
+  QVERIFY(sockets.BindAndListen(stream, 1638, 5));
+  sockets.CloseSocket(stream);
+  const std::uint8_t request[12] = {};
+  QVERIFY(sockets.SendTo(datagram, request, {0xFFFFFFFFu, 1638}));
+  QCOMPARE(sockets.Receive(datagram, buffer), std::optional<std::size_t>(2));
+  sockets.CloseSocket(datagram);
+  QVERIFY(sockets.Cleanup());
+  QCOMPARE(sockets.LastError(), 0);
+  QCOMPARE(sockets.Now(), fake.Now());
+
+  const std::vector<std::string> expected{
+      "Startup 1.1", "Open udp 3",  "NonBlocking 3",  "Broadcast 3", "Open tcp 4",
+      "BindAndListen 4 1638 5", "Close 4", "SendTo 3 12", "Close 3", "Cleanup"};
+  QVERIFY(fake.calls() == expected);
+  QCOMPARE(fake.polls(), 1);
+}
+
+QTEST_MAIN(WaitingSocketLayerTest)
+#include "waiting_socket_layer_test.moc"
