@@ -30,5 +30,14 @@ fuzz: deps
 	cmake --build --preset fuzz -j $(JOBS)
 	tests/fuzz/run-fuzzers build-fuzz $(FUZZ_SECONDS)
 
+# The window on simulated devices, in a private network, on your display.
+.PHONY: demo run
+demo: build
+	scripts/demo
+
+# The tool on your real network: it broadcasts there. Never used by the tests.
+run: build
+	build/ui/veltrane
+
 clean:
 	rm -rf build build-asan build-fuzz
