@@ -43,6 +43,10 @@ bool IsEnterKey(const QKeyEvent& key) {
          !(key.modifiers() & Qt::AltModifier);
 }
 
+QString FromUtf8(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 QIcon ProgramIcon() {
   QIcon icon;
   icon.addFile(QStringLiteral(":/icons/veltrane-16.png"));
@@ -97,7 +101,7 @@ CDeviceToolDlg::~CDeviceToolDlg() { qApp->removeEventFilter(this); }
 QWidget* CDeviceToolDlg::Control(ControlId id) const { return controls_.at(static_cast<int>(id)); }
 
 void CDeviceToolDlg::AppendDeviceRow(std::string_view text) {
-  deviceList_->addItem(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+  deviceList_->addItem(FromUtf8(text));
 }
 
 void CDeviceToolDlg::DeleteDeviceRow(int index) {
@@ -117,12 +121,11 @@ void CDeviceToolDlg::SelectDeviceRow(int index) {
 }
 
 void CDeviceToolDlg::SetFieldText(ControlId field, std::string_view text) {
-  const QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
   QWidget* control = Control(field);
   if (auto* entry = qobject_cast<IpAddressEntry*>(control)) {
-    entry->SetAddress(shown);
+    entry->SetAddress(FromUtf8(text));
   } else {
-    static_cast<QLabel*>(control)->setText(shown);
+    static_cast<QLabel*>(control)->setText(FromUtf8(text));
   }
 }
 
@@ -154,8 +157,7 @@ void CDeviceToolDlg::ShowMessage(std::string_view text) {
   // The box waits for the user, so it gets the ordinary cursor.
   if (operationRunning_) QGuiApplication::restoreOverrideCursor();
   // Before the window is first shown the box comes up on its own.
-  ShowToolMessage(isVisible() ? this : nullptr,
-                  QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+  ShowToolMessage(isVisible() ? this : nullptr, FromUtf8(text));
   if (operationRunning_) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
