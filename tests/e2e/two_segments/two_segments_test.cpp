@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "inventory/details_query.h"
 #include "inventory/discovery.h"
@@ -38,12 +39,20 @@ class RecordingSockets final : public ForwardingSocketLayer {
   PosixSocketLayer real_;
 };
 
-std::vector<Bytes> Received(const std::string& logPath) {
-  std::ifstream log(logPath);
+// The datagrams a simulator logged, once it has logged `count` or after a few seconds: the
+// last request may reach a simulator after its neighbour has already answered.
+std::vector<Bytes> Received(const std::string& logPath, std::size_t count) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   std::vector<Bytes> datagrams;
-  for (std::string line; std::getline(log, line);) {
-    if (const auto logged = e2e::ParseLogLine(line)) datagrams.push_back(logged->bytes);
-  }
+  do {
+    datagrams.clear();
+    std::ifstream log(logPath);
+    for (std::string line; std::getline(log, line);) {
+      if (const auto logged = e2e::ParseLogLine(line)) datagrams.push_back(logged->bytes);
+    }
+    if (datagrams.size() >= count) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  } while (std::chrono::steady_clock::now() < deadline);
   return datagrams;
 }
 
@@ -81,8 +90,8 @@ TEST(TwoSegments, everyRequestReachesBothSegmentsExactlyOnce) {
   EXPECT_EQ(window.text(ControlId::GatewayEntry), "10.2.0.254");
   // discover, 16, 18, 19, discover, 16, 18
   ASSERT_EQ(sockets.sent.size(), 7u);
-  EXPECT_EQ(Received(logA), sockets.sent);
-  EXPECT_EQ(Received(logB), sockets.sent);
+  EXPECT_EQ(Received(logA, sockets.sent.size()), sockets.sent);
+  EXPECT_EQ(Received(logB, sockets.sent.size()), sockets.sent);
 }
 
 }  // namespace
