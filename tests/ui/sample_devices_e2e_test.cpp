@@ -61,7 +61,7 @@ void SampleDevicesEndToEndTest::shouldListTheSampleDevicesAndShowTheOneTheUserSe
   QCOMPARE(text("descriptionField"), QStringLiteral("Living room media store"));
   QCOMPARE(text("macAddressField"), QStringLiteral("02:4e:56:00:10:02"));
   QCOMPARE(text("ipStatusField"), QStringLiteral("DHCP"));
-  QCOMPARE(text("ipAddressEntry"), QStringLiteral("192.168.1.57"));
+  QCOMPARE(text("ipAddressEntry"), QStringLiteral("127.0.0.57"));
   QCOMPARE(window.findChild<QComboBox*>(QStringLiteral("protocolCombo"))->currentIndex(), 1);
   QVERIFY(!window.findChild<QWidget*>(QStringLiteral("gatewayEntry"))->isEnabled());
   QVERIFY(window.findChild<QWidget*>(QStringLiteral("applyButton"))->isEnabled());

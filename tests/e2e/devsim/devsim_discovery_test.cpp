@@ -26,7 +26,7 @@ TEST_F(ToolDiscovery, shouldListTheSampleDevicesInOrderOfArrivalWithBothForms) {
   EXPECT_EQ(devices[0].deviceTag.text(), "0101");
   EXPECT_EQ(devices[0].webScheme, 0);
   EXPECT_EQ(devices[0].webPort, 80);
-  EXPECT_EQ(devices[0].ipAddress.text(), "192.168.1.20");
+  EXPECT_EQ(devices[0].ipAddress.text(), "127.0.0.20");
   EXPECT_EQ(devices[0].mac, (MacAddress{0x02, 0x4E, 0x56, 0x00, 0x10, 0x01}));
   // Second form: the scheme comes from the reply, the tag is not kept.
   EXPECT_EQ(devices[1].deviceTag.text(), "");
@@ -34,7 +34,7 @@ TEST_F(ToolDiscovery, shouldListTheSampleDevicesInOrderOfArrivalWithBothForms) {
   EXPECT_EQ(devices[1].webPort, 443);
   EXPECT_EQ(devices[1].name.text(), "Media-Server-Box");
   EXPECT_EQ(devices[4].webPort, 5001);
-  EXPECT_EQ(devices[4].ipAddress.text(), "10.20.0.8");
+  EXPECT_EQ(devices[4].ipAddress.text(), "127.0.0.8");
   // The two devices sharing a name are told apart by their MACs.
   EXPECT_EQ(devices[2].mac, (MacAddress{0x02, 0x4E, 0x56, 0x00, 0x10, 0x03}));
   EXPECT_EQ(devices[3].mac, (MacAddress{0x02, 0x4E, 0x56, 0x00, 0x10, 0x04}));
