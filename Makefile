@@ -35,6 +35,12 @@ fuzz: deps
 demo: build
 	scripts/demo
 
+# The benchmarks, one table, in a private network (see bench/README.md).
+.PHONY: bench
+BENCH_ARGS ?=
+bench: build
+	scripts/isolated-net build/bench/veltrane_bench $(BENCH_ARGS)
+
 # The tool on your real network: it broadcasts there. Never used by the tests.
 run: build
 	build/ui/veltrane
