@@ -7,6 +7,9 @@
 #include <QPixmap>
 #include <QPushButton>
 
+#include <vector>
+
+#include "ui/control_captions.h"
 #include "ui/device_list_box.h"
 #include "ui/dialog_units.h"
 #include "ui/group_box.h"
@@ -81,6 +84,7 @@ bool IsDecoration(ControlKind kind) {
 std::map<int, QWidget*> BuildControls(QDialog& dialog, std::span<const ControlTemplate> layout,
                                       const DialogUnits& units) {
   std::map<int, QWidget*> byId;
+  std::vector<QWidget*> widgets;
   for (const ControlTemplate& control : layout) {
     QWidget* widget = MakeControl(control, &dialog);
     if (control.objectName != nullptr) widget->setObjectName(QString::fromUtf8(control.objectName));
@@ -90,6 +94,8 @@ std::map<int, QWidget*> BuildControls(QDialog& dialog, std::span<const ControlTe
     // a group box frames), however they are stacked.
     if (IsDecoration(control.kind)) widget->setAttribute(Qt::WA_TransparentForMouseEvents);
     if (control.id != kNoId) byId.emplace(control.id, widget);
+    widgets.push_back(widget);
   }
+  ConnectCaptions(layout, widgets);
   return byId;
 }
