@@ -30,6 +30,15 @@ fuzz: deps
 	cmake --build --preset fuzz -j $(JOBS)
 	tests/fuzz/run-fuzzers build-fuzz $(FUZZ_SECONDS)
 
+# The Debian package (build/veltrane_VERSION_ARCH.deb), and a check that installs it on this
+# machine and starts the installed tool on simulated devices, in a private network.
+.PHONY: package check-package
+package: build
+	cmake --build --preset default --target package
+
+check-package: package
+	scripts/check-package
+
 # The window on simulated devices, in a private network, on your display.
 .PHONY: demo run
 demo: build

@@ -1,0 +1,22 @@
+# `make package`: a Debian package of what the install rules lay out, under /usr.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_PACKAGE_NAME veltrane)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "finds the network appliances on your network and sets their addresses")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "Veltrane lists the network appliances that answer its datagram protocol on UDP port 1638,
+shows the selected device's basic information and network settings, sends edited settings
+back to it, and opens the device's web page in the browser.")
+set(CPACK_PACKAGE_CONTACT "Veltrane developers")
+set(CPACK_DEBIAN_PACKAGE_SECTION net)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# The C and C++ runtimes and the Qt 6 libraries the program links, and the Qt platform
+# plugins, which Qt loads at run time and no library link names (scripts/check-package checks
+# this list against what the installed program really loads).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "libc6 (>= 2.34), libgcc-s1 (>= 3.0), libstdc++6 (>= 11), libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), qt6-qpa-plugins (>= 6.4)")
+# The build carries debug information; the package does not.
+set(CPACK_STRIP_FILES ON)
+include(CPack)
