@@ -12,11 +12,11 @@ back to it, and opens the device's web page in the browser.")
 set(CPACK_PACKAGE_CONTACT "Veltrane developers")
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-# The C and C++ runtimes and the Qt 6 libraries the program links, and the Qt platform
-# plugins, which Qt loads at run time and no library link names (scripts/check-package checks
-# this list against what the installed program really loads).
+# The C and C++ runtimes and the Qt 6 libraries the program links; libqt6gui6 also holds the
+# X11 platform plugin that Qt loads at run time (scripts/check-package checks this list
+# against what the installed program really loads).
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libc6 (>= 2.34), libgcc-s1 (>= 3.0), libstdc++6 (>= 11), libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), qt6-qpa-plugins (>= 6.4)")
+    "libc6 (>= 2.34), libgcc-s1 (>= 3.0), libstdc++6 (>= 11), libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4)")
 # The build carries debug information; the package does not.
 set(CPACK_STRIP_FILES ON)
 include(CPack)
