@@ -1,0 +1,21 @@
+#pragma once
+
+#include <net/if.h>
+
+#include <string_view>
+
+namespace veltrane::robustness {
+
+// True inside scripts/isolated-net, whose namespace holds loopback alone. Every test here
+// broadcasts, so each checks this before it starts anything.
+inline bool OnlyLoopback() {
+  struct if_nameindex* interfaces = ::if_nameindex();
+  bool onlyLoopback = interfaces != nullptr;
+  for (const struct if_nameindex* i = interfaces; onlyLoopback && i->if_index != 0; ++i) {
+    onlyLoopback = std::string_view(i->if_name) == "lo";
+  }
+  if (interfaces != nullptr) ::if_freenameindex(interfaces);
+  return onlyLoopback;
+}
+
+}  // namespace veltrane::robustness
