@@ -62,10 +62,11 @@ void DeviceExchange::Send(const Request& request) {
   sentAt_ = sockets_.Now();
 }
 
-std::optional<DeviceExchange::Datagram> DeviceExchange::Poll() {
+DeviceExchange::Polled DeviceExchange::Poll() {
   const auto length = sockets_.Receive(socket_, receiveBuffer_);
-  if (!length || *length > receiveBuffer_.size()) return std::nullopt;
-  return Datagram(receiveBuffer_.data(), *length);
+  if (!length) return {};
+  if (*length > receiveBuffer_.size()) return {.found = true, .datagram = std::nullopt};
+  return {.found = true, .datagram = Datagram(receiveBuffer_.data(), *length)};
 }
 
 std::optional<DeviceExchange::Datagram> DeviceExchange::Await(const AwaitedReply& awaited,
@@ -90,11 +91,13 @@ bool DeviceExchange::PollUntil(WaitLimits limits, const std::function<bool(Datag
   // Each round either takes a datagram from the queue or pauses; the deadline is checked
   // after every round, so neither silence nor a flood can hold the wait past it.
   for (;;) {
-    const auto datagram = Poll();
-    if (datagram && take(*datagram)) return true;
+    const Polled polled = Poll();
+    if (polled.datagram && take(*polled.datagram)) return true;
     const MonotonicTime now = sockets_.Now();
     if (now >= deadline) return false;
-    if (!datagram) {
+    // Only an empty receive pauses. Behind a datagram, one dropped for its size included,
+    // more may be queued already, and a pause that watches the socket would not see them.
+    if (!polled.found) {
       const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now);
       sockets_.Pause(socket_, std::min(limits.pause, left));
     }

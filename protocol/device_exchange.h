@@ -64,9 +64,13 @@ class DeviceExchange {
 
   // Sends once; a failure is not reported and shows as a time-out of the wait that follows.
   void Send(const Request& request);
-  // One receive. A datagram over MAX_DATAGRAM_SIZE is dropped and counts as nothing. The
-  // bytes stay valid until the next receive.
-  std::optional<Datagram> Poll();
+  // One receive. A datagram over MAX_DATAGRAM_SIZE is found but dropped: no datagram is
+  // yielded for it. The bytes stay valid until the next receive.
+  struct Polled {
+    bool found = false;
+    std::optional<Datagram> datagram;
+  };
+  Polled Poll();
   // Waits for the awaited reply until `limits` after the last send; other datagrams are
   // passed over. Nothing means a time-out.
   std::optional<Datagram> Await(const AwaitedReply& awaited, WaitLimits limits);
