@@ -1,0 +1,123 @@
+// A thousand discoveries and a thousand details queries against veltrane-devsim over the
+// real POSIX sockets leave no descriptor open and the heap where it was. The clock runs
+// ahead in each pause, so a run takes seconds instead of half an hour while every request
+// and reply really travels. Runs only inside scripts/isolated-net.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <string>
+
+#include "inventory/details_query.h"
+#include "inventory/discovery.h"
+#include "protocol/posix_socket_layer.h"
+#include "tests/e2e/devsim/devsim_process.h"
+#include "tests/e2e/robustness/fast_forward_socket_layer.h"
+#include "tests/e2e/robustness/only_loopback.h"
+#include "tests/e2e/robustness/resources.h"
+#include "tests/fakes/fake_window.h"
+
+namespace veltrane::robustness {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+constexpr int kRuns = 1'000;
+// Runs before the first count, so that what is made once (the socket layer's receive
+// queues, the window's fields) is already there.
+constexpr int kWarmUpRuns = 10;
+// A real pause of each hundred. Long enough for the simulator to answer in, by a wide margin.
+constexpr std::chrono::milliseconds kRealPause{2};
+// Far less than one record (over 200 bytes) or one receive buffer kept per run would make.
+constexpr long long kHeapGrowthBound = 32 << 10;
+
+const e2e::DevicesJson kDevices{R"({"devices": [
+  {"name": "Subject", "mac": "02:00:00:00:07:01", "ip": "192.168.7.20", "firmware": "2.05",
+   "description": "under test", "protocol": "static", "mask": "255.255.255.0"},
+  {"name": "Sound", "mac": "02:00:00:00:07:02", "ip": "10.7.0.30", "protocol": "dhcp"}]})"};
+
+struct Run {
+  std::string name;
+  std::function<void(ToolContext&)> operation;
+  // Fields the window shows after each operation.
+  std::map<ControlId, std::string> shown;
+};
+
+void PrintTo(const Run& run, std::ostream* out) { *out << run.name; }
+
+struct Figures {
+  std::size_t descriptors;
+  long long heap;
+  std::size_t resident;
+};
+
+Figures Measure() {
+  return {OpenDescriptors(), static_cast<long long>(HeapInUse()), ResidentBytes()};
+}
+
+class ResourceHygiene : public ::testing::TestWithParam<Run> {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(OnlyLoopback()) << "run this test through scripts/isolated-net";
+  }
+
+  // Runs the operation `count` times, each seeing exactly the two devices and no message.
+  void RunOperation(int count) {
+    for (int i = 0; i < count && !HasFatalFailure(); ++i) {
+      GetParam().operation(tool);
+      ASSERT_THAT(window.rows, ElementsAre("Subject", "Sound")) << "run " << i;
+      ASSERT_THAT(window.messages, IsEmpty()) << "run " << i;
+      for (const auto& [field, text] : GetParam().shown) ASSERT_EQ(window.text(field), text);
+      window.log.clear();  // the fake's own record of calls, not the tool's
+    }
+  }
+
+  e2e::DevsimProcess devsim{kDevices};
+  PosixSocketLayer posix;
+  FastForwardSocketLayer sockets{posix, kRealPause};
+  testing::FakeWindow window;
+  DeviceList devices{window};
+  ToolContext tool{sockets, window, devices};
+};
+
+TEST_P(ResourceHygiene, shouldLeaveNoDescriptorOpenAndTheHeapWhereItWas) {
+  // The subject is listed and selected for the details queries.
+  devices.ClearDevices();
+  DiscoverDevices(tool);
+  window.SelectDeviceRow(0);
+  ASSERT_NO_FATAL_FAILURE(RunOperation(kWarmUpRuns));
+  const Figures before = Measure();
+  const auto started = std::chrono::steady_clock::now();
+
+  ASSERT_NO_FATAL_FAILURE(RunOperation(kRuns));
+
+  const Figures after = Measure();
+  std::cout << "[ figures  ] " << kRuns << " " << GetParam().name << " in "
+            << std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count()
+            << " s: descriptors " << before.descriptors << " -> " << after.descriptors
+            << ", heap in use " << before.heap << " -> " << after.heap << " bytes, resident "
+            << before.resident << " -> " << after.resident << " bytes\n";
+  EXPECT_EQ(after.descriptors, before.descriptors);
+  EXPECT_LT(after.heap - before.heap, kHeapGrowthBound);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AThousandOfEach, ResourceHygiene,
+    ::testing::Values(Run{"discoveries",
+                          [](ToolContext& tool) {
+                            tool.devices.ClearDevices();
+                            DiscoverDevices(tool);
+                          },
+                          {}},
+                      Run{"details_queries", QueryDeviceDetails,
+                          {{ControlId::DescriptionField, "under test"},
+                           {ControlId::MacAddressField, "02:00:00:00:07:01"},
+                           {ControlId::SubnetMaskEntry, "255.255.255.0"}}}),
+    [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace veltrane::robustness
