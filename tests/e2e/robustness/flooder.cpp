@@ -91,7 +91,6 @@ void Flooder::Run(std::uint16_t command, std::size_t linesBefore) {
         ++report_.sent;
       }
     }
-    report_.last = Clock::now();
     std::this_thread::sleep_until(report_.first + spread * tried / count);
   }
   ::close(socket);

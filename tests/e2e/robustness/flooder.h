@@ -37,7 +37,6 @@ struct FloodPlan {
 struct FloodReport {
   std::size_t sent = 0;
   Clock::time_point first{};  // when the first datagram went out
-  Clock::time_point last{};   // and the last
 };
 
 class Flooder {

@@ -124,8 +124,8 @@ void JunkMaker::AnyHeader(Bytes& out) {
   PutMac(out, StrangerMac());
 }
 
-// A well-formed reply to a details or settings request, from another device: the update's
-// refuses, so taking one would show a failure that did not happen.
+// A well-formed reply to a details or settings request, from another device. Settings
+// replies carry a refusal, so taking one would show a failure that did not happen.
 void JunkMaker::ReplyFromStranger(Bytes& out) {
   static constexpr std::uint16_t kCommands[] = {kSystemInfo, kNetworkInfo, kSetNetworkInfo};
   const std::uint16_t command = kCommands[Length(0, std::size(kCommands) - 1)];
