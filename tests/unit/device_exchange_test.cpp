@@ -124,6 +124,16 @@ TEST_F(DeviceExchangeTest, datagramOverMaximumSizeIsDroppedAsAnEmptyPoll) {
   EXPECT_EQ(reply->back(), 0xAB);
 }
 
+TEST_F(DeviceExchangeTest, onlyAnEmptyReceivePausesNotOneThatDroppedAnOversizeDatagram) {
+  // A layer that queues datagrams in memory cannot be watched by a pause for what it holds,
+  // so nothing but an empty receive may be followed by one.
+  for (int i = 0; i < 3; ++i) sockets.Arrive(100ms, Reply(CMD_GET_SYSTEM_INFO, kDevice, 1025));
+  sockets.Arrive(100ms, Reply(CMD_GET_SYSTEM_INFO, kDevice));
+
+  ASSERT_TRUE(AwaitSystemInfo());
+  EXPECT_EQ(sockets.pauses(), 1);  // the one before anything had arrived
+}
+
 TEST_F(DeviceExchangeTest, lateReplyToAnEarlierRequestDoesNotEndTheNextWait) {
   ASSERT_TRUE(exchange.Open(kSocketVersion11));
   exchange.Send(Request(CMD_GET_SYSTEM_INFO, kDevice));
