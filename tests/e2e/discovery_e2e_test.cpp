@@ -1,7 +1,6 @@
 // Discovery over real sockets: a POSIX exchange broadcasts the request and a small responder
 // in this test answers it. Runs only inside scripts/isolated-net.
 #include <arpa/inet.h>
-#include <net/if.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "inventory/discovery.h"
+#include "tests/e2e/only_loopback.h"
 #include "protocol/posix_socket_layer.h"
 #include "tests/fakes/datagram_bytes.h"
 #include "tests/fakes/fake_window.h"
@@ -24,14 +24,6 @@ namespace {
 using testing::Bytes;
 using testing::DatagramBytes;
 using ::testing::ElementsAre;
-
-bool OnlyLoopback() {
-  struct if_nameindex* interfaces = if_nameindex();
-  bool onlyLo = interfaces != nullptr;
-  for (auto* i = interfaces; onlyLo && i->if_index != 0; ++i) onlyLo = std::string(i->if_name) == "lo";
-  if_freenameindex(interfaces);
-  return onlyLo;
-}
 
 // Answers the first discovery request it hears with the given datagrams, in order, then
 // stops. Gives up after a few seconds so the test can never hang on it.
@@ -80,7 +72,7 @@ class Responder {
 };
 
 TEST(DiscoveryEndToEnd, listsBothReplyFormsInOrderOfArrival) {
-  ASSERT_TRUE(OnlyLoopback()) << "run this test through scripts/isolated-net";
+  ASSERT_TRUE(e2e::OnlyLoopback()) << "run this test through scripts/isolated-net";
   const Bytes second = DatagramBytes(53)
                            .At(6, {0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F})
                            .At(12, "0202")

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "protocol/datagram.h"
-#include "protocol/socket_layer.h"
+#include "protocol/forwarding_socket_layer.h"
 #include "tests/fakes/fake_socket_layer.h"
 
 namespace veltrane::fuzz {
@@ -27,9 +27,9 @@ bool IsAwaitedReply(const Handout& handout, std::uint16_t command, std::size_t l
 
 // The fake socket layer with the fuzz input arriving as datagrams after a request, and every
 // receive watched, so a target can check the tool between any two datagrams.
-class WatchedSockets final : public SocketLayer {
+class WatchedSockets final : public ForwardingSocketLayer {
  public:
-  explicit WatchedSockets(testing::FakeSocketLayer& fake) : fake_(fake) {}
+  explicit WatchedSockets(testing::FakeSocketLayer& fake) : ForwardingSocketLayer(fake), fake_(fake) {}
 
   // `input` is a script of frames: delay in ms (16 bits, little-endian), length (the same),
   // then that many bytes (fewer in a last frame cut short). Each frame's datagram arrives its
@@ -43,24 +43,9 @@ class WatchedSockets final : public SocketLayer {
   // The datagram the latest receive handed over, or nullptr when it found nothing.
   const Handout* lastReceived() const { return lastFound_ ? &received_.back() : nullptr; }
 
-  int Startup(SocketVersion version) override { return fake_.Startup(version); }
-  bool Cleanup() override { return fake_.Cleanup(); }
-  int LastError() const override { return fake_.LastError(); }
-  SocketHandle OpenDatagramSocket() override { return fake_.OpenDatagramSocket(); }
-  SocketHandle OpenStreamSocket() override { return fake_.OpenStreamSocket(); }
-  void CloseSocket(SocketHandle socket) override { fake_.CloseSocket(socket); }
-  bool SetNonBlocking(SocketHandle socket) override { return fake_.SetNonBlocking(socket); }
-  bool SetBroadcast(SocketHandle socket) override { return fake_.SetBroadcast(socket); }
-  bool BindAndListen(SocketHandle socket, std::uint16_t port, int backlog) override {
-    return fake_.BindAndListen(socket, port, backlog);
-  }
   bool SendTo(SocketHandle socket, std::span<const std::uint8_t> datagram,
               Ipv4Endpoint destination) override;
   std::optional<std::size_t> Receive(SocketHandle socket, std::span<std::uint8_t> buffer) override;
-  void Pause(SocketHandle socket, std::chrono::milliseconds duration) override {
-    fake_.Pause(socket, duration);
-  }
-  MonotonicTime Now() const override { return fake_.Now(); }
 
  private:
   testing::FakeSocketLayer& fake_;

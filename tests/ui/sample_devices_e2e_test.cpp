@@ -1,7 +1,5 @@
 // The real window over the real sockets lists the simulator's sample devices at start-up and
 // shows the one the user selects. Runs only inside scripts/isolated-net.
-#include <net/if.h>
-
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,18 +8,11 @@
 
 #include "protocol/posix_socket_layer.h"
 #include "tests/e2e/devsim/devsim_process.h"
+#include "tests/e2e/only_loopback.h"
 #include "ui/device_tool_dlg.h"
 #include "ui/waiting_socket_layer.h"
 
 namespace {
-
-bool OnlyLoopback() {
-  struct if_nameindex* interfaces = if_nameindex();
-  bool onlyLo = interfaces != nullptr;
-  for (auto* i = interfaces; onlyLo && i->if_index != 0; ++i) onlyLo = std::string(i->if_name) == "lo";
-  if_freenameindex(interfaces);
-  return onlyLo;
-}
 
 QStringList Rows(const QListWidget& list) {
   QStringList rows;
@@ -35,7 +26,7 @@ class SampleDevicesEndToEndTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { QVERIFY2(OnlyLoopback(), "run this test through scripts/isolated-net"); }
+  void initTestCase() { QVERIFY2(veltrane::e2e::OnlyLoopback(), "run this test through scripts/isolated-net"); }
   void shouldListTheSampleDevicesAndShowTheOneTheUserSelects();
 };
 

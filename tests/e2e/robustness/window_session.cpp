@@ -9,7 +9,7 @@
 
 #include <cstdio>
 
-#include "tests/e2e/robustness/only_loopback.h"
+#include "tests/e2e/only_loopback.h"
 #include "ui/ip_address_entry.h"
 
 namespace veltrane::robustness {
@@ -81,7 +81,7 @@ WindowSession::~WindowSession() {
 }
 
 void WindowSession::Open(std::string_view subjectFaults) {
-  QVERIFY2(OnlyLoopback(), "run this test through scripts/isolated-net");
+  QVERIFY2(e2e::OnlyLoopback(), "run this test through scripts/isolated-net");
   StartSimulator(subjectFaults);
   window_ = std::make_unique<CDeviceToolDlg>(sockets_);
   window_->show();

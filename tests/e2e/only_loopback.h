@@ -4,10 +4,10 @@
 
 #include <string_view>
 
-namespace veltrane::robustness {
+namespace veltrane::e2e {
 
-// True inside scripts/isolated-net, whose namespace holds loopback alone. Every test here
-// broadcasts, so each checks this before it starts anything.
+// True inside scripts/isolated-net, whose namespace holds loopback alone. Every test that
+// opens real sockets checks this before it starts anything.
 inline bool OnlyLoopback() {
   struct if_nameindex* interfaces = ::if_nameindex();
   bool onlyLoopback = interfaces != nullptr;
@@ -18,4 +18,4 @@ inline bool OnlyLoopback() {
   return onlyLoopback;
 }
 
-}  // namespace veltrane::robustness
+}  // namespace veltrane::e2e
