@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The front door: `make test` and `make demo` work on a fresh Debian 12 machine.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Cost of building each request and reading each reply form, in nanoseconds.
 #include <benchmark/benchmark.h>
 

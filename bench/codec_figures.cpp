@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bench/codec_figures.h"
 
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bench/details_latency.h"
 
 #include <QLabel>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bench/discovery_scale.h"
 
 #include <QListWidget>

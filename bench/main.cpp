@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The benchmarks, one table. Run inside scripts/isolated-net (make bench does).
 #include <QApplication>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bench/process_figures.h"
 
 #include <malloc.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bench/timed_sockets.h"
 
 #include "bench/process_figures.h"

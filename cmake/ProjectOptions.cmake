@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Settings every target of ours links: the language level and the warnings.
 add_library(veltrane_options INTERFACE)
 add_library(veltrane::options ALIAS veltrane_options)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "inventory/device_fields.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "inventory/discovery_reply.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "inventory/protocol_toggle.h"
 
 #include "inventory/device_fields.h"

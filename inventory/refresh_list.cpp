@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "inventory/refresh_list.h"
 
 #include "inventory/device_fields.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "inventory/socket_check.h"
 
 namespace veltrane {

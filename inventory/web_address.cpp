@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "inventory/web_address.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "protocol/receive_queue.h"
 
 #include <sys/socket.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/device_list_box.h"
 
 DeviceListBox::DeviceListBox(QWidget* parent) : QListWidget(parent) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/device_tool_app.h"
 
 #include "inventory/socket_check.h"

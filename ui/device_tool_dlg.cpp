@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/device_tool_dlg.h"
 
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/main_window_layout.h"
 
 // In creation order, which is the tab order of the tab stops.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/waiting_socket_layer.h"
 
 #include <QEventLoop>

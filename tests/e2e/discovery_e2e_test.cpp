@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Discovery over real sockets: a POSIX exchange broadcasts the request and a small responder
 // in this test answers it. Runs only inside scripts/isolated-net.
 #include <arpa/inet.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The POSIX layer over real loopback sockets. Runs only inside scripts/isolated-net.
 #include "protocol/posix_socket_layer.h"
 

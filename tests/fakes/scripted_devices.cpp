@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/fakes/scripted_devices.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/fuzz/details_query_fuzz.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A discovery reply of either form, and the list row made from it.
 #include <algorithm>
 #include <cstddef>

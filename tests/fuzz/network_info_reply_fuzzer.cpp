@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The network-information reply, read by a details query from whatever arrives while it waits.
 #include <cstddef>
 #include <cstdint>

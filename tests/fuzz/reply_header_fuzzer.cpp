@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The header every reply starts with, and the waits' test of whether a datagram is the
 // awaited reply.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The reply to a network settings update, read by "Apply" from whatever arrives while it
 // waits; the input is a script of datagrams (WatchedSockets::DeliverOnSend) arriving after
 // the update is sent. The device answers discovery and the details query that follow.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/fuzz/watched_sockets.h"
 
 #include <algorithm>

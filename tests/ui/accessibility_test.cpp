@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a screen reader gets from the main window: each control announced by its caption,
 // each information field by its caption and its value, and the tab order walked through the
 // accessibility interfaces rather than the widgets.

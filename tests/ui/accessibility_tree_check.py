@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """What a screen reader finds in the running tool, read from the AT-SPI tree.
 
 Starts the tool (on the sample devices of veltrane-devsim, which must already be playing

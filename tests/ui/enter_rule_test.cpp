@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Enter rule: Enter on one of the five buttons runs its operation and gives the focus
 // back to it; on any other control it does nothing. Enter is never a default button's.
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The IPv4 address entry: what it shows when set, what it reads, what typing it takes.
 #include <QTest>
 

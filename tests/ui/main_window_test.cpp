@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window as a whole: its state after start-up, layout 102's places, tab order, and
 // the ways it ends.
 #include <QComboBox>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the window shows besides itself: its messages, the About box by both routes, and the
 // start-up's failure when sockets do not work.
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The information and settings panels: which control each id names, the protocol toggle,
 // the enabled states over the program's life, user versus program selection, plain text.
 #include <QComboBox>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real window over the real sockets lists the simulator's sample devices at start-up and
 // shows the one the user selects. Runs only inside scripts/isolated-net.
 #include <QComboBox>

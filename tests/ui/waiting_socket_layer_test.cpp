@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The waiting socket layer: its pause runs the window's events and ends as soon as the socket
 // is readable; everything else goes to the layer it wraps. A local socket pair stands in for
 // the network, so nothing here opens a network socket.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // "Access via web": the address composed from the device's record, and what is handed to
 // the desktop: only an address whose host is a dotted-quad IPv4 address.
 #include <QDesktopServices>

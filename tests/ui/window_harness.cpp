@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/ui/window_harness.h"
 
 #include <QListWidget>

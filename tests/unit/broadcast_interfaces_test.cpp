@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "protocol/broadcast_interfaces.h"
 
 #include <net/if.h>

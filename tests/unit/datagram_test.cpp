@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "protocol/datagram.h"
 
 #include <gtest/gtest.h>

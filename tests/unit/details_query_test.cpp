@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "inventory/details_query.h"
 
 #include <gmock/gmock.h>

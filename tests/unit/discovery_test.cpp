@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "inventory/discovery.h"
 
 #include <gmock/gmock.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "inventory/display_text.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "inventory/network_update.h"
 
 #include <gmock/gmock.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "inventory/refresh_list.h"
 
 #include <gmock/gmock.h>

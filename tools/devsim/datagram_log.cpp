@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "datagram_log.h"
 
 #include <arpa/inet.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "device_port.h"
 
 #include <sys/socket.h>

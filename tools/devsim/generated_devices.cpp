@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "generated_devices.h"
 
 #include <cstdio>

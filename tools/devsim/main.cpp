@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // veltrane-devsim: plays any number of devices on UDP port 1638, for tests, benches and demos.
 
 #include <sys/prctl.h>

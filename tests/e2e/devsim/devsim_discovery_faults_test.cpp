@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tool's discovery against simulated devices that misbehave.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

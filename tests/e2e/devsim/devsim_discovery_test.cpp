@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tool's discovery, over the real POSIX socket layer, against simulated devices.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fault knobs of a simulated device, and the datagrams the simulator does not understand.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What veltrane-devsim refuses at start: each refusal names the device and the field, and
 // ends the program with a non-zero status before it listens.
 #include <gmock/gmock.h>

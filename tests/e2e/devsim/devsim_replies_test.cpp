@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the simulated devices send, byte by byte, for each request the tool makes, and how a
 // settings update changes what they report afterwards.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A fixture that runs the tool's discovery over the real POSIX socket layer into a recording

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Two simulated devices, one of each discovery form, and the datagrams they must send,

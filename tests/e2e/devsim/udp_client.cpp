@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/e2e/devsim/udp_client.h"
 
 #include <arpa/inet.h>

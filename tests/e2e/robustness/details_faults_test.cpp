@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real window against a device that misbehaves while its details are fetched: what the
 // user sees is what the rules give, nothing the device did not say is shown, and the window
 // goes on working. Runs only inside scripts/isolated-net.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/e2e/robustness/flooder.h"
 
 #include <arpa/inet.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A stranger on the segment that floods the tool while an operation waits, from a thread of

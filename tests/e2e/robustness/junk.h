@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Datagrams that anything on the segment might send the tool and that it must pass over:

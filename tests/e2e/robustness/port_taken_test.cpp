@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Port 1638 already taken for TCP on the workstation: the real window discovers and works
 // as usual, and says nothing about it. Runs only inside scripts/isolated-net.
 #include <netinet/in.h>

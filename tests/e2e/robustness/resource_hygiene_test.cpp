@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A thousand discoveries and a thousand details queries against veltrane-devsim over the
 // real POSIX sockets leave no descriptor open and the heap where it was. The clock runs
 // ahead in each pause, so a run takes seconds instead of half an hour while every request

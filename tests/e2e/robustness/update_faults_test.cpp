@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real window against a device that misbehaves when Apply sends it new settings, and a
 // simulator that dies while Apply waits. Runs only inside scripts/isolated-net.
 #include <QTest>

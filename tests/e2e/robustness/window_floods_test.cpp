@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // 100,000 junk datagrams at the real window's socket while it waits: during a discovery, a
 // details wait and the update's wait. Each wait still ends when its rules say, at its real
 // reply or at its deadline, shows only what the devices said, and gives back the memory the

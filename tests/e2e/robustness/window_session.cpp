@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/e2e/robustness/window_session.h"
 
 #include <QComboBox>

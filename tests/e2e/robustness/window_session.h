@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The real window over real sockets against veltrane-devsim playing two devices: the

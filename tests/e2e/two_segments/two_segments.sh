@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Two segments beside the tool: the tool's namespace gets a veth link to each of two further
 # namespaces, each with a simulator playing one device. Run inside scripts/isolated-net.
 #

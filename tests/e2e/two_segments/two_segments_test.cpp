@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tool's requests reach the devices on every segment, each exactly once. Run by
 // two_segments.sh, which builds the segments and starts a simulator on each.
 #include <gmock/gmock.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real window over real sockets against veltrane-devsim: selecting a device, applying
 // new settings, a refusal and a silent device. Runs only inside scripts/isolated-net.
 #include <QLabel>
