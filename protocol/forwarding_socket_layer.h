@@ -33,6 +33,7 @@ class ForwardingSocketLayer : public SocketLayer {
     next_.Pause(socket, duration);
   }
   MonotonicTime Now() const override { return next_.Now(); }
+  std::vector<LocalInterface> Interfaces() override { return next_.Interfaces(); }
 
  private:
   SocketLayer& next_;

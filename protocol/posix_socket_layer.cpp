@@ -13,7 +13,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "protocol/broadcast_interfaces.h"
 #include "protocol/constants.h"
 
 namespace veltrane {
@@ -87,22 +86,21 @@ bool PosixSocketLayer::SendTo(SocketHandle socket, std::span<const std::uint8_t>
   // fails when there is no default route. Send it out on every segment instead.
   if (destination.address == BROADCAST_ADDRESS) {
     int sentOn = 0;
-    for (const std::string& name : BroadcastInterfaceNames()) {
-      if (const unsigned index = ::if_nametoindex(name.c_str()); index != 0) {
-        sentOn += SendVia(socket, datagram, destination, index) ? 1 : 0;
-      }
+    for (const LocalInterface& interface : BroadcastInterfaces(Interfaces())) {
+      if (interface.index != 0) sentOn += SendVia(socket, datagram, destination, interface.index) ? 1 : 0;
     }
     if (sentOn > 0) return true;
   }
   return SendVia(socket, datagram, destination, 0);
 }
 
-std::vector<std::string> PosixSocketLayer::BroadcastInterfaceNames() {
-  ifaddrs* interfaces = nullptr;
-  if (!Succeeded(::getifaddrs(&interfaces))) return {};
-  std::vector<std::string> names = BroadcastInterfaces(interfaces);
-  ::freeifaddrs(interfaces);
-  return names;
+std::vector<LocalInterface> PosixSocketLayer::Interfaces() {
+  ifaddrs* list = nullptr;
+  if (!Succeeded(::getifaddrs(&list))) return {};
+  std::vector<LocalInterface> interfaces = LocalInterfaces(list);
+  ::freeifaddrs(list);
+  for (LocalInterface& interface : interfaces) interface.index = ::if_nametoindex(interface.name.c_str());
+  return interfaces;
 }
 
 bool PosixSocketLayer::SendVia(SocketHandle socket, std::span<const std::uint8_t> datagram,

@@ -2,8 +2,6 @@
 #pragma once
 
 #include <map>
-#include <string>
-#include <vector>
 
 #include "protocol/receive_queue.h"
 #include "protocol/socket_layer.h"
@@ -37,10 +35,10 @@ class PosixSocketLayer final : public SocketLayer {
 
   void Pause(SocketHandle socket, std::chrono::milliseconds duration) override;
   MonotonicTime Now() const override;
+  std::vector<LocalInterface> Interfaces() override;
 
  private:
   bool Succeeded(int result);
-  std::vector<std::string> BroadcastInterfaceNames();
   // Sends one datagram, through the given interface unless it is 0 (the routing table's choice).
   bool SendVia(SocketHandle socket, std::span<const std::uint8_t> datagram,
                Ipv4Endpoint destination, unsigned interfaceIndex);

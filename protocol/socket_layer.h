@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
+
+#include "protocol/local_interfaces.h"
 
 namespace veltrane {
 
@@ -57,6 +60,9 @@ class SocketLayer {
   // Waits up to `duration`, ending early as soon as a datagram is readable on `socket`.
   virtual void Pause(SocketHandle socket, std::chrono::milliseconds duration) = 0;
   virtual MonotonicTime Now() const = 0;
+
+  // The workstation's IPv4 interface addresses as they are now, in the system's order.
+  virtual std::vector<LocalInterface> Interfaces() = 0;
 };
 
 }  // namespace veltrane

@@ -38,6 +38,8 @@ class FakeSocketLayer final : public SocketLayer {
   };
 
   Failures fail;
+  // What Interfaces() reports; none unless a test says so.
+  std::vector<LocalInterface> interfaces;
   // Called for every successful send, so a test can answer requests with Arrive().
   std::function<void(const Sent&)> onSend;
 
@@ -70,6 +72,7 @@ class FakeSocketLayer final : public SocketLayer {
   std::optional<std::size_t> Receive(SocketHandle socket, std::span<std::uint8_t> buffer) override;
   void Pause(SocketHandle socket, std::chrono::milliseconds duration) override;
   MonotonicTime Now() const override;
+  std::vector<LocalInterface> Interfaces() override { return interfaces; }
 
  private:
   SocketHandle Open(const char* kind, bool fails);
