@@ -1,25 +1,18 @@
 // SPDX-License-Identifier: MIT
 #include "inventory/details_query.h"
 
-#include <cstdio>
 #include <string>
 
 #include "inventory/details_replies.h"
 #include "inventory/device_fields.h"
 #include "inventory/display_text.h"
+#include "inventory/mac_text.h"
 #include "inventory/refresh_list.h"
 #include "protocol/device_exchange.h"
 
 namespace veltrane {
 
 namespace {
-
-std::string MacText(const MacAddress& mac) {
-  char text[18];
-  std::snprintf(text, sizeof text, "%02x:%02x:%02x:%02x:%02x:%02x", mac[0], mac[1], mac[2],
-                mac[3], mac[4], mac[5]);
-  return text;
-}
 
 // Sends one request over the exchange and stores that device's reply to it.
 template <typename Layout>

@@ -12,6 +12,7 @@ DeviceList::DeviceList(WindowOps& window) : window_(window) {}
 void DeviceList::AddDevice(std::unique_ptr<DeviceRecord> record) {
   window_.AppendDeviceRow(DisplayText(record->name.text()));
   records_.push_back(std::move(record));
+  heardOn_.emplace_back();
   window_.RepaintNow();
 }
 
@@ -21,6 +22,7 @@ void DeviceList::ClearDevices() {
     records_[i].reset();
   }
   records_.clear();
+  heardOn_.clear();
 }
 
 DeviceRecord* DeviceList::SelectedRecord() {

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "inventory/device_record.h"
@@ -29,10 +30,15 @@ class DeviceList {
 
   std::size_t size() const { return records_.size(); }
   const DeviceRecord& operator[](std::size_t index) const { return *records_[index]; }
+  // The interfaces (kernel indexes) the device at `index` was heard on, first one first.
+  std::span<const unsigned> HeardOn(std::size_t index) const { return heardOn_[index]; }
 
  private:
   WindowOps& window_;
   std::vector<std::unique_ptr<DeviceRecord>> records_;
+  // Where each device was heard is the tool's knowledge, not the device's: kept beside the
+  // records, index for index.
+  std::vector<std::vector<unsigned>> heardOn_;
 };
 
 }  // namespace veltrane
