@@ -44,6 +44,8 @@ class WindowOps : public MessageSink {
   virtual void SetFieldText(ControlId field, std::string_view text) = 0;
   // The dotted text of an address entry, at most 15 characters.
   virtual std::string ReadEntryText(ControlId entry) const = 0;
+  // Whether the user changed the entry since the program last set its text.
+  virtual bool EntryEdited(ControlId entry) const = 0;
 
   // 0 "Static IP", 1 "DHCP", -1 none.
   virtual int ProtocolChoice() const = 0;

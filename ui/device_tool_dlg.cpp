@@ -134,6 +134,10 @@ std::string CDeviceToolDlg::ReadEntryText(ControlId entry) const {
   return static_cast<IpAddressEntry*>(Control(entry))->Address().toStdString();
 }
 
+bool CDeviceToolDlg::EntryEdited(ControlId entry) const {
+  return static_cast<IpAddressEntry*>(Control(entry))->isModified();
+}
+
 int CDeviceToolDlg::ProtocolChoice() const { return protocolCombo_->currentIndex(); }
 
 void CDeviceToolDlg::SetProtocolChoice(int index) { protocolCombo_->setCurrentIndex(index); }

@@ -31,6 +31,7 @@ class CDeviceToolDlg final : public QDialog, public veltrane::WindowOps {
   void SelectDeviceRow(int index) override;
   void SetFieldText(veltrane::ControlId field, std::string_view text) override;
   std::string ReadEntryText(veltrane::ControlId entry) const override;
+  bool EntryEdited(veltrane::ControlId entry) const override;
   int ProtocolChoice() const override;
   void SetProtocolChoice(int index) override;
   void EnableControl(veltrane::ControlId control, bool enabled) override;

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@ class FakeWindow final : public WindowOps {
   std::vector<std::string> rows;
   std::map<ControlId, std::string> texts;  // fields and address entries
   std::map<ControlId, bool> disabled;      // absent means enabled
+  std::set<ControlId> edited;              // entries the user changed
   std::vector<std::string> messages;
   int selectedRow = -1;
   int protocolChoice = -1;
@@ -35,6 +37,7 @@ class FakeWindow final : public WindowOps {
   void SelectDeviceRow(int index) override;
   void SetFieldText(ControlId field, std::string_view text) override;
   std::string ReadEntryText(ControlId entry) const override { return text(entry); }
+  bool EntryEdited(ControlId entry) const override { return edited.count(entry) != 0; }
   int ProtocolChoice() const override { return protocolChoice; }
   void SetProtocolChoice(int index) override;
   void EnableControl(ControlId control, bool enabled) override;

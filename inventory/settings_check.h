@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "inventory/device_record.h"
+#include "protocol/local_interfaces.h"
+
+namespace veltrane {
+
+// The address fields of a settings update, in the order of the payload.
+enum class AddressField { IpAddress, SubnetMask, Gateway, PrimaryDns, SecondaryDns };
+
+// One address field as it is about to be sent.
+struct AddressValue {
+  std::string text;     // dotted text; a part left blank stays empty ("10.1.."), "" for none
+  bool edited = false;  // changed by the user since the device reported its settings
+};
+
+// What an update is about to send.
+struct ProposedSettings {
+  std::uint8_t protocol = 0;  // 0 static, 1 DHCP
+  std::array<AddressValue, 5> addresses;  // indexed by AddressField
+};
+
+// What the settings are checked against.
+struct SettingsSurroundings {
+  const DeviceRecord& device;               // the device's current settings
+  std::vector<std::string> otherDeviceIps;  // the IP address texts other listed devices reported
+  std::vector<LocalInterface> interfaces;   // the workstation's own addresses
+  bool deviceAnsweredOverLoopback = false;
+};
+
+// Every reason to think the settings would lose the device or not do what the user meant,
+// each a plain sentence naming the field; none when they look sound.
+std::vector<std::string> CheckSettings(const ProposedSettings& proposed,
+                                       const SettingsSurroundings& surroundings);
+
+}  // namespace veltrane
