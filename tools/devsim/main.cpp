@@ -5,6 +5,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <exception>
@@ -74,7 +75,8 @@ std::optional<Options> ParseOptions(const QStringList& arguments, std::string& e
   if (parser.isSet(seconds)) {
     bool isNumber = false;
     options.seconds = parser.value(seconds).toDouble(&isNumber);
-    if (!isNumber || *options.seconds <= 0 || *options.seconds > kMaxSeconds) {
+    if (!isNumber || !std::isfinite(*options.seconds) || *options.seconds <= 0 ||
+        *options.seconds > kMaxSeconds) {
       error = "--seconds must be a number of seconds above 0, at most a week";
       return std::nullopt;
     }
