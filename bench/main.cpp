@@ -8,8 +8,10 @@
 #include "bench/codec_figures.h"
 #include "bench/details_latency.h"
 #include "bench/discovery_scale.h"
+#include "tools/devsim/private_network.h"
 
 int main(int argc, char* argv[]) {
+  if (!veltrane::InPrivateNetwork(argv[0])) return 1;
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   Figures figures = MeasureCodec(&argc, argv);

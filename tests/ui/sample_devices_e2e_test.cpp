@@ -9,7 +9,7 @@
 
 #include "protocol/posix_socket_layer.h"
 #include "tests/e2e/devsim/devsim_process.h"
-#include "tests/e2e/only_loopback.h"
+#include "tools/devsim/private_network.h"
 #include "ui/device_tool_dlg.h"
 #include "ui/waiting_socket_layer.h"
 
@@ -27,7 +27,8 @@ class SampleDevicesEndToEndTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { QVERIFY2(veltrane::e2e::OnlyLoopback(), "run this test through scripts/isolated-net"); }
+  // Outside a private network no test function runs.
+  void initTestCase() { QVERIFY(veltrane::InPrivateNetwork(QTest::currentAppName())); }
   void shouldListTheSampleDevicesAndShowTheOneTheUserSelects();
 };
 

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <span>
 
 namespace devsim {
@@ -16,6 +17,9 @@ namespace devsim {
 namespace {
 
 using enum Field;
+
+// Far more than any set of devices takes, and little enough to read at once.
+constexpr qint64 kMaxFileBytes = 1 << 20;
 
 struct ByteName {
   const char* name;
@@ -214,12 +218,25 @@ class DeviceReader {
 }  // namespace
 
 std::vector<Device> ReadDevicesFile(const std::string& path) {
+  // A pipe would hold the open up until a writer comes, a device such as /dev/zero never
+  // ends; one that is missing or unreadable is reported by the open below.
+  std::error_code statusError;
+  const std::filesystem::file_status status = std::filesystem::status(path, statusError);
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+    throw DeviceFileError(path + ": not a regular file");
+  }
   QFile file(QString::fromStdString(path));
   if (!file.open(QIODevice::ReadOnly)) {
     throw DeviceFileError(path + ": cannot be read: " + file.errorString().toStdString());
   }
+  // One byte past the limit tells a file that is too large, also one that grew meanwhile.
+  const QByteArray text = file.read(kMaxFileBytes + 1);
+  if (text.size() > kMaxFileBytes) {
+    throw DeviceFileError(path + ": larger than " + std::to_string(kMaxFileBytes) +
+                          " bytes (1 MiB), the most a devices file may hold");
+  }
   QJsonParseError error;
-  const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+  const QJsonDocument document = QJsonDocument::fromJson(text, &error);
   if (document.isNull()) {
     throw DeviceFileError(path + ": not valid JSON at offset " + std::to_string(error.offset) +
                           ": " + error.errorString().toStdString());

@@ -5,6 +5,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <exception>
@@ -15,6 +16,7 @@
 #include "device_file.h"
 #include "device_port.h"
 #include "generated_devices.h"
+#include "private_network.h"
 #include "responder.h"
 #include "serve.h"
 
@@ -30,6 +32,7 @@ struct Options {
   std::size_t count = 0;
   std::string logFile;
   std::optional<double> seconds;
+  bool onThisNetwork = false;
 };
 
 int Refuse(const std::string& message) {
@@ -48,7 +51,12 @@ std::optional<Options> ParseOptions(const QStringList& arguments, std::string& e
   const QCommandLineOption count("count", "Also play N generated devices.", "N");
   const QCommandLineOption log("log", "Write every received datagram to FILE, in hex.", "FILE");
   const QCommandLineOption seconds("seconds", "End after S seconds.", "S");
-  parser.addOptions({devices, count, log, seconds});
+  const QCommandLineOption onThisNetwork(
+      "on-this-network",
+      "Play the devices even where this network namespace holds more than loopback, that is "
+      "on a real network, where they answer whoever asks. Without it the simulator refuses "
+      "to start outside scripts/isolated-net.");
+  parser.addOptions({devices, count, log, seconds, onThisNetwork});
   if (!parser.parse(arguments)) {
     error = parser.errorText().toStdString();
     return std::nullopt;
@@ -58,6 +66,7 @@ std::optional<Options> ParseOptions(const QStringList& arguments, std::string& e
   Options options;
   options.devicesFile = parser.value(devices).toStdString();
   options.logFile = parser.value(log).toStdString();
+  options.onThisNetwork = parser.isSet(onThisNetwork);
   if (!parser.positionalArguments().isEmpty()) {
     error = "unexpected argument " + parser.positionalArguments().first().toStdString();
     return std::nullopt;
@@ -74,7 +83,8 @@ std::optional<Options> ParseOptions(const QStringList& arguments, std::string& e
   if (parser.isSet(seconds)) {
     bool isNumber = false;
     options.seconds = parser.value(seconds).toDouble(&isNumber);
-    if (!isNumber || *options.seconds <= 0 || *options.seconds > kMaxSeconds) {
+    if (!isNumber || !std::isfinite(*options.seconds) || *options.seconds <= 0 ||
+        *options.seconds > kMaxSeconds) {
       error = "--seconds must be a number of seconds above 0, at most a week";
       return std::nullopt;
     }
@@ -93,6 +103,10 @@ int main(int argc, char* argv[]) {
   std::string error;
   const std::optional<Options> options = ParseOptions(QCoreApplication::arguments(), error);
   if (!options) return Refuse(error);
+  if (!options->onThisNetwork && !veltrane::InPrivateNetwork("veltrane-devsim")) {
+    std::fprintf(stderr, "veltrane-devsim: or give --on-this-network to play the devices here\n");
+    return kFailure;
+  }
 
   std::vector<devsim::Device> devices;
   try {

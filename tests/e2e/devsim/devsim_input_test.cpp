@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
-// What veltrane-devsim refuses at start: each refusal names the device and the field, and
-// ends the program with a non-zero status before it listens.
+// What veltrane-devsim refuses at start: each refusal names the device and the field (or the
+// file, or the option), and ends the program with status 2 before it listens.
+#include <sys/stat.h>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -16,6 +18,15 @@ using ::testing::AllOf;
 using ::testing::HasSubstr;
 
 constexpr std::chrono::seconds kRunLimit{10};
+constexpr int kRefused = 2;
+// The largest devices file the simulator reads.
+constexpr std::size_t kMaxFileBytes = 1 << 20;
+
+// A devices file of exactly `bytes` bytes: an empty device list, padded with spaces.
+std::string EmptyListOfSize(std::size_t bytes) {
+  const std::string open = R"({"devices": [)", close = "]}";
+  return open + std::string(bytes - open.size() - close.size(), ' ') + close;
+}
 
 struct RefusedFile {
   std::string name;
@@ -31,7 +42,7 @@ TEST_P(DevsimRefusesFile, shouldNameTheDeviceAndTheField) {
   ScratchDir dir;
   const std::string file = dir.Write("devices.json", GetParam().json).string();
   const DevsimExit exit = RunDevsimToEnd({"--devices", file}, kRunLimit);
-  EXPECT_GT(exit.status, 0);
+  EXPECT_EQ(exit.status, kRefused);
   EXPECT_THAT(exit.errorOutput, HasSubstr(file));
   for (const std::string& part : GetParam().saying) EXPECT_THAT(exit.errorOutput, HasSubstr(part));
 }
@@ -94,7 +105,10 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedFile{
             "OversizeBeyondUdp",
             TwoDevicesWith(R"({"mac": "00:00:00:00:00:02", "faults": {"0": {"length": 70000}}})"),
-            {"device 2", "faults.0.length"}}),
+            {"device 2", "faults.0.length"}},
+        RefusedFile{"OneByteOver1MiB",
+                    EmptyListOfSize(kMaxFileBytes + 1),
+                    {"larger than 1048576 bytes (1 MiB)"}}),
     [](const auto& info) { return info.param.name; });
 
 struct RefusedArguments {
@@ -109,7 +123,7 @@ class DevsimRefusesArguments : public ::testing::TestWithParam<RefusedArguments>
 
 TEST_P(DevsimRefusesArguments, shouldSayWhy) {
   const DevsimExit exit = RunDevsimToEnd(GetParam().args, kRunLimit);
-  EXPECT_GT(exit.status, 0);
+  EXPECT_EQ(exit.status, kRefused);
   EXPECT_THAT(exit.errorOutput, HasSubstr(GetParam().saying));
 }
 
@@ -121,9 +135,51 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedArguments{"CountNotANumber", {"--count", "many"}, "--count"},
         RefusedArguments{"CountTooLarge", {"--count", "100001"}, "--count"},
         RefusedArguments{"SecondsZero", {"--seconds", "0"}, "--seconds"},
+        RefusedArguments{"SecondsNegative", {"--seconds", "-1"}, "--seconds"},
+        RefusedArguments{"SecondsNotANumber", {"--seconds", "nan"}, "--seconds"},
+        RefusedArguments{"SecondsInfinite", {"--seconds", "inf"}, "--seconds"},
         RefusedArguments{"UnknownOption", {"--frobnicate"}, "frobnicate"},
         RefusedArguments{"StrayArgument", {"devices.json"}, "unexpected argument devices.json"}),
     [](const auto& info) { return info.param.name; });
+
+// Devices files that are not regular files: the simulator would wait for a writer on a pipe,
+// and read a device such as /dev/zero without end.
+struct NotARegularFile {
+  std::string name;
+  std::string (*make)(const ScratchDir& dir);
+};
+
+void PrintTo(const NotARegularFile& c, std::ostream* out) { *out << c.name; }
+
+class DevsimRefusesDevicesPath : public ::testing::TestWithParam<NotARegularFile> {};
+
+TEST_P(DevsimRefusesDevicesPath, shouldNameTheFile) {
+  ScratchDir dir;
+  const std::string path = GetParam().make(dir);
+  const DevsimExit exit = RunDevsimToEnd({"--devices", path}, kRunLimit);
+  EXPECT_EQ(exit.status, kRefused);
+  EXPECT_THAT(exit.errorOutput, HasSubstr(path + ": not a regular file"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NotRegularFiles, DevsimRefusesDevicesPath,
+    ::testing::Values(
+        NotARegularFile{"EndlessDevice", [](const ScratchDir&) { return std::string("/dev/zero"); }},
+        NotARegularFile{"Directory", [](const ScratchDir& dir) { return dir.path().string(); }},
+        NotARegularFile{"Pipe",
+                        [](const ScratchDir& dir) {
+                          const std::string pipe = (dir.path() / "devices.json").string();
+                          if (::mkfifo(pipe.c_str(), 0600) != 0) ADD_FAILURE() << "mkfifo " << pipe;
+                          return pipe;
+                        }}),
+    [](const auto& test) { return test.param.name; });
+
+TEST(DevsimRun, shouldAcceptADevicesFileOfExactly1MiB) {
+  ScratchDir dir;
+  const std::string file = dir.Write("devices.json", EmptyListOfSize(kMaxFileBytes)).string();
+  const DevsimExit exit = RunDevsimToEnd({"--devices", file, "--seconds", "0.1"}, kRunLimit);
+  EXPECT_EQ(exit.status, 0) << exit.errorOutput;
+}
 
 TEST(DevsimRun, shouldEndByItselfAfterItsSeconds) {
   const DevsimExit exit = RunDevsimToEnd({"--count", "3", "--seconds", "0.2"}, kRunLimit);

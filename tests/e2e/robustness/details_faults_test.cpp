@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "tests/e2e/robustness/window_session.h"
+#include "tools/devsim/private_network.h"
 
 using veltrane::robustness::Outcome;
 using veltrane::robustness::WindowSession;
@@ -15,6 +16,8 @@ class DetailsFaults : public QObject {
   Q_OBJECT
 
  private slots:
+  // Outside a private network no test function runs.
+  void initTestCase() { QVERIFY(veltrane::InPrivateNetwork(QTest::currentAppName())); }
   void shouldShowWhatTheRulesGive_data();
   void shouldShowWhatTheRulesGive();
 };

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "tests/e2e/robustness/window_session.h"
+#include "tools/devsim/private_network.h"
 
 using veltrane::robustness::Outcome;
 using veltrane::robustness::WindowSession;
@@ -46,6 +47,8 @@ class PortTaken : public QObject {
   Q_OBJECT
 
  private slots:
+  // Outside a private network no test function runs.
+  void initTestCase() { QVERIFY(veltrane::InPrivateNetwork(QTest::currentAppName())); }
   void discoveryGoesOnWithoutAMessage() {
     const TcpListener other(kDevicePort);
     QVERIFY(other.listening());

@@ -17,7 +17,6 @@
 #include "protocol/posix_socket_layer.h"
 #include "tests/e2e/devsim/devsim_process.h"
 #include "tests/e2e/robustness/fast_forward_socket_layer.h"
-#include "tests/e2e/only_loopback.h"
 #include "tests/e2e/robustness/resources.h"
 #include "tests/fakes/fake_window.h"
 
@@ -62,10 +61,6 @@ Figures Measure() {
 
 class ResourceHygiene : public ::testing::TestWithParam<Run> {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(e2e::OnlyLoopback()) << "run this test through scripts/isolated-net";
-  }
-
   // Runs the operation `count` times, each seeing exactly the two devices and no message.
   void RunOperation(int count) {
     for (int i = 0; i < count && !HasFatalFailure(); ++i) {

@@ -7,6 +7,7 @@
 #include <chrono>
 
 #include "tests/e2e/robustness/window_session.h"
+#include "tools/devsim/private_network.h"
 
 using veltrane::robustness::kNewIp;
 using veltrane::robustness::Outcome;
@@ -27,6 +28,8 @@ class UpdateFaults : public QObject {
   Q_OBJECT
 
  private slots:
+  // Outside a private network no test function runs.
+  void initTestCase() { QVERIFY(veltrane::InPrivateNetwork(QTest::currentAppName())); }
   void shouldShowWhatTheRulesGive_data();
   void shouldShowWhatTheRulesGive();
   void simulatorKilledDuringTheWaitTimesOutAndLeavesTheWindowUsable();

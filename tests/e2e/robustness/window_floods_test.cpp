@@ -12,6 +12,7 @@
 #include "tests/e2e/robustness/resources.h"
 #include "tests/e2e/robustness/window_session.h"
 #include "tests/fakes/datagram_bytes.h"
+#include "tools/devsim/private_network.h"
 
 using namespace veltrane::robustness;
 using std::chrono::milliseconds;
@@ -62,6 +63,8 @@ class WindowFloods : public QObject {
   Q_OBJECT
 
  private slots:
+  // Outside a private network no test function runs.
+  void initTestCase() { QVERIFY(veltrane::InPrivateNetwork(QTest::currentAppName())); }
   void shouldEndWhenTheRulesSayAndShowOnlyTheDevices_data();
   void shouldEndWhenTheRulesSayAndShowOnlyTheDevices();
   void oversizeBurstAheadOfTheReplyDoesNotHoldItBack();

@@ -7,12 +7,16 @@
 #
 # "default": the default route points at segment A; "none": no default route at all, not
 # even the loopback route for the broadcast address, so only per-interface sends get out.
+# The links made here are named in VELTRANE_OWN_LINKS, so that the simulators and the test,
+# which run only in a private network, accept them beside loopback.
 set -eu
 PATH="$PATH:/usr/sbin:/sbin"
 mode=$1 devsim=$2 test=$3
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 pids=""
+VELTRANE_OWN_LINKS=""
+export VELTRANE_OWN_LINKS
 cleanup() {
   for pid in $pids; do kill "$pid" 2>/dev/null || true; done
   wait 2>/dev/null || true
@@ -30,6 +34,7 @@ segment() {  # name subnet: a namespace with a simulator, linked to ours
     sleep 0.1
   done
   ip link add "seg-$name" type veth peer name "dev-$name" netns "$holder"
+  VELTRANE_OWN_LINKS="$VELTRANE_OWN_LINKS seg-$name dev-$name"
   ip addr add "$subnet.1/24" dev "seg-$name"
   ip link set "seg-$name" up
   nsenter -t "$holder" -n sh -c "ip link set lo up; ip addr add $subnet.2/24 dev dev-$name; ip link set dev-$name up"

@@ -14,6 +14,7 @@
 #include "tests/e2e/devsim/devsim_process.h"
 #include "tests/fakes/datagram_bytes.h"
 #include "tests/ui/modal_answerer.h"
+#include "tools/devsim/private_network.h"
 #include "ui/device_tool_dlg.h"
 #include "ui/ip_address_entry.h"
 #include "ui/waiting_socket_layer.h"
@@ -71,6 +72,8 @@ class WindowEndToEnd : public QObject {
   QStringList messages_;
 
  private slots:
+  // Outside a private network no test function runs.
+  void initTestCase() { QVERIFY(veltrane::InPrivateNetwork(QTest::currentAppName())); }
   void cleanup() {
     window_.reset();
     answerer_.reset();
