@@ -211,9 +211,11 @@ void CDeviceToolDlg::OnRefreshList() { RunOperation(veltrane::RefreshList); }
 void CDeviceToolDlg::OnAccessViaWeb() {
   const veltrane::DeviceRecord* device = devices_.SelectedRecord();
   if (device == nullptr) return;
-  // Whether the desktop could open it is not the user's concern here: nothing is shown.
+  // Whether the desktop could open the address is not the user's concern here.
   if (const auto address = veltrane::WebPageAddress(*device)) {
     QDesktopServices::openUrl(QUrl(QString::fromStdString(*address), QUrl::StrictMode));
+  } else {
+    ShowMessage(veltrane::NoWebAddressMessage(*device));
   }
 }
 
