@@ -32,23 +32,24 @@ void ShowProtocol(WindowOps& window, std::uint8_t protocol) {
   EnableAddressFields(window, protocol == 0);
 }
 
-void ShowText(WindowOps& window, ControlId control, std::string_view deviceText) {
+template <std::size_t N>
+void ShowText(WindowOps& window, ControlId control, const TextField<N>& deviceText) {
   window.SetFieldText(control, DisplayText(deviceText));
 }
 
 // In the order the panels are filled.
 void ShowRecord(WindowOps& window, const DeviceRecord& record) {
-  ShowText(window, ControlId::FirmwareVersionField, record.firmwareVersion.text());
-  ShowText(window, ControlId::IpAddressField, record.ipAddress.text());
+  ShowText(window, ControlId::FirmwareVersionField, record.firmwareVersion);
+  ShowText(window, ControlId::IpAddressField, record.ipAddress);
   window.SetFieldText(ControlId::MacAddressField, MacText(record.mac));
-  ShowText(window, ControlId::DescriptionField, record.description.text());
+  ShowText(window, ControlId::DescriptionField, record.description);
   if (record.protocol == 0) window.SetFieldText(ControlId::IpStatusField, "Static ip");
   if (record.protocol == 1) window.SetFieldText(ControlId::IpStatusField, "DHCP");
-  ShowText(window, ControlId::IpAddressEntry, record.ipAddress.text());
-  ShowText(window, ControlId::SubnetMaskEntry, record.subnetMask.text());
-  ShowText(window, ControlId::GatewayEntry, record.gateway.text());
-  ShowText(window, ControlId::PrimaryDnsEntry, record.primaryDns.text());
-  ShowText(window, ControlId::SecondaryDnsEntry, record.secondaryDns.text());
+  ShowText(window, ControlId::IpAddressEntry, record.ipAddress);
+  ShowText(window, ControlId::SubnetMaskEntry, record.subnetMask);
+  ShowText(window, ControlId::GatewayEntry, record.gateway);
+  ShowText(window, ControlId::PrimaryDnsEntry, record.primaryDns);
+  ShowText(window, ControlId::SecondaryDnsEntry, record.secondaryDns);
   ShowProtocol(window, record.protocol);
 }
 

@@ -10,7 +10,7 @@ namespace veltrane {
 DeviceList::DeviceList(WindowOps& window) : window_(window) {}
 
 void DeviceList::AddDevice(std::unique_ptr<DeviceRecord> record) {
-  window_.AppendDeviceRow(DisplayText(record->name.text()));
+  window_.AppendDeviceRow(DisplayText(record->name));
   records_.push_back(std::move(record));
   heardOn_.emplace_back();
   window_.RepaintNow();

@@ -1,13 +1,29 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
+#include "inventory/text_field.h"
+
 namespace veltrane {
 
+// Where a device text ends: at a zero byte inside its field, or at the field's end, where the
+// device may have cut its last character in two.
+enum class TextEnd { AtZero, AtFieldEnd };
+
 // A device's text as the window shows it, in UTF-8: decoded as UTF-8 where the bytes are
-// valid UTF-8, else byte for byte as Latin-1; control characters become U+FFFD.
-std::string DisplayText(std::string_view deviceText);
+// valid UTF-8, or would be but for a character cut at the field's end, which is then left
+// out; else byte for byte as Latin-1. Control characters, format characters (bidi controls,
+// zero-width and invisible characters, the soft hyphen) and line and paragraph separators
+// become U+FFFD, so the text reads in the order it was sent and nothing of it is invisible.
+std::string DisplayText(std::string_view deviceText, TextEnd end);
+
+template <std::size_t N>
+std::string DisplayText(const TextField<N>& field) {
+  const std::string_view text = field.text();
+  return DisplayText(text, text.size() == N ? TextEnd::AtFieldEnd : TextEnd::AtZero);
+}
 
 }  // namespace veltrane

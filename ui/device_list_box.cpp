@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "ui/device_list_box.h"
 
+#include <QKeyEvent>
+
 DeviceListBox::DeviceListBox(QWidget* parent) : QListWidget(parent) {
   setSelectionMode(QAbstractItemView::SingleSelection);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -13,4 +15,15 @@ QItemSelectionModel::SelectionFlags DeviceListBox::selectionCommand(const QModel
                                                                     const QEvent* event) const {
   if (!index.isValid() || selectionModel()->isSelected(index)) return QItemSelectionModel::NoUpdate;
   return QListWidget::selectionCommand(index, event);
+}
+
+void DeviceListBox::keyPressEvent(QKeyEvent* event) {
+  // The list makes its first row current, unselected, when it takes the focus; an arrow key
+  // would move on from there and never select it.
+  const bool arrow = event->key() == Qt::Key_Up || event->key() == Qt::Key_Down;
+  if (arrow && selectedItems().isEmpty() && currentItem() != nullptr) {
+    setCurrentItem(currentItem());
+    return;
+  }
+  QListWidget::keyPressEvent(event);
 }

@@ -5,7 +5,9 @@
 
 // The device list: one row per device in the order they were added, one row selected at a
 // time. The user moves the selection but cannot take it away: a click beside the rows or a
-// Ctrl+click on the selected row leaves it as it is.
+// Ctrl+click on the selected row leaves it as it is. With no row selected, the first Up or
+// Down selects the row the keyboard starts from (the first, once the list is tabbed into)
+// rather than the one past it.
 class DeviceListBox : public QListWidget {
   Q_OBJECT
 
@@ -15,4 +17,5 @@ class DeviceListBox : public QListWidget {
  protected:
   QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                        const QEvent* event) const override;
+  void keyPressEvent(QKeyEvent* event) override;
 };

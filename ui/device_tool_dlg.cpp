@@ -2,7 +2,6 @@
 #include "ui/device_tool_dlg.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDesktopServices>
@@ -10,9 +9,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QUrl>
+
+#include <utility>
 
 #include "inventory/details_query.h"
 #include "inventory/network_update.h"
@@ -93,7 +95,7 @@ CDeviceToolDlg::CDeviceToolDlg(veltrane::SocketLayer& sockets, QWidget* parent)
   connect(protocolCombo_, &QComboBox::activated, this, &CDeviceToolDlg::OnSelchangeProtocol);
   qApp->installEventFilter(this);
 
-  RunOperation(veltrane::RefreshList);
+  RunDeviceOperation(veltrane::RefreshList);
   Control(ControlId::RefreshListButton)->setFocus();
 }
 
@@ -116,6 +118,8 @@ int CDeviceToolDlg::SelectedDeviceRow() const {
 }
 
 void CDeviceToolDlg::SelectDeviceRow(int index) {
+  // The program's selection replaces one the user made while an operation ran.
+  selectionQueryDropped_ = false;
   const QSignalBlocker programChange(deviceList_);
   deviceList_->setCurrentRow(index);
   if (QListWidgetItem* row = deviceList_->item(index)) deviceList_->scrollToItem(row);
@@ -160,10 +164,18 @@ void CDeviceToolDlg::RepaintNow() {
 
 void CDeviceToolDlg::ShowMessage(std::string_view text) {
   // The box waits for the user, so it gets the ordinary cursor.
-  if (operationRunning_) QGuiApplication::restoreOverrideCursor();
+  if (waitingForDevices_) QGuiApplication::restoreOverrideCursor();
   // Before the window is first shown the box comes up on its own.
   ShowToolMessage(isVisible() ? this : nullptr, FromUtf8(text));
-  if (operationRunning_) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  if (waitingForDevices_) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void CDeviceToolDlg::done(int result) {
+  if (operationRunning_) {
+    endRequested_ = result;
+    return;
+  }
+  QDialog::done(result);
 }
 
 bool CDeviceToolDlg::eventFilter(QObject* watched, QEvent* event) {
@@ -172,24 +184,14 @@ bool CDeviceToolDlg::eventFilter(QObject* watched, QEvent* event) {
   }
   QWidget* focus = QApplication::focusWidget();
   if (focus == nullptr || focus != watched || focus->window() != this) return false;
+  // The operation's runner gives the focus back to the button afterwards.
   for (const ButtonAction& action : kButtonActions) {
     if (Control(action.button) == focus) {
       (this->*action.run)();
       break;
     }
   }
-  // Whatever the operation did with the focus meanwhile, it goes back where Enter was pressed.
-  focus->setFocus();
   return true;
-}
-
-void CDeviceToolDlg::closeEvent(QCloseEvent* event) {
-  if (operationRunning_) {
-    closeRequested_ = true;
-    event->ignore();
-    return;
-  }
-  QDialog::closeEvent(event);
 }
 
 void CDeviceToolDlg::contextMenuEvent(QContextMenuEvent* event) {
@@ -198,40 +200,66 @@ void CDeviceToolDlg::contextMenuEvent(QContextMenuEvent* event) {
   if (menu.exec(event->globalPos()) == about) OnSysCommand(kAboutCommand);
 }
 
-void CDeviceToolDlg::RunOperation(void (*operation)(veltrane::ToolContext&)) {
+bool CDeviceToolDlg::RunOperation(const std::function<void()>& steps) {
+  // Operations wait inside events they start (pauses, message boxes, the About box), where
+  // everything but user input is still delivered; one run inside another would free the
+  // records the outer one works on.
+  if (operationRunning_) return false;
+  const QPointer<QWidget> focus = focusWidget();
   operationRunning_ = true;
-  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-  operation(tool_);
-  QGuiApplication::restoreOverrideCursor();
+  steps();
   operationRunning_ = false;
-  if (closeRequested_) {
-    closeRequested_ = false;
-    reject();
+  if (focus) focus->setFocus();
+  if (endRequested_) {
+    done(*std::exchange(endRequested_, std::nullopt));
+  } else if (std::exchange(selectionQueryDropped_, false)) {
+    OnSelchangeDeviceList();
   }
+  return true;
 }
 
-void CDeviceToolDlg::OnRefreshList() { RunOperation(veltrane::RefreshList); }
+bool CDeviceToolDlg::RunDeviceOperation(void (*operation)(veltrane::ToolContext&)) {
+  return RunOperation([this, operation] {
+    waitingForDevices_ = true;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    operation(tool_);
+    QGuiApplication::restoreOverrideCursor();
+    waitingForDevices_ = false;
+  });
+}
+
+void CDeviceToolDlg::OnRefreshList() { RunDeviceOperation(veltrane::RefreshList); }
 
 void CDeviceToolDlg::OnAccessViaWeb() {
-  const veltrane::DeviceRecord* device = devices_.SelectedRecord();
-  if (device == nullptr) return;
-  // Whether the desktop could open it is not the user's concern here: nothing is shown.
-  if (const auto address = veltrane::WebPageAddress(*device)) {
-    QDesktopServices::openUrl(QUrl(QString::fromStdString(*address), QUrl::StrictMode));
-  }
+  RunOperation([this] {
+    const veltrane::DeviceRecord* device = devices_.SelectedRecord();
+    if (device == nullptr) return;
+    // Whether the desktop could open the address is not the user's concern here.
+    if (const auto address = veltrane::WebPageAddress(*device)) {
+      QDesktopServices::openUrl(QUrl(QString::fromStdString(*address), QUrl::StrictMode));
+    } else {
+      ShowMessage(veltrane::NoWebAddressMessage(*device));
+    }
+  });
 }
 
-void CDeviceToolDlg::OnApply() { RunOperation(veltrane::OnApply); }
+void CDeviceToolDlg::OnApply() { RunDeviceOperation(veltrane::OnApply); }
 
 void CDeviceToolDlg::OnAbout() {
-  CAboutDlg about(this);
-  about.exec();
+  RunOperation([this] {
+    CAboutDlg about(this);
+    about.exec();
+  });
 }
 
 // Ends the window the way OK does; Esc and the close box end it the way Cancel does.
 void CDeviceToolDlg::OnQuit() { accept(); }
 
-void CDeviceToolDlg::OnSelchangeDeviceList() { RunOperation(veltrane::QueryDeviceDetails); }
+// The selection itself has moved when its query is dropped (a screen reader can select a row
+// while an operation runs), so the query follows once that operation is over.
+void CDeviceToolDlg::OnSelchangeDeviceList() {
+  if (!RunDeviceOperation(veltrane::QueryDeviceDetails)) selectionQueryDropped_ = true;
+}
 
 void CDeviceToolDlg::OnSelchangeProtocol() { veltrane::OnSelchangeProtocol(*this); }
 

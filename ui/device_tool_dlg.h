@@ -4,6 +4,7 @@
 #include <QDialog>
 
 #include <array>
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -38,10 +39,13 @@ class CDeviceToolDlg final : public QDialog, public veltrane::WindowOps {
   void RepaintNow() override;
   void ShowMessage(std::string_view text) override;
 
+  // Ends the window; asked for while an operation runs (Quit, Esc, the close box), once that
+  // operation is over.
+  void done(int result) override;
+
  protected:
   // The Enter rule, seen before any control sees the key.
   bool eventFilter(QObject* watched, QEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
   // Stands in for the title-bar menu, which the window manager owns here.
   void contextMenuEvent(QContextMenuEvent* event) override;
 
@@ -61,9 +65,14 @@ class CDeviceToolDlg final : public QDialog, public veltrane::WindowOps {
   void OnSelchangeProtocol();
   void OnSysCommand(unsigned command);
 
-  // Runs a device operation to its end with a busy cursor; a close asked for meanwhile
-  // follows afterwards.
-  void RunOperation(void (*operation)(veltrane::ToolContext&));
+  // Runs one of the window's operations to its end; false when it did not run. While one
+  // runs no other starts, whatever way its request comes (a click, a key, a screen reader's
+  // action, a queued event, a selection): that request is dropped. Afterwards the focus is
+  // back where it was, since Qt moves it off a control the operation disables, and an end of
+  // the window asked for meanwhile follows.
+  bool RunOperation(const std::function<void()>& steps);
+  // A device operation, which waits for the devices with a busy cursor.
+  bool RunDeviceOperation(void (*operation)(veltrane::ToolContext&));
   QWidget* Control(veltrane::ControlId id) const;
 
   veltrane::DeviceList devices_;
@@ -73,5 +82,7 @@ class CDeviceToolDlg final : public QDialog, public veltrane::WindowOps {
   QComboBox* protocolCombo_ = nullptr;
   std::optional<veltrane::MonotonicTime> lastRepaint_;
   bool operationRunning_ = false;
-  bool closeRequested_ = false;
+  bool waitingForDevices_ = false;
+  std::optional<int> endRequested_;  // the result the window ends with
+  bool selectionQueryDropped_ = false;
 };

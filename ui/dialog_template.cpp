@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "ui/dialog_template.h"
 
-#include <QComboBox>
 #include <QDialog>
 #include <QFrame>
 #include <QLabel>
@@ -13,6 +12,7 @@
 #include "ui/control_captions.h"
 #include "ui/device_list_box.h"
 #include "ui/dialog_units.h"
+#include "ui/drop_down_list.h"
 #include "ui/group_box.h"
 #include "ui/ip_address_entry.h"
 
@@ -57,7 +57,7 @@ QWidget* MakeControl(const ControlTemplate& control, QWidget* parent) {
     case ControlKind::GroupBox: return new GroupBox(QString::fromUtf8(control.text), parent);
     case ControlKind::EtchedLine: return MakeEtchedLine(parent);
     case ControlKind::ListBox: return new DeviceListBox(parent);
-    case ControlKind::DropDownList: return new QComboBox(parent);
+    case ControlKind::DropDownList: return new DropDownList(parent);
     case ControlKind::AddressEntry: return new IpAddressEntry(parent);
     case ControlKind::Icon: return MakeIcon(control, parent);
   }

@@ -79,6 +79,7 @@ std::optional<std::size_t> FakeSocketLayer::Receive(SocketHandle, std::span<std:
 
 void FakeSocketLayer::Pause(SocketHandle, std::chrono::milliseconds duration) {
   ++pauses_;
+  if (onPause) onPause();
   auto until = elapsed_ + std::chrono::microseconds(duration);
   if (!arrivals_.empty()) until = std::max(elapsed_, std::min(until, arrivals_.begin()->first));
   elapsed_ = until;

@@ -42,6 +42,9 @@ class FakeSocketLayer final : public SocketLayer {
   std::vector<LocalInterface> interfaces;
   // Called for every successful send, so a test can answer requests with Arrive().
   std::function<void(const Sent&)> onSend;
+  // Called at the start of every pause, so a test can run the window's events while an
+  // operation waits, as the real pause does.
+  std::function<void()> onPause;
 
   // Queues a datagram that becomes readable at virtual time `at` (from the fake's start).
   void Arrive(std::chrono::microseconds at, Bytes bytes);

@@ -50,17 +50,17 @@ std::string MacText(const MacAddress& mac) {
 
 // The panels show the record and nothing else.
 void RequireShowsRecord(const testing::FakeWindow& window, const DeviceRecord& record) {
-  const auto shows = [&](ControlId control, std::string_view deviceText) {
+  const auto shows = [&](ControlId control, const auto& deviceText) {
     Require(window.text(control) == DisplayText(deviceText));
   };
-  shows(ControlId::FirmwareVersionField, record.firmwareVersion.text());
-  shows(ControlId::IpAddressField, record.ipAddress.text());
-  shows(ControlId::DescriptionField, record.description.text());
-  shows(ControlId::IpAddressEntry, record.ipAddress.text());
-  shows(ControlId::SubnetMaskEntry, record.subnetMask.text());
-  shows(ControlId::GatewayEntry, record.gateway.text());
-  shows(ControlId::PrimaryDnsEntry, record.primaryDns.text());
-  shows(ControlId::SecondaryDnsEntry, record.secondaryDns.text());
+  shows(ControlId::FirmwareVersionField, record.firmwareVersion);
+  shows(ControlId::IpAddressField, record.ipAddress);
+  shows(ControlId::DescriptionField, record.description);
+  shows(ControlId::IpAddressEntry, record.ipAddress);
+  shows(ControlId::SubnetMaskEntry, record.subnetMask);
+  shows(ControlId::GatewayEntry, record.gateway);
+  shows(ControlId::PrimaryDnsEntry, record.primaryDns);
+  shows(ControlId::SecondaryDnsEntry, record.secondaryDns);
   Require(window.text(ControlId::MacAddressField) == MacText(record.mac));
   const char* const status[] = {"Static ip", "DHCP"};
   Require(window.text(ControlId::IpStatusField) == (record.protocol <= 1 ? status[record.protocol] : ""));

@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   testing::FakeWindow window;
   DeviceList devices(window);
-  const std::string shown = DisplayText(record->name.text());
+  const std::string shown = DisplayText(record->name);
   devices.AddDevice(std::move(record));
   Require(window.rows.size() == 1 && window.rows[0] == shown && window.repaints == 1);
   fuzz::RequireOnlyPlainTextShown(window);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The Enter rule: Enter on one of the five buttons runs its operation and gives the focus
-// back to it; on any other control it does nothing. Enter is never a default button's.
+// back to it; on any other control it does nothing. Enter is never a default button's. A
+// click leaves the focus where it was too, so the next Enter runs the same button again.
 #include <QApplication>
 #include <QDesktopServices>
 #include <QKeyEvent>
@@ -41,6 +42,8 @@ class EnterRuleTest : public QObject {
   void shouldRunTheFocusedButtonsOperationOnly_data();
   void shouldRunTheFocusedButtonsOperationOnly();
   void shouldRunOncePerKeyDownAutoRepeatsIncluded();
+  void shouldLeaveTheFocusOnTheButtonThatRan_data();
+  void shouldLeaveTheFocusOnTheButtonThatRan();
   void shouldNotTakeAltEnterForEnter();
   void shouldHaveNoDefaultButton();
 
@@ -127,6 +130,43 @@ void EnterRuleTest::shouldRunOncePerKeyDownAutoRepeatsIncluded() {
   QCOMPARE(harness.RequestsSent(0), 1 + 3);
   QCOMPARE(QApplication::focusWidget(), refresh);
   QVERIFY(refresh->isEnabled());
+}
+
+void EnterRuleTest::shouldLeaveTheFocusOnTheButtonThatRan_data() {
+  QTest::addColumn<QString>("button");
+  QTest::addColumn<int>("key");  // 0: a mouse click
+  QTest::addColumn<int>("command");  // the request the button's operation sends
+  QTest::newRow("a click on Refresh list") << "refreshListButton" << 0 << 0;
+  QTest::newRow("Space on Refresh list") << "refreshListButton" << int(Qt::Key_Space) << 0;
+  QTest::newRow("a click on Apply") << "applyButton" << 0 << 19;
+  QTest::newRow("Space on Apply") << "applyButton" << int(Qt::Key_Space) << 19;
+  QTest::newRow("Enter on Apply") << "applyButton" << int(Qt::Key_Return) << 19;
+}
+
+void EnterRuleTest::shouldLeaveTheFocusOnTheButtonThatRan() {
+  QFETCH(QString, button);
+  QFETCH(int, key);
+  QFETCH(int, command);
+  WindowHarness harness;
+  harness.AddDevice(1);
+  harness.Open();
+  harness.ClickRow(0);
+  const ModalAnswerer answerer;
+  QWidget* pressed = harness.Find(button.toLatin1().constData());
+  const int before = harness.RequestsSent(static_cast<std::uint16_t>(command));
+
+  if (key == 0) {
+    QTest::mouseClick(pressed, Qt::LeftButton);
+  } else {
+    pressed->setFocus();
+    QTest::keyClick(pressed, Qt::Key(key));
+  }
+  QCOMPARE(QApplication::focusWidget(), pressed);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+
+  QCOMPARE(harness.RequestsSent(static_cast<std::uint16_t>(command)) - before, 2);
+  QCOMPARE(answerer.seen(), QStringList());  // no About box
+  QCOMPARE(QApplication::focusWidget(), pressed);
 }
 
 void EnterRuleTest::shouldNotTakeAltEnterForEnter() {

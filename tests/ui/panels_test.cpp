@@ -7,6 +7,8 @@
 #include <QListWidget>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
+#include <QWindow>
 
 #include "tests/ui/modal_answerer.h"
 #include "tests/ui/window_harness.h"
@@ -75,6 +77,8 @@ class PanelsTest : public QObject {
   void shouldToggleTheEntriesByTheUsersProtocolChoice_data();
   void shouldToggleTheEntriesByTheUsersProtocolChoice();
   void shouldNotToggleOnTheProgramsProtocolChoice();
+  void shouldTurnTheProtocolByTheWheelOnlyWithTheFocus_data();
+  void shouldTurnTheProtocolByTheWheelOnlyWithTheFocus();
   void shouldKeepProtocolAndEntriesThroughARefresh();
   void shouldEndADetailsQueryAsTheStateTableSays_data();
   void shouldEndADetailsQueryAsTheStateTableSays();
@@ -82,6 +86,8 @@ class PanelsTest : public QObject {
   void shouldQueryOnTheUsersSelectionOnly_data();
   void shouldQueryOnTheUsersSelectionOnly();
   void shouldNotLetTheUserEmptyTheSelection();
+  void shouldSelectFromTheFirstRowWhenTabbedInto_data();
+  void shouldSelectFromTheFirstRowWhenTabbedInto();
   void shouldShowDeviceTextsAsPlainText();
   void shouldPaintBeforeRepaintNowReturns();
 };
@@ -166,6 +172,38 @@ void PanelsTest::shouldNotToggleOnTheProgramsProtocolChoice() {
 
   QCOMPARE(Protocol(harness), 0);
   QVERIFY(!EntriesEnabled(harness));
+}
+
+void PanelsTest::shouldTurnTheProtocolByTheWheelOnlyWithTheFocus_data() {
+  QTest::addColumn<QString>("focus");
+  QTest::addColumn<int>("choice");
+  QTest::addColumn<bool>("entriesEnabled");
+  QTest::newRow("typing an address: the wheel passes over the box") << "ipAddressEntry" << 0 << true;
+  QTest::newRow("in the device list") << "deviceList" << 0 << true;
+  QTest::newRow("the box has the focus") << "protocolCombo" << 1 << false;
+}
+
+void PanelsTest::shouldTurnTheProtocolByTheWheelOnlyWithTheFocus() {
+  QFETCH(QString, focus);
+  QFETCH(int, choice);
+  QFETCH(bool, entriesEnabled);
+  WindowHarness harness;
+  harness.AddDevice(1, 0);
+  CDeviceToolDlg& window = harness.Open();
+  harness.ClickRow(0);
+  QWidget* focused = harness.Find(focus.toLatin1().constData());
+  focused->setFocus();
+  auto* combo = harness.Find<QComboBox>("protocolCombo");
+  // One notch down, over the middle of the box, to the window as the desktop delivers it.
+  const QPointF over = combo->mapTo(&window, combo->rect().center());
+  QWheelEvent wheel(over, window.mapToGlobal(over), {}, {0, -120}, Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+
+  QApplication::sendEvent(window.windowHandle(), &wheel);
+
+  QCOMPARE(combo->currentIndex(), choice);
+  QCOMPARE(EntriesEnabled(harness), entriesEnabled);
+  QCOMPARE(QApplication::focusWidget(), focused);
 }
 
 void PanelsTest::shouldKeepProtocolAndEntriesThroughARefresh() {
@@ -327,6 +365,48 @@ void PanelsTest::shouldNotLetTheUserEmptyTheSelection() {
 
   QCOMPARE(window.SelectedDeviceRow(), 0);
   QCOMPARE(harness.RequestsSent(16), 1);
+}
+
+void PanelsTest::shouldSelectFromTheFirstRowWhenTabbedInto_data() {
+  QTest::addColumn<QString>("from");
+  QTest::addColumn<int>("tab");
+  QTest::addColumn<QList<int>>("keys");
+  QTest::addColumn<QList<int>>("queried");  // the devices queried, in order
+  QTest::newRow("Tab, Down") << "quitButton" << int(Qt::Key_Tab) << QList<int>{Qt::Key_Down}
+                             << QList<int>{1};
+  QTest::newRow("Tab, Up") << "quitButton" << int(Qt::Key_Tab) << QList<int>{Qt::Key_Up}
+                           << QList<int>{1};
+  QTest::newRow("Tab, Down, Down") << "quitButton" << int(Qt::Key_Tab)
+                                   << QList<int>{Qt::Key_Down, Qt::Key_Down} << QList<int>{1, 2};
+  QTest::newRow("Shift+Tab, Down") << "protocolCombo" << int(Qt::Key_Backtab)
+                                   << QList<int>{Qt::Key_Down} << QList<int>{1};
+  QTest::newRow("Tab, End") << "quitButton" << int(Qt::Key_Tab) << QList<int>{Qt::Key_End}
+                            << QList<int>{3};
+}
+
+void PanelsTest::shouldSelectFromTheFirstRowWhenTabbedInto() {
+  QFETCH(QString, from);
+  QFETCH(int, tab);
+  QFETCH(QList<int>, keys);
+  QFETCH(QList<int>, queried);
+  WindowHarness harness;
+  for (int n = 1; n <= 3; ++n) harness.AddDevice(n);
+  CDeviceToolDlg& window = harness.Open();
+  QWidget* start = harness.Find(from.toLatin1().constData());
+  start->setFocus();
+  QTest::keyClick(start, Qt::Key(tab));
+  auto* list = harness.Find<QListWidget>("deviceList");
+  QCOMPARE(QApplication::focusWidget(), list);
+  QCOMPARE(window.SelectedDeviceRow(), -1);
+
+  for (int key : keys) QTest::keyClick(list, Qt::Key(key));
+
+  QList<int> asked;
+  for (const auto& sent : harness.sockets.sent()) {
+    if (sent.bytes.at(0) == 16) asked << sent.bytes.at(11);
+  }
+  QCOMPARE(asked, queried);
+  QCOMPARE(window.SelectedDeviceRow(), queried.back() - 1);
 }
 
 void PanelsTest::shouldShowDeviceTextsAsPlainText() {

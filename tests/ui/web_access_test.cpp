@@ -1,16 +1,28 @@
 // SPDX-License-Identifier: MIT
 // "Access via web": the address composed from the device's record, and what is handed to
-// the desktop: only an address whose host is a dotted-quad IPv4 address.
+// the desktop: only an address whose host is an IPv4 address in dotted decimal. Where the device
+// reported none, the user is told so.
 #include <QDesktopServices>
+#include <QLabel>
 #include <QTest>
 #include <QUrl>
 
 #include "inventory/web_address.h"
 #include "tests/fakes/datagram_bytes.h"
+#include "tests/ui/modal_answerer.h"
 #include "tests/ui/window_harness.h"
 
 using veltrane::testing::DatagramBytes;
+using veltrane::testing::ModalAnswerer;
 using veltrane::testing::WindowHarness;
+
+namespace {
+
+QString NoAddress(const QString& shown) {
+  return QStringLiteral("The device reported no usable web address (IP address \"%1\").").arg(shown);
+}
+
+}  // namespace
 
 class WebAccessTest : public QObject {
   Q_OBJECT
@@ -23,8 +35,8 @@ class WebAccessTest : public QObject {
   void cleanup();
   void shouldComposeTheAddress_data();
   void shouldComposeTheAddress();
-  void shouldTakeOnlyADottedQuadForAHost_data();
-  void shouldTakeOnlyADottedQuadForAHost();
+  void shouldReadTheHostAsADottedQuad_data();
+  void shouldReadTheHostAsADottedQuad();
   void shouldHandTheSelectedDevicesPageToTheDesktop_data();
   void shouldHandTheSelectedDevicesPageToTheDesktop();
 
@@ -74,45 +86,69 @@ void WebAccessTest::shouldComposeTheAddress() {
   if (composed) QCOMPARE(QString::fromStdString(*composed), address);
 }
 
-void WebAccessTest::shouldTakeOnlyADottedQuadForAHost_data() {
-  QTest::addColumn<QString>("host");
-  QTest::addColumn<bool>("dottedQuad");
+void WebAccessTest::shouldReadTheHostAsADottedQuad_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QString>("host");  // empty: none
   for (const char* host : {"1.2.3.4", "0.0.0.0", "255.255.255.255", "192.168.1.20"}) {
-    QTest::newRow(host) << host << true;
+    QTest::newRow(host) << host << host;
   }
-  for (const char* host : {"", "1.2.3", "1.2.3.4.5", "256.1.1.1", "1.2.3.1000", "01.2.3.4",
+  // Leading zeros are read in decimal, as the address entry reads them.
+  QTest::newRow("192.168.001.010") << "192.168.001.010" << "192.168.1.10";
+  QTest::newRow("010.0.0.7") << "010.0.0.7" << "10.0.0.7";
+  QTest::newRow("000.000.000.000") << "000.000.000.000" << "0.0.0.0";
+  for (const char* text : {"", "1.2.3", "1.2.3.4.5", "256.1.1.1", "1.2.3.1000", "0001.2.3.4",
                            "1..3.4", "1.2.3.", ".1.2.3", "1.2.3.4 ", " 1.2.3.4", "+1.2.3.4",
-                           "a.b.c.d", "example.com", "1.2.3.4:80", "1.2.3.4/admin",
-                           "1.2.3.4@evil", "0x7f.0.0.1"}) {
-    QTest::newRow(qPrintable(QStringLiteral("\"%1\"").arg(QString::fromLatin1(host))))
-        << host << false;
+                           "-1.2.3.4", "a.b.c.d", "example.com", "1.2.3.4:80", "1.2.3.4/admin",
+                           "1.2.3.4@evil", "0x7f.0.0.1", "1.2.3.0x4"}) {
+    QTest::newRow(qPrintable(QStringLiteral("\"%1\"").arg(QString::fromLatin1(text))))
+        << text << "";
   }
 }
 
-void WebAccessTest::shouldTakeOnlyADottedQuadForAHost() {
+void WebAccessTest::shouldReadTheHostAsADottedQuad() {
+  QFETCH(QString, text);
   QFETCH(QString, host);
-  QFETCH(bool, dottedQuad);
-  QCOMPARE(veltrane::IsDottedQuad(host.toStdString()), dottedQuad);
+  const auto quad = veltrane::DottedQuad(text.toStdString());
+  QCOMPARE(quad.has_value(), !host.isEmpty());
+  if (quad) QCOMPARE(QString::fromStdString(*quad), host);
 }
 
 void WebAccessTest::shouldHandTheSelectedDevicesPageToTheDesktop_data() {
-  QTest::addColumn<QString>("ip");
+  QTest::addColumn<QByteArray>("ip");
   QTest::addColumn<int>("port");
   QTest::addColumn<int>("scheme");
   QTest::addColumn<QStringList>("opened");
-  QTest::newRow("http") << "10.0.0.7" << 8080 << 0 << QStringList{"http://10.0.0.7:8080"};
-  QTest::newRow("https") << "10.0.0.7" << 443 << 1 << QStringList{"https://10.0.0.7:443"};
-  QTest::newRow("a host that is a name") << "evil.example" << 80 << 0 << QStringList{};
-  QTest::newRow("octal-looking octets") << "010.0.0.7" << 80 << 0 << QStringList{};
-  QTest::newRow("a path after the host") << "1.2.3.4/x" << 80 << 0 << QStringList{};
-  QTest::newRow("an unknown scheme") << "10.0.0.7" << 80 << 2 << QStringList{};
+  QTest::addColumn<QStringList>("messages");
+  QTest::newRow("http") << QByteArray("10.0.0.7") << 8080 << 0
+                        << QStringList{"http://10.0.0.7:8080"} << QStringList{};
+  QTest::newRow("https") << QByteArray("10.0.0.7") << 443 << 1
+                         << QStringList{"https://10.0.0.7:443"} << QStringList{};
+  // Read in decimal, as the address entry shows it.
+  QTest::newRow("zero-padded octets") << QByteArray("192.168.001.010") << 80 << 0
+                                      << QStringList{"http://192.168.1.10:80"} << QStringList{};
+  QTest::newRow("octal-looking octets") << QByteArray("010.0.0.7") << 80 << 0
+                                        << QStringList{"http://10.0.0.7:80"} << QStringList{};
+  QTest::newRow("a host that is a name") << QByteArray("evil.example") << 80 << 0 << QStringList{}
+                                         << QStringList{NoAddress("evil.example")};
+  QTest::newRow("a path after the host") << QByteArray("1.2.3.4/x") << 80 << 0 << QStringList{}
+                                         << QStringList{NoAddress("1.2.3.4/x")};
+  QTest::newRow("an octet above 255") << QByteArray("192.168.1.256") << 80 << 0 << QStringList{}
+                                      << QStringList{NoAddress("192.168.1.256")};
+  QTest::newRow("no address at all") << QByteArray("") << 80 << 0 << QStringList{}
+                                     << QStringList{NoAddress("")};
+  QTest::newRow("text shown as the window shows it")
+      << QByteArray("1.2.3.4\xE2\x80\xAE<b>") << 80 << 0 << QStringList{}
+      << QStringList{NoAddress(QStringLiteral("1.2.3.4\uFFFD<b>"))};
+  QTest::newRow("an unknown scheme") << QByteArray("10.0.0.7") << 80 << 2 << QStringList{}
+                                     << QStringList{NoAddress("10.0.0.7")};
 }
 
 void WebAccessTest::shouldHandTheSelectedDevicesPageToTheDesktop() {
-  QFETCH(QString, ip);
+  QFETCH(QByteArray, ip);
   QFETCH(int, port);
   QFETCH(int, scheme);
   QFETCH(QStringList, opened);
+  QFETCH(QStringList, messages);
   WindowHarness harness;
   auto device = WindowHarness::NumberedDevice(7);
   // A discovery reply of the second form, which carries the scheme.
@@ -129,10 +165,17 @@ void WebAccessTest::shouldHandTheSelectedDevicesPageToTheDesktop() {
   harness.devices.Add(device);
   harness.Open();
   harness.ClickRow(0);
+  QVERIFY(harness.Find("accessViaWebButton")->isEnabled());
+  QStringList shown;
+  const ModalAnswerer answerer([&](QWidget& box) {
+    shown << box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->text();
+    ModalAnswerer::Dismiss(box);
+  });
 
   QTest::mouseClick(harness.Find("accessViaWebButton"), Qt::LeftButton);
 
   QCOMPARE(opened_, opened);
+  QCOMPARE(shown, messages);
   QVERIFY(harness.window->isVisible());
 }
 
