@@ -89,8 +89,8 @@ std::vector<DeviceRow> DeviceRows(const DeviceList& devices,
   for (std::size_t i = 0; i < devices.size(); ++i) {
     const DeviceRecord& record = devices[i];
     DeviceRow& row = rows.emplace_back();
-    row.name = DisplayText(record.name.text());
-    row.ip = DisplayText(record.ipAddress.text());
+    row.name = DisplayText(record.name);
+    row.ip = DisplayText(record.ipAddress);
     row.mac = MacText(record.mac);
     row.webUrl = WebPageAddress(record).value_or("");
     for (const unsigned index : devices.HeardOn(i)) row.interfaces.push_back(NameOf(index, interfaces));
