@@ -16,9 +16,11 @@ std::optional<std::vector<char32_t>> DecodeUtf8(std::string_view text) {
     const auto lead = static_cast<std::uint8_t>(text[i]);
     const int extra = lead < 0x80 ? 0 : (lead >> 5) == 0x6 ? 1 : (lead >> 4) == 0xE ? 2
                       : (lead >> 3) == 0x1E ? 3 : -1;
-    if (extra < 0 || i + extra >= text.size()) return std::nullopt;
+    if (extra < 0) return std::nullopt;
+    const auto trailing = static_cast<std::size_t>(extra);
+    if (i + trailing >= text.size()) return std::nullopt;
     char32_t value = extra == 0 ? lead : lead & (0x3F >> extra);
-    for (int k = 1; k <= extra; ++k) {
+    for (std::size_t k = 1; k <= trailing; ++k) {
       const auto next = static_cast<std::uint8_t>(text[i + k]);
       if ((next & 0xC0) != 0x80) return std::nullopt;
       value = (value << 6) | (next & 0x3F);
@@ -28,7 +30,7 @@ std::optional<std::vector<char32_t>> DecodeUtf8(std::string_view text) {
       return std::nullopt;
     }
     codePoints.push_back(value);
-    i += extra + 1;
+    i += trailing + 1;
   }
   return codePoints;
 }

@@ -31,7 +31,7 @@ INSTANTIATE_TEST_SUITE_P(
         DisplayCase{"latin1C1ControlReplaced", "\x85\xFF", "\xEF\xBF\xBD\xC3\xBF"},
         DisplayCase{"markupStaysText", "<b>x</b>", "<b>x</b>"},
         DisplayCase{"empty", "", ""}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& test) { return test.param.name; });
 
 }  // namespace
 }  // namespace veltrane

@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
             "OversizeBeyondUdp",
             TwoDevicesWith(R"({"mac": "00:00:00:00:00:02", "faults": {"0": {"length": 70000}}})"),
             {"device 2", "faults.0.length"}}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& test) { return test.param.name; });
 
 struct RefusedArguments {
   std::string name;
@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedArguments{"SecondsZero", {"--seconds", "0"}, "--seconds"},
         RefusedArguments{"UnknownOption", {"--frobnicate"}, "frobnicate"},
         RefusedArguments{"StrayArgument", {"devices.json"}, "unexpected argument devices.json"}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& test) { return test.param.name; });
 
 TEST(DevsimRun, shouldEndByItselfAfterItsSeconds) {
   const DevsimExit exit = RunDevsimToEnd({"--count", "3", "--seconds", "0.2"}, kRunLimit);

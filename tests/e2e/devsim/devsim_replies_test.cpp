@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ReplyCase{"NetworkInfoStatic",
                                 Request(18, kLobbyMac),
                                 {LobbyNetworkInfoReply(), ArchiveNetworkInfoReply()}}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& test) { return test.param.name; });
 
 // The tool's settings request: command 19, length 76, then the settings at the offsets of
 // the network-info reply.

@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
                           {{ControlId::DescriptionField, "under test"},
                            {ControlId::MacAddressField, "02:00:00:00:07:01"},
                            {ControlId::SubnetMaskEntry, "255.255.255.0"}}}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& test) { return test.param.name; });
 
 }  // namespace
 }  // namespace veltrane::robustness
