@@ -10,7 +10,7 @@
 #include "bench/process_figures.h"
 #include "bench/timed_sockets.h"
 #include "protocol/posix_socket_layer.h"
-#include "tests/e2e/devsim/devsim_process.h"
+#include "tools/devsim/harness/devsim_process.h"
 #include "ui/device_tool_dlg.h"
 #include "ui/waiting_socket_layer.h"
 

@@ -19,6 +19,9 @@ if(VELTRANE_SANITIZE)
   target_link_options(veltrane_options INTERFACE -fsanitize=address,undefined)
 endif()
 
+# The benchmarks (make bench) are built along with the tests unless told otherwise.
+option(VELTRANE_BENCH "Build the benchmarks (make bench)" ${BUILD_TESTING})
+
 option(VELTRANE_FUZZ "Build only the libFuzzer targets and what they need (clang)" OFF)
 if(VELTRANE_FUZZ)
   # Coverage feedback for libFuzzer from every target of ours, not only the fuzz targets.

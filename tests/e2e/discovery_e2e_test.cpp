@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "inventory/discovery.h"
-#include "tests/e2e/only_loopback.h"
+#include "tools/devsim/harness/only_loopback.h"
 #include "protocol/posix_socket_layer.h"
 #include "tests/fakes/datagram_bytes.h"
 #include "tests/fakes/fake_window.h"

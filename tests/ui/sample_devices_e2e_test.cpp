@@ -8,8 +8,8 @@
 #include <QTest>
 
 #include "protocol/posix_socket_layer.h"
-#include "tests/e2e/devsim/devsim_process.h"
-#include "tests/e2e/only_loopback.h"
+#include "tools/devsim/harness/devsim_process.h"
+#include "tools/devsim/harness/only_loopback.h"
 #include "ui/device_tool_dlg.h"
 #include "ui/waiting_socket_layer.h"
 

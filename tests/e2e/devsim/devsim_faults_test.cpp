@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/devsim/devsim_log.h"
-#include "tests/e2e/devsim/devsim_process.h"
 #include "tests/e2e/devsim/same_bytes.h"
 #include "tests/e2e/devsim/two_devices.h"
-#include "tests/e2e/devsim/udp_client.h"
+#include "tools/devsim/harness/devsim_log.h"
+#include "tools/devsim/harness/devsim_process.h"
+#include "tools/devsim/harness/udp_client.h"
 
 namespace veltrane::e2e {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/devsim/devsim_process.h"
+#include "tools/devsim/harness/devsim_process.h"
 
 namespace veltrane::e2e {
 namespace {

@@ -15,9 +15,9 @@
 #include "inventory/details_query.h"
 #include "inventory/discovery.h"
 #include "protocol/posix_socket_layer.h"
-#include "tests/e2e/devsim/devsim_process.h"
+#include "tools/devsim/harness/devsim_process.h"
 #include "tests/e2e/robustness/fast_forward_socket_layer.h"
-#include "tests/e2e/only_loopback.h"
+#include "tools/devsim/harness/only_loopback.h"
 #include "tests/e2e/robustness/resources.h"
 #include "tests/fakes/fake_window.h"
 

@@ -10,7 +10,7 @@
 
 #include <cstdio>
 
-#include "tests/e2e/only_loopback.h"
+#include "tools/devsim/harness/only_loopback.h"
 #include "ui/ip_address_entry.h"
 
 namespace veltrane::robustness {
