@@ -19,7 +19,7 @@ std::optional<std::vector<char32_t>> DecodeUtf8(std::string_view text) {
     if (extra < 0) return std::nullopt;
     const auto trailing = static_cast<std::size_t>(extra);
     if (i + trailing >= text.size()) return std::nullopt;
-    char32_t value = extra == 0 ? lead : lead & (0x3F >> extra);
+    auto value = static_cast<char32_t>(extra == 0 ? lead : lead & (0x3F >> extra));
     for (std::size_t k = 1; k <= trailing; ++k) {
       const auto next = static_cast<std::uint8_t>(text[i + k]);
       if ((next & 0xC0) != 0x80) return std::nullopt;
