@@ -38,6 +38,8 @@ int RunDeviceTool(veltrane::SocketLayer& sockets) {
   QEventLoop run;
   QObject::connect(&window, &QDialog::finished, &run, &QEventLoop::quit);
   window.show();
+  // Active at once, with the focus on "Refresh list", as a modal window is made on showing.
+  window.activateWindow();
   run.exec();
   return 0;
 }
