@@ -2,6 +2,9 @@
 # The front door: `make test` and `make demo` work on a fresh Debian 12 machine.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
+# WERROR=ON makes every warning an error (CI builds so); unset, each build keeps its setting.
+WERROR ?=
+PRESET_OPTIONS = $(if $(WERROR),-DVELTRANE_WERROR=$(WERROR))
 
 .PHONY: all deps configure build test test-asan fuzz clean
 
@@ -11,7 +14,7 @@ deps:
 	scripts/install-deps
 
 configure: deps
-	cmake --preset default
+	cmake --preset default $(PRESET_OPTIONS)
 
 build: configure
 	cmake --build --preset default -j $(JOBS)
@@ -21,13 +24,13 @@ test: build
 
 # The whole test suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
 test-asan: deps
-	cmake --preset asan
+	cmake --preset asan $(PRESET_OPTIONS)
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
 
 # Every fuzz target for FUZZ_SECONDS seconds (clang and libFuzzer, with both sanitizers).
 fuzz: deps
-	cmake --preset fuzz
+	cmake --preset fuzz $(PRESET_OPTIONS)
 	cmake --build --preset fuzz -j $(JOBS)
 	tests/fuzz/run-fuzzers build-fuzz $(FUZZ_SECONDS)
 

@@ -19,7 +19,7 @@ std::vector<std::uint8_t> Datagram(std::size_t size, std::uint8_t command,
   std::vector<std::uint8_t> bytes(size, 0);
   bytes[0] = command;
   std::copy(kMac.begin(), kMac.end(), bytes.begin() + 6);
-  for (const auto& [offset, text] : texts) std::copy(text.begin(), text.end(), bytes.begin() + offset);
+  for (const auto& [offset, text] : texts) std::copy(text.begin(), text.end(), bytes.begin() + static_cast<std::ptrdiff_t>(offset));
   return bytes;
 }
 

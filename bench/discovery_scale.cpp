@@ -10,7 +10,7 @@
 #include "bench/process_figures.h"
 #include "bench/timed_sockets.h"
 #include "protocol/posix_socket_layer.h"
-#include "tests/e2e/devsim/devsim_process.h"
+#include "tools/devsim/harness/devsim_process.h"
 #include "ui/device_tool_dlg.h"
 #include "ui/waiting_socket_layer.h"
 
@@ -68,7 +68,7 @@ Figures MeasureDiscoveryScale() {
       figures.push_back({label + "total (ms)", Format("%.0f", Millis(timed.closedAt - timed.sentAt)), "<= 2200"});
       figures.push_back({label + "CPU per listed reply (us)", Format("%.1f", duration<double, std::micro>(cpu).count() / std::max(1, list->count())), "< 20"});
       figures.push_back({label + "heap per listed device (B)", Format("%.0f", heapPerDevice), "< 1024"});
-      figures.push_back({label + "peak resident (MiB)", Format("%.1f", PeakResidentKiB() / 1024.0), ""});
+      figures.push_back({label + "peak resident (MiB)", Format("%.1f", static_cast<double>(PeakResidentKiB()) / 1024.0), ""});
     }
   }
   return figures;

@@ -22,7 +22,7 @@ int ReceiveQueue::Drain() {
     const unsigned room = static_cast<unsigned>(std::min<std::size_t>(kBatch, kMaxQueued - datagrams_.size()));
     const int count = ::recvmmsg(socket_, messages.data(), room, MSG_DONTWAIT | MSG_TRUNC, nullptr);
     if (count < 0) return errno == EAGAIN || errno == EWOULDBLOCK ? 0 : errno;
-    for (int i = 0; i < count; ++i) {
+    for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i) {
       std::size_t length = messages[i].msg_len;
       if (messages[i].msg_hdr.msg_flags & MSG_TRUNC) length = std::max(length, kSlotSize);
       const std::size_t stored = std::min(length, kSlotSize);

@@ -17,7 +17,7 @@ constexpr int kOkId = 1;
 constexpr QSize kAboutBoxSize{235, 55};
 const std::array<ControlTemplate, 4> kAboutBoxLayout{{
     {kNoId, ControlKind::Icon, ":/icons/veltrane-32.png", {11, 17, 20, 20}, 0, "aboutIcon"},
-    {kNoId, ControlKind::Label, "Veltrane V1.2", {40, 10, 119, 8}, 0, "aboutVersion"},
+    {kNoId, ControlKind::Label, "Veltrane V" VELTRANE_VERSION, {40, 10, 119, 8}, 0, "aboutVersion"},
     {kNoId, ControlKind::Label, "Copyright (C) 2026", {40, 25, 119, 8}, 0, "aboutRights"},
     {kOkId, ControlKind::PushButton, "OK", {178, 7, 50, 14}, kTabStop | kDefaultButton, "aboutOk"},
 }};

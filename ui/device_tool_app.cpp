@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "ui/device_tool_app.h"
 
+#include <QEventLoop>
+
 #include "inventory/socket_check.h"
 #include "protocol/posix_socket_layer.h"
 #include "ui/device_tool_dlg.h"
@@ -11,7 +13,11 @@ namespace {
 constexpr int kSocketsFailed = 1;
 }  // namespace
 
-CDeviceToolApp::CDeviceToolApp(int& argc, char** argv) : QApplication(argc, argv) {}
+CDeviceToolApp::CDeviceToolApp(int& argc, char** argv) : QApplication(argc, argv) {
+  // Docks and task bars match the window to the menu entry by this name (on Wayland, the
+  // window's app id).
+  setDesktopFileName(QStringLiteral(VELTRANE_APP_ID));
+}
 
 int CDeviceToolApp::Run() {
   veltrane::PosixSocketLayer posix;
@@ -26,6 +32,14 @@ int RunDeviceTool(veltrane::SocketLayer& sockets) {
     return kSocketsFailed;
   }
   CDeviceToolDlg window(sockets);
-  window.exec();
+  // The window's own loop, as exec() would run it, but shown as an ordinary top-level window:
+  // exec() would make it application-modal, which the window manager shows as a modal dialog
+  // of the program and task bars may leave out. Nothing else is open for it to block.
+  QEventLoop run;
+  QObject::connect(&window, &QDialog::finished, &run, &QEventLoop::quit);
+  window.show();
+  // Active at once, with the focus on "Refresh list", as a modal window is made on showing.
+  window.activateWindow();
+  run.exec();
   return 0;
 }

@@ -5,7 +5,7 @@
 
 #include "protocol/socket_layer.h"
 
-// The program: checks that sockets work, then runs the main window modally until it ends.
+// The program: checks that sockets work, then runs the main window until it ends.
 class CDeviceToolApp : public QApplication {
   Q_OBJECT
 

@@ -70,7 +70,8 @@ const std::array<CDeviceToolDlg::ButtonAction, 5> CDeviceToolDlg::kButtonActions
 
 CDeviceToolDlg::CDeviceToolDlg(veltrane::SocketLayer& sockets, QWidget* parent)
     : QDialog(parent), devices_(*this), tool_{sockets, *this, devices_} {
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+  // A top-level window of its own, not a dialog: listed by task bars, transient for nothing.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
   setWindowTitle(QString::fromUtf8(kMainWindowTitle));

@@ -19,7 +19,7 @@ bool Terminated(const TextField<N>& field) {
 struct LeadByte {
   std::uint8_t first, last;
   std::uint8_t secondLow, secondHigh;
-  int continuations;
+  std::size_t continuations;
 };
 constexpr LeadByte kLeadBytes[] = {
     {0xC2, 0xC2, 0xA0, 0xBF, 1}, {0xC3, 0xDF, 0x80, 0xBF, 1}, {0xE0, 0xE0, 0xA0, 0xBF, 2},
@@ -53,7 +53,7 @@ RecordBytes BytesOf(const DeviceRecord& record) {
 RecordBytes WithFields(RecordBytes record, std::span<const FieldAt> fields,
                        std::span<const std::uint8_t> datagram) {
   for (const FieldAt& field : fields) {
-    std::copy_n(datagram.begin() + field.inDatagram, field.width, record.begin() + field.inRecord);
+    std::copy_n(datagram.begin() + static_cast<std::ptrdiff_t>(field.inDatagram), field.width, record.begin() + field.inRecord);
   }
   return record;
 }
@@ -76,7 +76,7 @@ bool IsPlainShownText(std::string_view text) {
     const auto rule = std::find_if(std::begin(kLeadBytes), std::end(kLeadBytes),
                                    [&](const LeadByte& r) { return lead >= r.first && lead <= r.last; });
     if (rule == std::end(kLeadBytes) || i + rule->continuations >= text.size()) return false;
-    for (int k = 1; k <= rule->continuations; ++k) {
+    for (std::size_t k = 1; k <= rule->continuations; ++k) {
       const auto next = static_cast<std::uint8_t>(text[i + k]);
       const std::uint8_t low = k == 1 ? rule->secondLow : 0x80;
       const std::uint8_t high = k == 1 ? rule->secondHigh : 0xBF;

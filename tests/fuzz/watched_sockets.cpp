@@ -47,7 +47,7 @@ std::optional<std::size_t> WatchedSockets::Receive(SocketHandle socket, std::spa
   lastFound_ = length.has_value();
   if (length) {
     const std::size_t held = std::min(*length, buffer.size());
-    received_.push_back({awaiting_, *length, testing::Bytes(buffer.begin(), buffer.begin() + held)});
+    received_.push_back({awaiting_, *length, testing::Bytes(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(held))});
   }
   return length;
 }

@@ -29,10 +29,10 @@ QRect DialogUnitsToPixels(const QFont& font, QRect units) {
   return {across(units.x()), down(units.y()), across(units.width()), down(units.height())};
 }
 
-QStringList FocusChainFrom(QWidget* start, int steps, Qt::Key key) {
+QStringList FocusChainFrom(QWidget* start, qsizetype steps, Qt::Key key) {
   QStringList names;
   start->setFocus();
-  for (int i = 0; i < steps; ++i) {
+  for (qsizetype i = 0; i < steps; ++i) {
     names << QApplication::focusWidget()->objectName();
     QTest::keyClick(QApplication::focusWidget(), key);
   }

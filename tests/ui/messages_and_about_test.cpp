@@ -9,7 +9,11 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
+
+#include <functional>
+#include <map>
 
 #include "tests/ui/modal_answerer.h"
 #include "tests/ui/window_harness.h"
@@ -32,11 +36,21 @@ struct SeenMessage {
   QStringList buttons;
   Qt::TextFormat format = Qt::AutoText;
   bool mainWindowListed = false;  // whether a main window existed meanwhile
+  Qt::WindowModality modality = Qt::NonModal;
+  const QWindow* transientParent = nullptr;
 };
+
+// A dialog the program opens stays modal on top of the window it belongs to.
+template <typename Seen>
+void ReadModality(const QWidget& opened, Seen& seen) {
+  seen.modality = opened.windowModality();
+  seen.transientParent = opened.windowHandle()->transientParent();
+}
 
 SeenMessage Read(QWidget& opened) {
   auto& box = static_cast<QMessageBox&>(opened);
   SeenMessage seen{box.windowTitle(), box.text(), box.icon(), {}, box.textFormat(), false};
+  ReadModality(box, seen);
   for (const QAbstractButton* button : box.buttons()) seen.buttons << button->text();
   for (const QWidget* widget : QApplication::topLevelWidgets()) {
     seen.mainWindowListed = seen.mainWindowListed || qobject_cast<const CDeviceToolDlg*>(widget);
@@ -53,10 +67,13 @@ struct SeenAbout {
   QStringList tabStops;
   QSize size;
   QPoint centre;
+  Qt::WindowModality modality = Qt::NonModal;
+  const QWindow* transientParent = nullptr;
 };
 
 SeenAbout ReadAbout(QWidget& opened) {
   SeenAbout seen{opened.windowTitle(), {}, {}, {}, false, {}, opened.size(), opened.geometry().center()};
+  ReadModality(opened, seen);
   for (const QLabel* label : opened.findChildren<QLabel*>()) {
     if (label->pixmap().isNull()) {
       seen.texts << label->text();
@@ -88,6 +105,7 @@ class MessagesAndAboutTest : public QObject {
   void shouldCloseTheAboutBox_data();
   void shouldCloseTheAboutBox();
   void shouldEndWithoutAWindowWhenSocketsDoNotWork();
+  void shouldCheckSocketsThenRunTheWindowUntilItEnds_data();
   void shouldCheckSocketsThenRunTheWindowUntilItEnds();
 };
 
@@ -116,6 +134,8 @@ void MessagesAndAboutTest::shouldShowAMessageAsGivenWithOneOkAndTheWarningIcon()
   QCOMPARE(seen[0].icon, QMessageBox::Warning);
   QCOMPARE(seen[0].buttons, QStringList{"OK"});
   QCOMPARE(seen[0].format, Qt::PlainText);
+  QCOMPARE(seen[0].modality, Qt::ApplicationModal);
+  QCOMPARE(seen[0].transientParent, window.windowHandle());
 }
 
 void MessagesAndAboutTest::shouldShowTheAboutBox_data() {
@@ -167,6 +187,8 @@ void MessagesAndAboutTest::shouldShowTheAboutBox() {
   QCOMPARE(seen[0].tabStops, QStringList{"QPushButton"});
   const QPoint offCentre = seen[0].centre - window.geometry().center();
   QVERIFY2(offCentre.manhattanLength() <= 2, "centred over the main window");
+  QCOMPARE(seen[0].modality, Qt::ApplicationModal);
+  QCOMPARE(seen[0].transientParent, window.windowHandle());
   QVERIFY(window.isVisible());
 }
 
@@ -218,17 +240,52 @@ void MessagesAndAboutTest::shouldEndWithoutAWindowWhenSocketsDoNotWork() {
   QCOMPARE(sockets.sent().size(), 0u);
 }
 
+void MessagesAndAboutTest::shouldCheckSocketsThenRunTheWindowUntilItEnds_data() {
+  QTest::addColumn<QString>("end");
+  QTest::newRow("Quit") << "quit";
+  QTest::newRow("Esc") << "esc";
+  QTest::newRow("the close box") << "close";
+}
+
 void MessagesAndAboutTest::shouldCheckSocketsThenRunTheWindowUntilItEnds() {
+  QFETCH(QString, end);
+  const std::map<QString, std::function<void(QWidget&)>> ends{
+      {"quit", [](QWidget& window) {
+         QTest::keyClick(window.findChild<QWidget*>(QStringLiteral("quitButton")), Qt::Key_Space);
+       }},
+      {"esc", [](QWidget& window) { QTest::keyClick(&window, Qt::Key_Escape); }},
+      {"close", [](QWidget& window) { window.close(); }},
+  };
   FakeSocketLayer sockets;
-  const ModalAnswerer answerer([](QWidget& window) {
-    QVERIFY(qobject_cast<CDeviceToolDlg*>(&window) != nullptr);
-    QTest::keyClick(window.findChild<QWidget*>(QStringLiteral("quitButton")), Qt::Key_Space);
+  const ModalAnswerer answerer;  // would answer, and list, any dialog opened on the way
+  QStringList shown;
+  Qt::WindowType type = Qt::Widget;
+  Qt::WindowModality modality = Qt::ApplicationModal;
+  const QWindow* transientParent = nullptr;
+  // The window is an ordinary top-level window, not a modal dialog: found among the shown ones.
+  QTimer endOnceShown;
+  connect(&endOnceShown, &QTimer::timeout, [&] {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      if (!window->isVisible()) continue;
+      endOnceShown.stop();
+      shown << QString::fromLatin1(window->metaObject()->className());
+      type = window->windowType();
+      modality = window->windowModality();
+      transientParent = window->windowHandle()->transientParent();
+      ends.at(end)(*window);
+      return;
+    }
   });
+  endOnceShown.start(1);
 
   const int status = RunDeviceTool(sockets);
 
   QCOMPARE(status, 0);
-  QCOMPARE(answerer.seen(), QStringList{"CDeviceToolDlg"});
+  QCOMPARE(shown, QStringList{"CDeviceToolDlg"});
+  QCOMPARE(type, Qt::Window);
+  QCOMPARE(modality, Qt::NonModal);
+  QCOMPARE(transientParent, nullptr);
+  QCOMPARE(answerer.seen(), QStringList{});
   // The check's socket is opened and closed before anything else happens.
   QCOMPARE(sockets.calls().at(0), std::string("Open udp 3"));
   QCOMPARE(sockets.calls().at(1), std::string("Close 3"));

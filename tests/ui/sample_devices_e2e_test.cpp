@@ -8,7 +8,7 @@
 #include <QTest>
 
 #include "protocol/posix_socket_layer.h"
-#include "tests/e2e/devsim/devsim_process.h"
+#include "tools/devsim/harness/devsim_process.h"
 #include "tools/devsim/private_network.h"
 #include "ui/device_tool_dlg.h"
 #include "ui/waiting_socket_layer.h"

@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(Table, DetailsProtocol,
                          ::testing::Values(ProtocolCase{"staticIp", 0, "Static ip", 0, true},
                                            ProtocolCase{"dhcp", 1, "DHCP", 1, false},
                                            ProtocolCase{"unknownLeavesItAsItWas", 2, "", 1, false}),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& test) { return test.param.name; });
 
 TEST_F(DetailsQueryTest, silentOnSystemInfoTimesOutAfterTwentyOnePollsAndRediscovers) {
   device->replies.erase(16);

@@ -229,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(
                     true, {"WSACleanup failed with error 10093\n"},
                     {"Startup 1.1", "Open udp 3", "NonBlocking 3", "Broadcast 3", "SendTo 3 12",
                      "Close 3", "Cleanup"}}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& test) { return test.param.name; });
 
 }  // namespace
 }  // namespace veltrane

@@ -77,7 +77,7 @@ TEST(ReadDiscoveryReply, fieldsFilledToTheirWidthKeepTheirTerminator) {
 }
 
 Bytes FirstBytes(const DatagramBytes& datagram, std::size_t count) {
-  return Bytes(datagram.bytes().begin(), datagram.bytes().begin() + count);
+  return Bytes(datagram.bytes().begin(), datagram.bytes().begin() + static_cast<std::ptrdiff_t>(count));
 }
 
 struct FormCase {
@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
         FormCase{"secondFormShort", FirstBytes(SecondForm("A"), 52), false},
         FormCase{"headerOnly", Bytes(12, 0), false},
         FormCase{"empty", Bytes{}, false}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& test) { return test.param.name; });
 
 class DiscoverDevicesTest : public ::testing::Test {
  protected:

@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
         DisplayCase{"visibleNeighboursKept",
                     "\xC2\xAC\xE2\x80\x90\xE2\x80\xA7\xE2\x80\xAF\xEF\xBF\xBC",
                     "\xC2\xAC\xE2\x80\x90\xE2\x80\xA7\xE2\x80\xAF\xEF\xBF\xBC"}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& test) { return test.param.name; });
 
 #undef REPLACED
 

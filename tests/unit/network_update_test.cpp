@@ -41,7 +41,7 @@ class OnApplyTest : public ::testing::Test {
   }
 
   void SetPanel(const std::array<std::string, 5>& entries) {
-    for (int i = 0; i < 5; ++i) window.texts[static_cast<ControlId>(1083 + i)] = entries[i];
+    for (std::size_t i = 0; i < entries.size(); ++i) window.texts[static_cast<ControlId>(1083 + i)] = entries[i];
   }
   testing::ScriptedDevices::Device& second() { return scripted.devices()[1]; }
   const Bytes& applyRequest() const { return sockets.sent().front().bytes; }

@@ -60,7 +60,7 @@ Bytes BuildReply(const Device& device, std::uint16_t command, std::uint16_t stat
   PutU16(datagram, kLengthOffset, static_cast<std::uint16_t>(datagram.size() - kHeaderSize));
   std::copy(device.mac.begin(), device.mac.end(), datagram.begin() + kMacOffset);
   for (const Placement& p : layout) {
-    std::copy(device[p.field].begin(), device[p.field].end(), datagram.begin() + p.offset);
+    std::copy(device[p.field].begin(), device[p.field].end(), datagram.begin() + static_cast<std::ptrdiff_t>(p.offset));
   }
   return datagram;
 }

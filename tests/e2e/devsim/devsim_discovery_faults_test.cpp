@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/devsim/devsim_process.h"
 #include "tests/e2e/devsim/tool_discovery.h"
+#include "tools/devsim/harness/devsim_process.h"
 
 namespace veltrane::e2e {
 namespace {
@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
         DiscoveryFault{
             "ReplyTooShortForItsFormIsPassedOver", R"({"0": {"length": 49}})", {"Bravo"}},
         DiscoveryFault{"OversizeDatagramIsDropped", R"({"0": {"length": 1025}})", {"Bravo"}}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& test) { return test.param.name; });
 
 }  // namespace
 }  // namespace veltrane::e2e

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/devsim/devsim_process.h"
 #include "tests/e2e/devsim/tool_discovery.h"
+#include "tools/devsim/harness/devsim_process.h"
 
 namespace veltrane::e2e {
 namespace {

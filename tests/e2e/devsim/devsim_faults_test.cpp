@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/devsim/devsim_log.h"
-#include "tests/e2e/devsim/devsim_process.h"
 #include "tests/e2e/devsim/same_bytes.h"
 #include "tests/e2e/devsim/two_devices.h"
-#include "tests/e2e/devsim/udp_client.h"
+#include "tools/devsim/harness/devsim_log.h"
+#include "tools/devsim/harness/devsim_process.h"
+#include "tools/devsim/harness/udp_client.h"
 
 namespace veltrane::e2e {
 namespace {
@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const Bytes& reply) { return std::vector<Bytes>{Resized(reply, 1025)}; }},
         FaultCase{"OnAnotherCommandOnly", R"({"18": {"silent": true}, "0": {"twice": true}})",
                   [](const Bytes& reply) { return std::vector<Bytes>{reply}; }}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& test) { return test.param.name; });
 
 TEST(DevsimFaults, shouldHoldADelayedAnswerBackWithoutHoldingUpOthers) {
   DevsimProcess devsim(TwoDevices(R"({"16": {"delayMs": 300}})"));
@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "short-settings"},
         IgnoredCase{"NobodysMac", Request(16, {0x00, 0x11, 0x22, 0x33, 0x44, 0x56}), "unknown-mac"},
         IgnoredCase{"SystemInfoWithoutMac", Request(16, {0, 0, 0, 0, 0, 0}), "unknown-mac"}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& test) { return test.param.name; });
 
 TEST(DevsimGeneratedDevices, shouldAnswerOneDiscoveryWithEveryDeviceDistinct) {
   constexpr std::size_t kCount = 200;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/devsim/devsim_process.h"
+#include "tools/devsim/harness/devsim_process.h"
 
 namespace veltrane::e2e {
 namespace {
@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedFile{"OneByteOver1MiB",
                     EmptyListOfSize(kMaxFileBytes + 1),
                     {"larger than 1048576 bytes (1 MiB)"}}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& test) { return test.param.name; });
 
 struct RefusedArguments {
   std::string name;
@@ -140,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedArguments{"SecondsInfinite", {"--seconds", "inf"}, "--seconds"},
         RefusedArguments{"UnknownOption", {"--frobnicate"}, "frobnicate"},
         RefusedArguments{"StrayArgument", {"devices.json"}, "unexpected argument devices.json"}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& test) { return test.param.name; });
 
 // Devices files that are not regular files: the simulator would wait for a writer on a pipe,
 // and read a device such as /dev/zero without end.

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/devsim/devsim_log.h"
-#include "tests/e2e/devsim/devsim_process.h"
 #include "tests/e2e/devsim/same_bytes.h"
 #include "tests/e2e/devsim/two_devices.h"
-#include "tests/e2e/devsim/udp_client.h"
+#include "tools/devsim/harness/devsim_log.h"
+#include "tools/devsim/harness/devsim_process.h"
+#include "tools/devsim/harness/udp_client.h"
 
 namespace veltrane::e2e {
 namespace {
@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ReplyCase{"NetworkInfoStatic",
                                 Request(18, kLobbyMac),
                                 {LobbyNetworkInfoReply(), ArchiveNetworkInfoReply()}}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& test) { return test.param.name; });
 
 // The tool's settings request: command 19, length 76, then the settings at the offsets of
 // the network-info reply.

@@ -11,9 +11,9 @@
 
 #include "inventory/discovery.h"
 #include "protocol/posix_socket_layer.h"
-#include "tests/e2e/devsim/devsim_log.h"
-#include "tests/e2e/devsim/devsim_process.h"
 #include "tests/fakes/fake_window.h"
+#include "tools/devsim/harness/devsim_log.h"
+#include "tools/devsim/harness/devsim_process.h"
 
 namespace veltrane::e2e {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "tests/e2e/devsim/devsim_process.h"
-#include "tests/e2e/devsim/udp_client.h"
 #include "tests/fakes/datagram_bytes.h"
+#include "tools/devsim/harness/devsim_process.h"
+#include "tools/devsim/harness/udp_client.h"
 
 namespace veltrane::e2e {
 

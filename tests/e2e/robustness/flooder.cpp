@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "tests/e2e/devsim/devsim_log.h"
+#include "tools/devsim/harness/devsim_log.h"
 
 namespace veltrane::robustness {
 

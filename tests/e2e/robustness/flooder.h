@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "tests/e2e/devsim/devsim_process.h"
 #include "tests/e2e/robustness/junk.h"
+#include "tools/devsim/harness/devsim_process.h"
 
 namespace veltrane::robustness {
 

@@ -15,7 +15,7 @@
 #include "inventory/details_query.h"
 #include "inventory/discovery.h"
 #include "protocol/posix_socket_layer.h"
-#include "tests/e2e/devsim/devsim_process.h"
+#include "tools/devsim/harness/devsim_process.h"
 #include "tests/e2e/robustness/fast_forward_socket_layer.h"
 #include "tests/e2e/robustness/resources.h"
 #include "tests/fakes/fake_window.h"
@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
                           {{ControlId::DescriptionField, "under test"},
                            {ControlId::MacAddressField, "02:00:00:00:07:01"},
                            {ControlId::SubnetMaskEntry, "255.255.255.0"}}}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& test) { return test.param.name; });
 
 }  // namespace
 }  // namespace veltrane::robustness

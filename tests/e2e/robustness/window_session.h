@@ -17,8 +17,8 @@
 
 #include "protocol/datagram.h"
 #include "protocol/posix_socket_layer.h"
-#include "tests/e2e/devsim/devsim_process.h"
 #include "tests/ui/modal_answerer.h"
+#include "tools/devsim/harness/devsim_process.h"
 #include "ui/device_tool_dlg.h"
 #include "ui/waiting_socket_layer.h"
 

@@ -14,8 +14,8 @@
 #include "inventory/network_update.h"
 #include "protocol/forwarding_socket_layer.h"
 #include "protocol/posix_socket_layer.h"
-#include "tests/e2e/devsim/devsim_log.h"
 #include "tests/fakes/fake_window.h"
+#include "tools/devsim/harness/devsim_log.h"
 
 namespace veltrane {
 namespace {

@@ -10,11 +10,11 @@
 #include <memory>
 
 #include "protocol/posix_socket_layer.h"
-#include "tests/e2e/devsim/devsim_log.h"
-#include "tests/e2e/devsim/devsim_process.h"
 #include "tests/fakes/datagram_bytes.h"
 #include "tests/ui/modal_answerer.h"
 #include "tools/devsim/private_network.h"
+#include "tools/devsim/harness/devsim_log.h"
+#include "tools/devsim/harness/devsim_process.h"
 #include "ui/device_tool_dlg.h"
 #include "ui/ip_address_entry.h"
 #include "ui/waiting_socket_layer.h"

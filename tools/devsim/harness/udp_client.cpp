@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "tests/e2e/devsim/udp_client.h"
+#include "tools/devsim/harness/udp_client.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

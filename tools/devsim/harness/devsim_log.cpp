@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "tests/e2e/devsim/devsim_log.h"
+#include "tools/devsim/harness/devsim_log.h"
 
 #include <regex>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "tests/e2e/devsim/devsim_process.h"
+#include "tools/devsim/harness/devsim_process.h"
 
 #include <fcntl.h>
 #include <poll.h>
