@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace veltrane {
+
+// Four decimal fields of 0 to 255 joined by dots, without leading zeros (a reader could take
+// "010" for octal), as a number in host byte order; nothing for any other text.
+std::optional<std::uint32_t> ParseDottedQuad(std::string_view text);
+
+// An address as a device reports it: a dotted quad, with any blanks or line ends around it
+// that some devices pad their fields with.
+std::optional<std::uint32_t> ParseReportedAddress(std::string_view text);
+
+// An address still being entered: at most four fields, each blank or 0 to 255, fewer than
+// four of them filled ("10.1..", "10.1").
+bool IsPartialDottedQuad(std::string_view text);
+
+// The address in dotted decimal.
+std::string DottedQuad(std::uint32_t address);
+
+constexpr bool IsLoopbackAddress(std::uint32_t address) { return address >> 24 == 127; }
+
+}  // namespace veltrane
