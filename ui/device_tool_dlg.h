@@ -36,6 +36,7 @@ class CDeviceToolDlg final : public QDialog, public veltrane::WindowOps {
   void SetProtocolChoice(int index) override;
   void EnableControl(veltrane::ControlId control, bool enabled) override;
   void RepaintNow() override;
+  bool ConfirmSettings(const std::vector<std::string>& findings) override;
   void ShowMessage(std::string_view text) override;
 
  protected:
