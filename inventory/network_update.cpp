@@ -7,6 +7,7 @@
 #include "inventory/details_query.h"
 #include "inventory/network_settings_payload.h"
 #include "inventory/refresh_list.h"
+#include "inventory/settings_under_check.h"
 #include "protocol/device_exchange.h"
 
 namespace veltrane {
@@ -15,15 +16,22 @@ namespace {
 
 namespace payload = network_settings_payload;
 
-// The panel as the device reads it: the protocol index as one byte (none selected, -1, is
-// 255), then each entry's text as read, cut to its 15-byte slot and zero-padded.
-std::array<std::uint8_t, payload::kSize> ReadSettingsPanel(const WindowOps& window) {
+// The protocol byte, then each address field: the text the user entered, cut to its 15-byte
+// slot and zero-padded, or else exactly the 15 bytes the device reported, which the entry
+// may not have been able to show.
+std::array<std::uint8_t, payload::kSize> SettingsPayload(const ProposedSettings& proposed,
+                                                         const DeviceRecord& device) {
   std::array<std::uint8_t, payload::kSize> bytes{};
-  bytes[payload::kProtocolOffset] = static_cast<std::uint8_t>(window.ProtocolChoice());
-  for (const auto& slot : payload::kAddressSlots) {
-    const std::string text = window.ReadEntryText(slot.entry);
-    std::copy_n(text.begin(), std::min(text.size(), payload::kAddressWidth),
-                bytes.begin() + slot.offset);
+  bytes[payload::kProtocolOffset] = proposed.protocol;
+  for (std::size_t i = 0; i < payload::kAddressSlots.size(); ++i) {
+    const auto& slot = payload::kAddressSlots[i];
+    const AddressValue& value = proposed.addresses[i];
+    const auto destination = bytes.begin() + static_cast<std::ptrdiff_t>(slot.offset);
+    if (value.edited) {
+      std::copy_n(value.text.begin(), std::min(value.text.size(), payload::kAddressWidth), destination);
+    } else {
+      std::copy_n((device.*slot.reported).bytes().begin(), payload::kAddressWidth, destination);
+    }
   }
   return bytes;
 }
@@ -31,14 +39,17 @@ std::array<std::uint8_t, payload::kSize> ReadSettingsPanel(const WindowOps& wind
 }  // namespace
 
 void OnApply(ToolContext& tool) {
-  const DeviceRecord* record = tool.devices.SelectedRecord();
-  if (record == nullptr) return;
+  const auto settings = SelectedDeviceSettings(tool);
+  if (!settings) return;
+  const std::vector<std::string> findings = CheckSettings(settings->proposed, settings->surroundings);
+  if (!findings.empty() && !tool.window.ConfirmSettings(findings)) return;
   // The record goes with the refresh; the MAC address finds the device again afterwards.
-  const MacAddress mac = record->mac;
+  const MacAddress mac = settings->surroundings.device.mac;
 
   DeviceExchange exchange(tool.sockets, tool.window);
   if (!exchange.Open(kSocketVersion11)) return;
-  exchange.Send(Request(CMD_SET_NETWORK_INFO, mac, ReadSettingsPanel(tool.window)));
+  exchange.Send(Request(CMD_SET_NETWORK_INFO, mac,
+                        SettingsPayload(settings->proposed, settings->surroundings.device)));
   const auto reply = exchange.Await({CMD_SET_NETWORK_INFO, mac, HEADER_SIZE}, kLongWait);
   if (!reply) {
     tool.window.ShowMessage("Time out:Set network info!");

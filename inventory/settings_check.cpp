@@ -1,10 +1,199 @@
 // SPDX-License-Identifier: MIT
 #include "inventory/settings_check.h"
 
+#include <algorithm>
+#include <iterator>
+#include <optional>
+
+#include "inventory/ipv4_address.h"
+
 namespace veltrane {
 
-std::vector<std::string> CheckSettings(const ProposedSettings&, const SettingsSurroundings&) {
-  return {};
+namespace {
+
+constexpr std::uint8_t kDhcp = 1;
+
+// How the sentences name each field, indexed by AddressField. A device cannot do without an
+// address and a mask; an empty gateway or name server is one it does not use.
+struct FieldDescription {
+  const char* name;
+  bool required;
+};
+constexpr std::array<FieldDescription, 5> kFields{{
+    {"IP address", true},
+    {"subnet mask", true},
+    {"default gateway", false},
+    {"primary DNS server", false},
+    {"secondary DNS server", false},
+}};
+
+// The five fields as numbers, where they are addresses.
+using Addresses = std::array<std::optional<std::uint32_t>, 5>;
+
+std::optional<std::uint32_t> Of(const Addresses& addresses, AddressField field) {
+  return addresses[static_cast<std::size_t>(field)];
+}
+
+std::string The(AddressField field) {
+  return std::string("The ") + kFields[static_cast<std::size_t>(field)].name;
+}
+
+// What the user entered, when it is not an address. A field sent back as the device reported
+// it is the device's own and is not judged by its form.
+std::optional<std::string> FormFinding(AddressField field, const AddressValue& value) {
+  if (!value.edited || ParseDottedQuad(value.text)) return std::nullopt;
+  const std::string quoted = " \"" + value.text + "\"";
+  if (value.text.empty()) {
+    if (!kFields[static_cast<std::size_t>(field)].required) return std::nullopt;
+    return The(field) + " is empty.";
+  }
+  if (IsPartialDottedQuad(value.text)) return The(field) + quoted + " is incomplete.";
+  return The(field) + quoted +
+         " is not an IPv4 address (four numbers from 0 to 255, such as 192.168.1.20).";
+}
+
+std::optional<std::uint32_t> ValueOf(const AddressValue& value) {
+  return value.edited ? ParseDottedQuad(value.text) : ParseReportedAddress(value.text);
+}
+
+bool Contiguous(std::uint32_t mask) {
+  const std::uint32_t hostBits = ~mask;
+  return (hostBits & (hostBits + 1)) == 0;
+}
+
+// A mask the other rules can work with.
+std::optional<std::uint32_t> UsableMask(const Addresses& addresses) {
+  const auto mask = Of(addresses, AddressField::SubnetMask);
+  if (!mask || *mask == 0 || !Contiguous(*mask)) return std::nullopt;
+  return mask;
+}
+
+// Addresses no device can have, whatever its network.
+struct ReservedAddress {
+  bool (*is)(std::uint32_t);
+  const char* what;
+};
+constexpr ReservedAddress kReserved[] = {
+    {[](std::uint32_t a) { return a == 0; }, "is not an address a device can have"},
+    {[](std::uint32_t a) { return a == 0xFFFFFFFF; },
+     "is the broadcast address, not an address a device can have"},
+    {[](std::uint32_t a) { return a >> 28 == 0xE; },
+     "is a multicast address, not an address a device can have"},
+};
+
+const ReservedAddress* Reserved(std::uint32_t address) {
+  const auto found = std::find_if(std::begin(kReserved), std::end(kReserved),
+                                  [&](const ReservedAddress& r) { return r.is(address); });
+  return found == std::end(kReserved) ? nullptr : found;
+}
+
+// The device's IP address when it is one a device can have.
+std::optional<std::uint32_t> UnicastIp(const Addresses& addresses) {
+  const auto ip = Of(addresses, AddressField::IpAddress);
+  if (!ip || Reserved(*ip) != nullptr) return std::nullopt;
+  return ip;
+}
+
+using Finding = std::optional<std::string>;
+using Rule = Finding (*)(const Addresses&, const SettingsSurroundings&);
+
+Finding ReservedIp(const Addresses& addresses, const SettingsSurroundings&) {
+  const auto ip = Of(addresses, AddressField::IpAddress);
+  if (!ip || Reserved(*ip) == nullptr) return std::nullopt;
+  return "The IP address " + DottedQuad(*ip) + " " + Reserved(*ip)->what + ".";
+}
+
+Finding LoopbackIp(const Addresses& addresses, const SettingsSurroundings& around) {
+  const auto ip = UnicastIp(addresses);
+  if (!ip || !IsLoopbackAddress(*ip) || around.deviceAnsweredOverLoopback) return std::nullopt;
+  return "The IP address " + DottedQuad(*ip) +
+         " is a loopback address: the device could be reached only from itself.";
+}
+
+// The first and last address of a subnet name the subnet and its broadcast; subnets of one
+// or two addresses (masks /31 and /32) have no such addresses.
+Finding SubnetEdgeIp(const Addresses& addresses, const SettingsSurroundings&) {
+  const auto ip = UnicastIp(addresses);
+  const auto mask = UsableMask(addresses);
+  if (!ip || !mask || ~*mask < 3) return std::nullopt;
+  const std::uint32_t host = *ip & ~*mask;
+  const char* edge = host == 0 ? "network" : host == ~*mask ? "broadcast" : nullptr;
+  if (edge == nullptr) return std::nullopt;
+  return "The IP address " + DottedQuad(*ip) + " is the " + edge +
+         " address of its own subnet (mask " + DottedQuad(*mask) + ").";
+}
+
+Finding IpOfAnotherDevice(const Addresses& addresses, const SettingsSurroundings& around) {
+  const auto ip = Of(addresses, AddressField::IpAddress);
+  if (!ip || std::none_of(around.otherDeviceIps.begin(), around.otherDeviceIps.end(),
+                          [&](const std::string& other) { return ParseReportedAddress(other) == ip; })) {
+    return std::nullopt;
+  }
+  return "The IP address " + DottedQuad(*ip) + " is already the address of another listed device.";
+}
+
+// Only interfaces that are up can reach the device; with none known nothing can be said.
+Finding IpOutsideTheWorkstation(const Addresses& addresses, const SettingsSurroundings& around) {
+  const auto ip = UnicastIp(addresses);
+  std::vector<LocalInterface> up;
+  std::copy_if(around.interfaces.begin(), around.interfaces.end(), std::back_inserter(up),
+               [](const LocalInterface& interface) { return interface.up; });
+  if (!ip || up.empty() || std::any_of(up.begin(), up.end(), [&](const LocalInterface& i) {
+        return (*ip & i.netmask) == (i.address & i.netmask);
+      })) {
+    return std::nullopt;
+  }
+  return "The IP address " + DottedQuad(*ip) +
+         " is outside every network of this workstation: the device will still be found, but"
+         " its web page will not open from here.";
+}
+
+Finding ZeroMask(const Addresses& addresses, const SettingsSurroundings&) {
+  if (Of(addresses, AddressField::SubnetMask) != 0u) return std::nullopt;
+  return "The subnet mask 0.0.0.0 makes every address part of the device's own network.";
+}
+
+Finding BrokenMask(const Addresses& addresses, const SettingsSurroundings&) {
+  const auto mask = Of(addresses, AddressField::SubnetMask);
+  if (!mask || Contiguous(*mask)) return std::nullopt;
+  return "The subnet mask " + DottedQuad(*mask) +
+         " is not a valid mask: its ones must all come before its zeros (as in 255.255.255.0).";
+}
+
+Finding GatewayOutsideTheSubnet(const Addresses& addresses, const SettingsSurroundings&) {
+  const auto ip = UnicastIp(addresses);
+  const auto mask = UsableMask(addresses);
+  const auto gateway = Of(addresses, AddressField::Gateway);
+  if (!ip || !mask || !gateway || (*gateway & *mask) == (*ip & *mask)) return std::nullopt;
+  return "The default gateway " + DottedQuad(*gateway) + " is outside the subnet of the IP address (" +
+         DottedQuad(*ip) + " with mask " + DottedQuad(*mask) + "): the device could not reach it.";
+}
+
+// In the order they are reported, after the fields' forms.
+constexpr Rule kRules[] = {
+    ReservedIp,      LoopbackIp, SubnetEdgeIp, IpOfAnotherDevice, IpOutsideTheWorkstation,
+    ZeroMask,        BrokenMask, GatewayOutsideTheSubnet,
+};
+
+}  // namespace
+
+std::vector<std::string> CheckSettings(const ProposedSettings& proposed,
+                                       const SettingsSurroundings& surroundings) {
+  // Under DHCP the device takes its addresses from the network; the fields are not used.
+  if (proposed.protocol == kDhcp) return {};
+  std::vector<std::string> findings;
+  Addresses addresses;
+  for (std::size_t i = 0; i < proposed.addresses.size(); ++i) {
+    const AddressValue& value = proposed.addresses[i];
+    if (auto finding = FormFinding(static_cast<AddressField>(i), value)) {
+      findings.push_back(std::move(*finding));
+    }
+    addresses[i] = ValueOf(value);
+  }
+  for (Rule rule : kRules) {
+    if (auto finding = rule(addresses, surroundings)) findings.push_back(std::move(*finding));
+  }
+  return findings;
 }
 
 }  // namespace veltrane

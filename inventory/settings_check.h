@@ -35,7 +35,10 @@ struct SettingsSurroundings {
 };
 
 // Every reason to think the settings would lose the device or not do what the user meant,
-// each a plain sentence naming the field; none when they look sound.
+// each a plain sentence naming the field; none when they look sound. Under DHCP the address
+// fields are not used and not checked. A field the user did not edit holds the device's own
+// text, which goes back unchanged: its form is not judged, blanks around it are ignored, and
+// where it is an address it takes part in the rules like the others.
 std::vector<std::string> CheckSettings(const ProposedSettings& proposed,
                                        const SettingsSurroundings& surroundings);
 

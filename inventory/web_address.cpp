@@ -4,26 +4,13 @@
 #include <array>
 
 #include "inventory/display_text.h"
+#include "inventory/ipv4_address.h"
 
 namespace veltrane {
 
 namespace {
 
 constexpr std::array<std::string_view, 2> kSchemePrefixes{"http://", "https://"};
-constexpr int kFields = 4;
-constexpr std::size_t kMaxDigits = 3;
-constexpr int kMaxOctet = 255;
-
-std::optional<int> Octet(std::string_view field) {
-  if (field.empty() || field.size() > kMaxDigits) return std::nullopt;
-  int value = 0;
-  for (char c : field) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + (c - '0');
-  }
-  if (value > kMaxOctet) return std::nullopt;
-  return value;
-}
 
 }  // namespace
 
@@ -35,19 +22,6 @@ std::optional<std::string> ComposeWebAddress(std::string_view host, std::uint16_
   return address;
 }
 
-std::optional<std::string> DottedQuad(std::string_view text) {
-  std::string quad;
-  for (int field = 0; field < kFields; ++field) {
-    const std::size_t dot = text.find('.');
-    const bool last = field == kFields - 1;
-    if (last != (dot == std::string_view::npos)) return std::nullopt;
-    const auto octet = Octet(text.substr(0, dot));
-    if (!octet) return std::nullopt;
-    quad.append(std::to_string(*octet)).append(last ? "" : ".");
-    text.remove_prefix(last ? text.size() : dot + 1);
-  }
-  return quad;
-}
 
 std::optional<std::string> WebPageAddress(const DeviceRecord& device) {
   const auto host = DottedQuad(device.ipAddress.text());

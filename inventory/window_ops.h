@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "protocol/message_sink.h"
 
@@ -55,6 +56,10 @@ class WindowOps : public MessageSink {
   virtual void EnableControl(ControlId control, bool enabled) = 0;
   // Paints whatever waits to be painted before returning.
   virtual void RepaintNow() = 0;
+
+  // Shows the user every reason to doubt the settings about to be sent and asks whether to
+  // send them all the same; true sends them.
+  virtual bool ConfirmSettings(const std::vector<std::string>& findings) = 0;
 
  protected:
   ~WindowOps() = default;

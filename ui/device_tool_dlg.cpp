@@ -28,6 +28,7 @@
 #include "ui/ip_address_entry.h"
 #include "ui/main_window_layout.h"
 #include "ui/message_box.h"
+#include "ui/settings_warning.h"
 
 using veltrane::ControlId;
 
@@ -49,6 +50,23 @@ bool IsEnterKey(const QKeyEvent& key) {
 QString FromUtf8(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
+
+// A box waits for the user, who gets the ordinary cursor while it is open, also in the middle
+// of an operation.
+class OrdinaryCursor {
+ public:
+  explicit OrdinaryCursor(bool busy) : busy_(busy) {
+    if (busy_) QGuiApplication::restoreOverrideCursor();
+  }
+  ~OrdinaryCursor() {
+    if (busy_) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  }
+  OrdinaryCursor(const OrdinaryCursor&) = delete;
+  OrdinaryCursor& operator=(const OrdinaryCursor&) = delete;
+
+ private:
+  bool busy_;
+};
 
 QIcon ProgramIcon() {
   QIcon icon;
@@ -140,7 +158,7 @@ std::string CDeviceToolDlg::ReadEntryText(ControlId entry) const {
 }
 
 bool CDeviceToolDlg::EntryEdited(ControlId entry) const {
-  return static_cast<IpAddressEntry*>(Control(entry))->isModified();
+  return static_cast<IpAddressEntry*>(Control(entry))->Edited();
 }
 
 int CDeviceToolDlg::ProtocolChoice() const { return protocolCombo_->currentIndex(); }
@@ -163,12 +181,15 @@ void CDeviceToolDlg::RepaintNow() {
   QCoreApplication::sendEvent(this, &paintWaiting);
 }
 
+bool CDeviceToolDlg::ConfirmSettings(const std::vector<std::string>& findings) {
+  const OrdinaryCursor cursor(waitingForDevices_);
+  return AskToApplyAnyway(this, findings);
+}
+
 void CDeviceToolDlg::ShowMessage(std::string_view text) {
-  // The box waits for the user, so it gets the ordinary cursor.
-  if (waitingForDevices_) QGuiApplication::restoreOverrideCursor();
+  const OrdinaryCursor cursor(waitingForDevices_);
   // Before the window is first shown the box comes up on its own.
   ShowToolMessage(isVisible() ? this : nullptr, FromUtf8(text));
-  if (waitingForDevices_) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
 void CDeviceToolDlg::done(int result) {

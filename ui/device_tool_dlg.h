@@ -37,6 +37,7 @@ class CDeviceToolDlg final : public QDialog, public veltrane::WindowOps {
   void SetProtocolChoice(int index) override;
   void EnableControl(veltrane::ControlId control, bool enabled) override;
   void RepaintNow() override;
+  bool ConfirmSettings(const std::vector<std::string>& findings) override;
   void ShowMessage(std::string_view text) override;
 
   // Ends the window; asked for while an operation runs (Quit, Esc, the close box), once that

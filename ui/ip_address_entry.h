@@ -3,18 +3,56 @@
 
 #include <QLineEdit>
 
-// An IPv4 address entry: four decimal fields of 0 to 255, written and read as dotted text.
-// It starts blank.
+#include <array>
+
+// An IPv4 address entry: four parts of up to three digits, 0 to 255 each, written and read as
+// dotted text; its dots show as soon as anything is entered, so a part left blank stays
+// visible ("10.1.."). It starts blank. Three digits or a dot move the caret on to the next
+// part, Backspace at the start of a part moves it back to the end of the one before, a digit
+// that would take a part past 255 is refused, and pasting a dotted address fills all four
+// parts; anything else typed is refused.
 class IpAddressEntry : public QLineEdit {
   Q_OBJECT
 
  public:
   explicit IpAddressEntry(QWidget* parent = nullptr);
 
-  // Shows a dotted address, whole or in part; empty text, and text that is no address,
-  // blanks the entry.
+  // Shows a dotted address, whole or in part ("10.1" shows as "10.1.."); empty text, and text
+  // that is no address, blanks the entry. What it shows counts as not edited.
   void SetAddress(const QString& text);
-  // "" for a blank entry; otherwise all four fields in dotted decimal, a field left empty
-  // read as 0 ("10.1" reads "10.1.0.0").
+  // "" for a blank entry; otherwise the four parts in dotted decimal, each without leading
+  // zeros, a blank part left empty ("10.1..").
   QString Address() const;
+  // Whether the text differs from what SetAddress last showed: the user changed it.
+  bool Edited() const;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
+ private:
+  using Parts = std::array<QString, 4>;
+  struct Place {
+    int part;
+    int offset;  // digits before the caret within the part
+  };
+
+  Parts CurrentParts() const;
+  // The parts with the selected digits taken out (the dots stay), and where the selection
+  // began; without a selection, the parts and the caret's place.
+  std::pair<Parts, Place> WithoutSelection() const;
+  // Shows the parts with the caret at `place`, selecting the `selected` digits after it.
+  void Show(const Parts& parts, Place place, int selected = 0);
+
+  void Type(QChar typed);
+  void TypeDigit(QChar digit);
+  void TypeDot();
+  void Backspace();
+  void DeleteForward();
+  void DeleteSelection();
+  void CutSelection();
+  void PasteText(const QString& text);
+  void PasteClipboard();
+
+  QString shown_;
 };

@@ -4,10 +4,35 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+// Device texts and findings quote what devices said: never read as markup.
+void SetUp(QMessageBox& box, const QString& text) {
+  box.setIcon(QMessageBox::Warning);
+  box.setWindowTitle(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName());
+  box.setTextFormat(Qt::PlainText);
+  box.setText(text);
+}
+
+}  // namespace
 
 void ShowToolMessage(QWidget* parent, const QString& text) {
-  const QString programName = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
-  QMessageBox box(QMessageBox::Warning, programName, text, QMessageBox::Ok, parent);
-  box.setTextFormat(Qt::PlainText);
+  QMessageBox box(parent);
+  SetUp(box, text);
+  box.setStandardButtons(QMessageBox::Ok);
   box.exec();
+}
+
+bool AskToolWarning(QWidget* parent, const QString& text, const QString& goOn) {
+  QMessageBox box(parent);
+  SetUp(box, text);
+  box.setWindowModality(Qt::WindowModal);
+  const QPushButton* confirm = box.addButton(goOn, QMessageBox::AcceptRole);
+  QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+  box.setDefaultButton(cancel);
+  box.setEscapeButton(cancel);
+  box.exec();
+  return box.clickedButton() == confirm;
 }

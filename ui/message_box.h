@@ -8,3 +8,8 @@ class QWidget;
 // with the program's name (its file name without the extension). Modal; returns once
 // dismissed. Centred over `parent`, or on the screen when there is none.
 void ShowToolMessage(QWidget* parent, const QString& text);
+
+// A warning that asks before going on, captioned and shown like a message, modal to
+// `parent`: a button labelled `goOn` and "Cancel", which is the default and Esc's answer.
+// True only when the user chose `goOn`.
+bool AskToolWarning(QWidget* parent, const QString& text, const QString& goOn);

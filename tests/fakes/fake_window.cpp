@@ -26,6 +26,7 @@ void FakeWindow::SelectDeviceRow(int index) {
 
 void FakeWindow::SetFieldText(ControlId field, std::string_view text) {
   texts[field] = std::string(text);
+  edited.erase(field);  // the program's text, not the user's
   log.push_back("text " + Id(field) + "=" + std::string(text));
 }
 
@@ -42,6 +43,12 @@ void FakeWindow::EnableControl(ControlId control, bool on) {
 void FakeWindow::RepaintNow() {
   ++repaints;
   log.push_back("repaint");
+}
+
+bool FakeWindow::ConfirmSettings(const std::vector<std::string>& findings) {
+  confirmations.push_back(findings);
+  log.push_back(std::string("confirm ") + (confirms ? "yes" : "no"));
+  return confirms;
 }
 
 void FakeWindow::ShowMessage(std::string_view text) {

@@ -27,6 +27,9 @@ class FakeWindow final : public WindowOps {
   std::vector<std::string> log;
   // Called for every message, after it is recorded (what the user sees at that moment).
   std::function<void(const std::string&)> onMessage;
+  // The findings of each confirmation asked for, and the user's answer to every one.
+  std::vector<std::vector<std::string>> confirmations;
+  bool confirms = false;
 
   bool enabled(ControlId control) const { return !disabled.count(control) || !disabled.at(control); }
   std::string text(ControlId control) const { return texts.count(control) ? texts.at(control) : ""; }
@@ -42,6 +45,7 @@ class FakeWindow final : public WindowOps {
   void SetProtocolChoice(int index) override;
   void EnableControl(ControlId control, bool enabled) override;
   void RepaintNow() override;
+  bool ConfirmSettings(const std::vector<std::string>& findings) override;
   void ShowMessage(std::string_view text) override;
 };
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// What the window shows besides itself: its messages, the About box by both routes, and the
-// start-up's failure when sockets do not work.
+// What the window shows besides itself: its messages, the warning before doubtful settings
+// are sent, the About box by both routes, and the start-up's failure when sockets do not work.
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDialogButtonBox>
@@ -100,6 +100,8 @@ class MessagesAndAboutTest : public QObject {
  private slots:
   void shouldShowAMessageAsGivenWithOneOkAndTheWarningIcon_data();
   void shouldShowAMessageAsGivenWithOneOkAndTheWarningIcon();
+  void shouldAskBeforeSendingSettingsTheCheckFoundFaultWith_data();
+  void shouldAskBeforeSendingSettingsTheCheckFoundFaultWith();
   void shouldShowTheAboutBox_data();
   void shouldShowTheAboutBox();
   void shouldCloseTheAboutBox_data();
@@ -136,6 +138,55 @@ void MessagesAndAboutTest::shouldShowAMessageAsGivenWithOneOkAndTheWarningIcon()
   QCOMPARE(seen[0].format, Qt::PlainText);
   QCOMPARE(seen[0].modality, Qt::ApplicationModal);
   QCOMPARE(seen[0].transientParent, window.windowHandle());
+}
+
+void MessagesAndAboutTest::shouldAskBeforeSendingSettingsTheCheckFoundFaultWith_data() {
+  QTest::addColumn<QString>("answer");  // a button's caption, or a key
+  QTest::addColumn<bool>("confirmed");
+  QTest::newRow("Apply anyway") << "Apply anyway" << true;
+  QTest::newRow("Cancel") << "Cancel" << false;
+  QTest::newRow("Esc") << "Esc" << false;
+  QTest::newRow("Enter takes the default") << "Enter" << false;
+}
+
+void MessagesAndAboutTest::shouldAskBeforeSendingSettingsTheCheckFoundFaultWith() {
+  QFETCH(QString, answer);
+  QFETCH(bool, confirmed);
+  WindowHarness harness;
+  CDeviceToolDlg& window = harness.Open();
+  QList<SeenMessage> seen;
+  QString defaultButton;
+  Qt::WindowModality modality = Qt::NonModal;
+  const QWidget* parent = nullptr;
+  const ModalAnswerer answerer([&](QWidget& opened) {
+    seen << Read(opened);
+    auto& box = static_cast<QMessageBox&>(opened);
+    defaultButton = box.defaultButton() ? box.defaultButton()->text() : QString();
+    modality = box.windowModality();
+    parent = box.parentWidget();
+    if (answer == "Esc") return QTest::keyClick(&box, Qt::Key_Escape);
+    if (answer == "Enter") return QTest::keyClick(&box, Qt::Key_Return);
+    for (QAbstractButton* button : box.buttons()) {
+      if (button->text() == answer) QTest::mouseClick(button, Qt::LeftButton);
+    }
+  });
+
+  const bool result = window.ConfirmSettings(
+      {"The subnet mask is empty.", "The IP address 10.9.0.5 is <b>outside</b> every network."});
+
+  QCOMPARE(result, confirmed);
+  QCOMPARE(seen.size(), 1);
+  QCOMPARE(seen[0].text,
+           QStringLiteral("Please check these settings before they are sent to the device:\n"
+                          "\n\u2022 The subnet mask is empty.\n"
+                          "\n\u2022 The IP address 10.9.0.5 is <b>outside</b> every network."));
+  QCOMPARE(seen[0].format, Qt::PlainText);
+  QCOMPARE(seen[0].title, kProgramName);
+  QCOMPARE(seen[0].icon, QMessageBox::Warning);
+  QCOMPARE(seen[0].buttons, (QStringList{"Apply anyway", "Cancel"}));
+  QCOMPARE(defaultButton, QStringLiteral("Cancel"));
+  QCOMPARE(modality, Qt::WindowModal);
+  QCOMPARE(parent, &window);
 }
 
 void MessagesAndAboutTest::shouldShowTheAboutBox_data() {

@@ -103,7 +103,7 @@ void PanelsTest::shouldAddressEachControlByItsId_data() {
   QTest::newRow("1020") << 1020 << "macAddressField" << "00:0a:1b:2c:3d:4e" << "";
   QTest::newRow("1043") << 1043 << "ipStatusField" << "DHCP" << "";
   QTest::newRow("1083") << 1083 << "ipAddressEntry" << "10.0.0.1" << "10.0.0.1";
-  QTest::newRow("1084") << 1084 << "subnetMaskEntry" << "255.255" << "255.255.0.0";
+  QTest::newRow("1084") << 1084 << "subnetMaskEntry" << "255.255.." << "255.255..";
   QTest::newRow("1085") << 1085 << "gatewayEntry" << "10.0.0.254" << "10.0.0.254";
   QTest::newRow("1086") << 1086 << "primaryDnsEntry" << "8.8.8.8" << "8.8.8.8";
   QTest::newRow("1087") << 1087 << "secondaryDnsEntry" << "8.8.4.4" << "8.8.4.4";

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QUrl>
 
+#include "inventory/ipv4_address.h"
 #include "inventory/web_address.h"
 #include "tests/fakes/datagram_bytes.h"
 #include "tests/ui/modal_answerer.h"

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "inventory/details_query.h"
 #include "inventory/discovery_reply.h"
 #include "tests/fakes/fake_window.h"
 #include "tests/fakes/scripted_devices.h"
@@ -40,8 +41,13 @@ class OnApplyTest : public ::testing::Test {
     SetPanel({"192.168.1.77", "255.255.255.0", "192.168.1.254", "1.1.1.1", "9.9.9.9"});
   }
 
+  // The five entries as the user typed them.
   void SetPanel(const std::array<std::string, 5>& entries) {
-    for (std::size_t i = 0; i < entries.size(); ++i) window.texts[static_cast<ControlId>(1083 + i)] = entries[i];
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      const auto entry = static_cast<ControlId>(1083 + static_cast<int>(i));
+      window.texts[entry] = entries[i];
+      window.edited.insert(entry);
+    }
   }
   testing::ScriptedDevices::Device& second() { return scripted.devices()[1]; }
   const Bytes& applyRequest() const { return sockets.sent().front().bytes; }
@@ -91,6 +97,59 @@ TEST_F(OnApplyTest, sendsDisabledEntriesAndTheProtocolByteAsChosen) {
   }
 }
 
+// What the details query stored, for the fields the user left alone: every one of the 15
+// bytes, also those after a zero and text an address entry cannot show.
+TEST_F(OnApplyTest, sendsUneditedFieldsBackAsTheDeviceReportedThem) {
+  second().replies[18] = NetworkInfoReply(kSecond, 0, "192.168.1.11", "255.255.255.0  ",
+                                          " 192.168.1.1", std::string_view("8.8.8.8\n\0old", 12),
+                                          "1.2.3");
+  QueryDeviceDetails(tool);
+  // The window's entry blanks what it cannot show; the user typed only the IP address.
+  window.texts[ControlId::SubnetMaskEntry] = "";
+  window.texts[ControlId::GatewayEntry] = "";
+  window.texts[ControlId::IpAddressEntry] = "192.168.1.77";
+  window.edited = {ControlId::IpAddressEntry};
+  const std::size_t before = sockets.sent().size();
+
+  OnApply(tool);
+
+  ASSERT_GT(sockets.sent().size(), before);
+  const Bytes expected = testing::DatagramBytes(88)
+                             .At(0, {0x13, 0x00, 0x00, 0x00, 0x4C, 0x00})
+                             .At(6, {0x00, 0x11, 0x22, 0x33, 0x44, 0x02})
+                             .At(12, {0x00})
+                             .At(13, "192.168.1.77")
+                             .At(28, "255.255.255.0  ")
+                             .At(43, " 192.168.1.1")
+                             .At(58, std::string_view("8.8.8.8\n\0old", 12))
+                             .At(73, "1.2.3");
+  EXPECT_EQ(sockets.sent()[before].bytes, expected);
+  EXPECT_THAT(window.confirmations, IsEmpty());
+}
+
+// A settings check finding is put to the user before anything goes out.
+TEST_F(OnApplyTest, findingsAreConfirmedBeforeAnythingIsSent) {
+  window.texts[ControlId::GatewayEntry] = "10.0.0.1";
+  const std::vector<std::string> findings{
+      "The default gateway 10.0.0.1 is outside the subnet of the IP address (192.168.1.77 with "
+      "mask 255.255.255.0): the device could not reach it."};
+
+  window.log.clear();
+  OnApply(tool);
+
+  EXPECT_THAT(window.confirmations, ElementsAre(findings));
+  EXPECT_THAT(window.log, ElementsAre("confirm no")) << "no refresh, nothing else changed";
+  EXPECT_THAT(sockets.calls(), IsEmpty()) << "no socket even opened";
+
+  window.confirms = true;
+  OnApply(tool);
+
+  ASSERT_EQ(window.confirmations.size(), 2u);
+  ASSERT_FALSE(sockets.sent().empty());
+  EXPECT_EQ(std::string(applyRequest().begin() + 43, applyRequest().begin() + 51), "10.0.0.1");
+  EXPECT_EQ(window.selectedRow, 1);
+}
+
 TEST_F(OnApplyTest, acceptedUpdateRediscoversAndReselectsTheSameDeviceByMac) {
   second().replies[18] = NetworkInfoReply(kSecond, 0, "192.168.1.77", "255.255.255.0",
                                           "192.168.1.254", "1.1.1.1", "9.9.9.9");
@@ -98,6 +157,7 @@ TEST_F(OnApplyTest, acceptedUpdateRediscoversAndReselectsTheSameDeviceByMac) {
   OnApply(tool);
 
   EXPECT_THAT(window.messages, IsEmpty());
+  EXPECT_THAT(window.confirmations, IsEmpty()) << "sound settings go out unasked";
   EXPECT_THAT(window.rows, ElementsAre("NAS", "NAS"));
   EXPECT_EQ(window.selectedRow, 1) << "the updated device, not the first of that name";
   EXPECT_EQ(window.text(ControlId::IpAddressEntry), "192.168.1.77");

@@ -14,16 +14,18 @@
 
 namespace veltrane::robustness {
 
+// A loopback address, as a device on this workstation has: new settings for it pass the
+// settings check in the private network without a warning.
 const SimDevice kSubject{.name = "Subject",
                          .mac = "02:00:00:00:07:01",
-                         .ip = "192.168.7.20",
+                         .ip = "127.0.7.20",
                          .firmware = "2.05",
                          .description = "under test",
                          .dhcp = false,
                          .mask = "255.255.255.0",
-                         .gateway = "192.168.7.1",
-                         .dns1 = "192.168.7.2",
-                         .dns2 = "192.168.7.3"};
+                         .gateway = "127.0.7.1",
+                         .dns1 = "127.0.7.2",
+                         .dns2 = "127.0.7.3"};
 const SimDevice kSound{.name = "Sound",
                        .mac = "02:00:00:00:07:02",
                        .ip = "10.7.0.30",
@@ -115,7 +117,9 @@ void WindowSession::ClickApply() {
 }
 
 void WindowSession::EnterAddress(const char* entry, const QString& address) {
-  Find<IpAddressEntry>(entry)->SetAddress(address);
+  auto* typedInto = Find<IpAddressEntry>(entry);
+  QTest::keyClick(typedInto, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(typedInto, address);
 }
 
 void WindowSession::ExpectOutcome(Outcome outcome) {

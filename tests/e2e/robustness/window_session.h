@@ -45,7 +45,7 @@ struct SimDevice {
 extern const SimDevice kSubject;
 extern const SimDevice kSound;
 // The address the tests enter for the subject before Apply.
-inline constexpr char kNewIp[] = "192.168.7.99";
+inline constexpr char kNewIp[] = "127.0.7.99";
 
 // The window's visible state after an operation.
 enum class Outcome {
@@ -85,6 +85,7 @@ class WindowSession {
   void ClickRow(int row);
   void ClickRefresh();
   void ClickApply();
+  // Types the address over the entry's text, as the user does.
   void EnterAddress(const char* entry, const QString& address);
 
   // Qt Test checks: a failure ends the check, and the caller goes on to its next line.

@@ -84,6 +84,7 @@ TEST(TwoSegments, everyRequestReachesBothSegmentsExactlyOnce) {
   EXPECT_EQ(window.text(ControlId::GatewayEntry), "10.2.0.1");
 
   window.texts[ControlId::GatewayEntry] = "10.2.0.254";
+  window.edited.insert(ControlId::GatewayEntry);  // as the user typed it
   OnApply(tool);
 
   EXPECT_THAT(window.messages, IsEmpty());

@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: MIT
+#include "inventory/settings_under_check.h"
+
+#include <algorithm>
+
+#include "inventory/ipv4_address.h"
+#include "inventory/network_settings_payload.h"
+
+namespace veltrane {
+
+namespace {
+
+ProposedSettings ReadProposedSettings(const WindowOps& window, const DeviceRecord& device) {
+  ProposedSettings proposed;
+  // No protocol chosen (-1) goes out as 255.
+  proposed.protocol = static_cast<std::uint8_t>(window.ProtocolChoice());
+  for (std::size_t i = 0; i < proposed.addresses.size(); ++i) {
+    const auto& slot = network_settings_payload::kAddressSlots[i];
+    proposed.addresses[i] = window.EntryEdited(slot.entry)
+                                ? AddressValue{window.ReadEntryText(slot.entry), true}
+                                : AddressValue{std::string((device.*slot.reported).text()), false};
+  }
+  return proposed;
+}
+
+// A device heard on a loopback interface runs on this workstation, as the simulator does.
+// Where no interface is named, a device that reports a loopback address while the workstation
+// has nothing but loopback interfaces can only have answered over one.
+bool AnsweredOverLoopback(const DeviceRecord& device, std::span<const unsigned> heardOn,
+                          const std::vector<LocalInterface>& interfaces) {
+  const auto isLoopback = [](const LocalInterface& interface) { return interface.loopback; };
+  const bool heardOnLoopback = std::any_of(interfaces.begin(), interfaces.end(), [&](const auto& i) {
+    return i.loopback && std::find(heardOn.begin(), heardOn.end(), i.index) != heardOn.end();
+  });
+  const bool onlyLoopback =
+      !interfaces.empty() && std::all_of(interfaces.begin(), interfaces.end(), isLoopback);
+  const auto reported = ParseReportedAddress(device.ipAddress.text());
+  return heardOnLoopback || (onlyLoopback && reported && IsLoopbackAddress(*reported));
+}
+
+}  // namespace
+
+std::optional<SettingsUnderCheck> SelectedDeviceSettings(ToolContext& tool) {
+  const DeviceRecord* device = tool.devices.SelectedRecord();
+  if (device == nullptr) return std::nullopt;
+  const auto row = static_cast<std::size_t>(tool.window.SelectedDeviceRow());
+
+  SettingsUnderCheck settings{ReadProposedSettings(tool.window, *device),
+                              {*device, {}, tool.sockets.Interfaces(), false}};
+  SettingsSurroundings& around = settings.surroundings;
+  // The same device heard twice is not another device.
+  for (std::size_t i = 0; i < tool.devices.size(); ++i) {
+    if (tool.devices[i].mac != device->mac) {
+      around.otherDeviceIps.emplace_back(tool.devices[i].ipAddress.text());
+    }
+  }
+  around.deviceAnsweredOverLoopback =
+      AnsweredOverLoopback(*device, tool.devices.HeardOn(row), around.interfaces);
+  return settings;
+}
+
+}  // namespace veltrane
