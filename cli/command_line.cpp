@@ -123,49 +123,88 @@ std::vector<OptionText> OptionTexts(const CommandSpec& spec) {
   return texts;
 }
 
-std::string Usage(const CommandSpec& spec) {
-  std::string usage = std::string(kProgramName) + " " + std::string(spec.name);
-  if (spec.takesDevice) usage += " DEVICE";
-  if (spec.command == Command::Set) usage += " (--dhcp | --static)";
+// The synopsis as words that stay whole when the help is wrapped: "[--timeout SECONDS]".
+std::vector<std::string> Usage(const CommandSpec& spec) {
+  std::vector<std::string> words{std::string(kProgramName), std::string(spec.name)};
+  if (spec.takesDevice) words.emplace_back("DEVICE");
+  if (spec.command == Command::Set) words.emplace_back("(--dhcp | --static)");
   for (const OptionText& option : OptionTexts(spec)) {
     if (option.name == "dhcp" || option.name == "static") continue;
-    usage += " [--" + option.name + (option.valueName.empty() ? "" : " " + option.valueName) + "]";
+    words.push_back("[--" + option.name + (option.valueName.empty() ? "" : " " + option.valueName) + "]");
   }
-  return usage;
+  return words;
 }
 
 constexpr std::string_view kDeviceHelp =
     "DEVICE is a MAC address (six two-digit hexadecimal numbers joined by colons or dashes, in "
     "either case) or a device's name as listed. A name that several devices share is refused; "
-    "give the MAC address.\n";
+    "give the MAC address.";
 constexpr std::string_view kExitHelp =
     "Exit status: 0 success; 1 the devices' side failed (no such device, a time-out, a refusal, "
     "settings not confirmed); 2 a bad command line or value, or the settings check found fault "
-    "(nothing sent).\n";
+    "(nothing sent).";
+
+constexpr std::size_t kHelpWidth = 79;
+constexpr std::size_t kOptionColumn = 22;
+
+// `words` joined into lines of at most kHelpWidth, `start` characters of the first line
+// taken already; the lines after it start with `indent` spaces.
+std::string Wrapped(const std::vector<std::string>& words, std::size_t start = 0,
+                    std::size_t indent = 0) {
+  std::string wrapped;
+  std::size_t column = start;
+  for (const std::string& word : words) {
+    if (column > start && column + 1 + word.size() > kHelpWidth) {
+      wrapped += "\n" + std::string(indent, ' ');
+      column = indent;
+    } else if (column > start) {
+      wrapped += ' ';
+      ++column;
+    }
+    wrapped += word;
+    column += word.size();
+  }
+  return wrapped + "\n";
+}
+
+std::string Wrapped(std::string_view text, std::size_t start = 0, std::size_t indent = 0) {
+  std::vector<std::string> words;
+  for (std::size_t end; !text.empty(); text.remove_prefix(std::min(end + 1, text.size()))) {
+    end = std::min(text.find(' '), text.size());
+    words.emplace_back(text.substr(0, end));
+  }
+  return Wrapped(words, start, indent);
+}
+
+std::string OptionLine(const std::string& name, const std::string& description) {
+  std::string line = "  " + name;
+  line.resize(std::max(line.size() + 2, kOptionColumn), ' ');
+  return line + Wrapped(description, line.size(), kOptionColumn);
+}
 
 std::string CommandHelp(const CommandSpec& spec) {
-  std::string help = "Usage: " + Usage(spec) + "\n\n" + std::string(spec.summary) + "\n\n";
-  if (spec.takesDevice) help += std::string(kDeviceHelp) + "\n";
+  std::vector<std::string> usage = Usage(spec);
+  usage.insert(usage.begin(), "Usage:");
+  std::string help = Wrapped(usage, 0, 4) + "\n" + Wrapped(spec.summary) + "\n";
+  if (spec.takesDevice) help += Wrapped(kDeviceHelp) + "\n";
   help += "Options:\n";
   for (const OptionText& option : OptionTexts(spec)) {
-    std::string name = "--" + option.name + (option.valueName.empty() ? "" : " " + option.valueName);
-    name.resize(std::max<std::size_t>(name.size() + 2, 20), ' ');
-    help += "  " + name + option.description + "\n";
+    help += OptionLine("--" + option.name + (option.valueName.empty() ? "" : " " + option.valueName),
+                       option.description);
   }
-  help += "  --help              show this help\n\n" + std::string(kExitHelp);
-  return help;
+  return help + OptionLine("--help", "show this help") + "\n" + Wrapped(kExitHelp);
 }
 
 std::string GeneralHelp() {
-  std::string help = "Usage: " + std::string(kProgramName) +
-                     " COMMAND [OPTIONS]\n\n"
-                     "Finds the network appliances that answer on UDP port 1638, shows their "
-                     "settings, sets them, and opens their web pages.\n\nCommands:\n";
-  for (const CommandSpec& spec : Commands()) help += "  " + Usage(spec) + "\n";
-  help += "\n" + std::string(kDeviceHelp) + std::string(kProgramName) +
-          " COMMAND --help tells more of each command; " + std::string(kProgramName) +
-          " --version prints the version.\n\n" + std::string(kExitHelp);
-  return help;
+  std::string help = "Usage: " + std::string(kProgramName) + " COMMAND [OPTIONS]\n\n" +
+                     Wrapped("Finds the network appliances that answer on UDP port 1638, shows "
+                             "their settings, sets them, and opens their web pages.") +
+                     "\nCommands:\n";
+  for (const CommandSpec& spec : Commands()) help += "  " + Wrapped(Usage(spec), 2, 6);
+  return help + "\n" + Wrapped(kDeviceHelp) + "\n" +
+         Wrapped(std::string(kProgramName) + " COMMAND --help tells more of each command; " +
+                 std::string(kProgramName) + " --version prints the version.") +
+         "\n" + Wrapped(kExitHelp);
 }
 
 std::string Text(const QString& text) { return text.toStdString(); }
