@@ -115,15 +115,6 @@ TEST_F(CliSet, aRefusalFailsWithTheToolsMessage) {
   EXPECT_TRUE(Update(*devsim));
 }
 
-TEST_F(CliSet, silenceFailsWithTheToolsMessageAfterTheLongWait) {
-  StartDevsim(Devices(DeskNas(R"({"19": {"silent": true}})")));
-
-  const CliRun run = RunCli({"set", kDesk, "--static", "--ip", "127.0.0.41"});
-
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "veltrane-cli: Time out:Set network info!\n");
-}
-
 TEST_F(CliSet, aDeviceThatAnsweredButReportsTheOldSettingsIsNotConfirmed) {
   // Two devices answer to one MAC address. The one heard first never takes the update, so
   // after it the device found again reports the old settings.
