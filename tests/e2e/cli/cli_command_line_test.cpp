@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"dns1Partial", {"set", kMac, "--static", "--dns1", "10.1.."}, "not \"10.1..\""},
         BadLine{"ipTwice", {"set", kMac, "--static", "--ip", "10.0.0.2", "--ip", "10.0.0.3"}, "--ip is given more than once"},
         BadLine{"setHasNoTimeout", {"set", kMac, "--static", "--timeout", "1"}, "Unknown option 'timeout'"}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& line) { return line.param.name; });
 
 struct GoodLine {
   const char* name;
@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
         GoodLine{"showHelp", {"show", "-h"}, {"Usage: veltrane-cli show DEVICE", "DEVICE is a MAC address", "table, json (default table)"}},
         GoodLine{"setHelpOverOtherOptions", {"set", "--dhcp", "--ip", "1.2.3.4", "--help"}, {"Usage: veltrane-cli set DEVICE", "--dry-run", "--force"}},
         GoodLine{"webHelp", {"web", "--help"}, {"Usage: veltrane-cli web DEVICE", "--open", "xdg-open"}}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& line) { return line.param.name; });
 
 }  // namespace
 }  // namespace veltrane::e2e
