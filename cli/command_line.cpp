@@ -4,7 +4,6 @@
 #include <QCommandLineParser>
 
 #include <algorithm>
-#include <map>
 #include <vector>
 
 #include "cli/address_options.h"
