@@ -2,6 +2,7 @@
 #include "cli/session.h"
 
 #include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -51,17 +52,21 @@ std::variant<std::size_t, ExitStatus> Session::FindDevice(const DeviceKey& key,
   // Names are compared as they are listed, decoded and made plain.
   const std::vector<DeviceRow> rows = DeviceRows(devices, tool.sockets.Interfaces());
   std::vector<std::size_t> named;
+  std::set<MacAddress> macs;
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    if (rows[i].name == key.text) named.push_back(i);
+    if (rows[i].name != key.text) continue;
+    named.push_back(i);
+    macs.insert(devices[i].mac);
   }
-  if (named.size() == 1) return named.front();
+  // A device that answered twice is listed twice, and is still one device.
+  if (macs.size() == 1) return named.front();
   if (named.empty()) {
     Fail("no device named \"" + key.text + "\" answered within " + Seconds(listening));
     return ExitStatus::DevicesFailed;
   }
   std::vector<DeviceRow> matches;
   for (const std::size_t i : named) matches.push_back(rows[i]);
-  Fail(std::to_string(named.size()) + " devices are named \"" + key.text +
+  Fail(std::to_string(macs.size()) + " devices are named \"" + key.text +
        "\"; name the one you mean by its MAC address:");
   errors << DevicesAsTable(matches) << std::flush;
   return ExitStatus::BadCommandLine;

@@ -167,6 +167,22 @@ TEST_F(CliList, expectEndsAsSoonAsThatManyDevicesAnswered) {
   EXPECT_EQ((*records)[2][0], "Media-Server-Box");
 }
 
+TEST_F(CliList, aDeviceThatAnswersTwiceIsListedTwiceButCountsOnce) {
+  StartDevsim({R"({"devices": [
+      {"name": "Echo", "mac": "02:4e:56:00:30:04", "ip": "127.0.0.64", "faults": {"0": {"twice": true}}},
+      {"name": "Later", "mac": "02:4e:56:00:30:05", "ip": "127.0.0.65", "faults": {"0": {"delayMs": 300}}}]})"});
+
+  const CliRun run = RunCli({"list", "--format", "csv", "--expect", "2", "--timeout", "10"});
+
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto records = ParseCsv(run.out);
+  ASSERT_TRUE(records);
+  ASSERT_THAT(*records, SizeIs(4)) << run.out;
+  EXPECT_EQ((*records)[1][0], "Echo");
+  EXPECT_EQ((*records)[2][0], "Echo");
+  EXPECT_EQ((*records)[3][0], "Later") << "two rows of one device are not two devices";
+}
+
 TEST_F(CliList, fewerDevicesThanExpectedAreListedAndTheRunFails) {
   StartDevsim();
 

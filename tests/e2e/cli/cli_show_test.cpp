@@ -104,6 +104,16 @@ TEST_F(CliShow, aNameTwoDevicesShareIsRefusedWithBothListedAndNothingAsked) {
   EXPECT_THAT(Commands(*devsim), ElementsAre(0));
 }
 
+TEST_F(CliShow, aNameListedTwiceForADeviceThatAnsweredTwiceIsThatDevice) {
+  StartDevsim({R"({"devices": [{"name": "Echo", "mac": "02:4e:56:00:40:04", "firmware": "2.02",
+                                "faults": {"0": {"twice": true}}}]})"});
+
+  const CliRun run = RunCli({"show", "Echo", "--timeout", "0.5"});
+
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(TableFields(run.out)["Firmware Version"], "2.02");
+}
+
 TEST_F(CliShow, noSuchDeviceFailsAfterTheListeningTime) {
   StartDevsim();
   struct Case { const char* device; const char* message; };
