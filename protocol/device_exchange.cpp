@@ -84,7 +84,7 @@ void DeviceExchange::Collect(Listening listening, const std::function<void(Datag
                              const std::function<bool()>& enough) {
   PollUntil(listening, [&](Datagram datagram) {
     handle(datagram);
-    return enough && enough();
+    return enough();
   });
 }
 

@@ -82,10 +82,10 @@ class DeviceExchange {
   // Waits for the awaited reply until `limits` after the last send; other datagrams are
   // passed over. Nothing means a time-out.
   std::optional<Datagram> Await(const AwaitedReply& awaited, WaitLimits limits);
-  // Hands every datagram to `handle` until `listening.span` after the last send, or, when
-  // `enough` is given, as soon as it says so after a datagram was handled.
+  // Hands every datagram to `handle` until `listening.span` after the last send, or as soon
+  // as `enough` says so after a datagram was handled.
   void Collect(Listening listening, const std::function<void(Datagram)>& handle,
-               const std::function<bool()>& enough = {});
+               const std::function<bool()>& enough);
 
   // Closes the socket and releases the socket layer, each if held; reports a failed release.
   void Close();
