@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "bench/cli_figures.h"
 #include "bench/codec_figures.h"
 #include "bench/details_latency.h"
 #include "bench/discovery_scale.h"
@@ -15,7 +16,7 @@ int main(int argc, char* argv[]) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   Figures figures = MeasureCodec(&argc, argv);
-  for (Figures more : {MeasureDetailsLatency(), MeasureDiscoveryScale()}) {
+  for (Figures more : {MeasureDetailsLatency(), MeasureDiscoveryScale(), MeasureCliProgram()}) {
     figures.insert(figures.end(), more.begin(), more.end());
   }
   std::printf("%u cores\n\n", std::thread::hardware_concurrency());

@@ -23,7 +23,7 @@ bool ListenOnDevicePortBriefly(SocketLayer& sockets) {
 
 }  // namespace
 
-void DiscoverDevices(ToolContext& tool) {
+void DiscoverDevices(ToolContext& tool, const DiscoveryLimits& limits) {
   DeviceExchange exchange(tool.sockets, tool.window);
   if (!exchange.Start(kSocketVersion22)) return;
   if (!ListenOnDevicePortBriefly(tool.sockets)) {
@@ -33,9 +33,12 @@ void DiscoverDevices(ToolContext& tool) {
   }
   exchange.AllowBroadcast();
   exchange.Send(Request(CMD_DISCOVER, MacAddress{}));
-  exchange.Collect(kShortWait, [&](DeviceExchange::Datagram datagram) {
-    if (auto record = ReadDiscoveryReply(datagram)) tool.devices.AddDevice(std::move(record));
-  });
+  exchange.Collect(
+      {limits.listening, kShortWait.pause},
+      [&](DeviceExchange::Datagram datagram) {
+        if (auto record = ReadDiscoveryReply(datagram)) tool.devices.AddDevice(std::move(record));
+      },
+      [&] { return limits.enough && limits.enough(tool.devices); });
   exchange.Close();
 }
 

@@ -6,14 +6,16 @@
 
 namespace veltrane {
 
-void RefreshList(ToolContext& tool) {
+void RefreshList(ToolContext& tool) { RefreshList(tool, {}); }
+
+void RefreshList(ToolContext& tool, const DiscoveryLimits& limits) {
   for (ControlId button : {ControlId::RefreshListButton, ControlId::AccessViaWebButton,
                            ControlId::ApplyButton}) {
     tool.window.EnableControl(button, false);
   }
   tool.devices.ClearDevices();
   ClearDeviceFields(tool.window);
-  DiscoverDevices(tool);
+  DiscoverDevices(tool, limits);
   tool.window.EnableControl(ControlId::RefreshListButton, true);
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "inventory/discovery.h"
 #include "inventory/tool_context.h"
 
 namespace veltrane {
@@ -8,5 +9,8 @@ namespace veltrane {
 // Empties the device list and the panels and discovers the devices anew. "Access via web"
 // and "Apply" stay disabled until a details query completes.
 void RefreshList(ToolContext& tool);
+// The same with a discovery of these limits. An overload, not a default argument: the window
+// hands the one-argument form around as an operation.
+void RefreshList(ToolContext& tool, const DiscoveryLimits& limits);
 
 }  // namespace veltrane

@@ -73,22 +73,23 @@ DeviceExchange::Polled DeviceExchange::Poll() {
 std::optional<DeviceExchange::Datagram> DeviceExchange::Await(const AwaitedReply& awaited,
                                                               WaitLimits limits) {
   std::optional<Datagram> reply;
-  PollUntil(limits, [&](Datagram datagram) {
+  PollUntil({limits.span(), limits.pause}, [&](Datagram datagram) {
     if (awaited.MatchedBy(datagram)) reply = datagram;
     return reply.has_value();
   });
   return reply;
 }
 
-void DeviceExchange::Collect(WaitLimits limits, const std::function<void(Datagram)>& handle) {
-  PollUntil(limits, [&](Datagram datagram) {
+void DeviceExchange::Collect(Listening listening, const std::function<void(Datagram)>& handle,
+                             const std::function<bool()>& enough) {
+  PollUntil(listening, [&](Datagram datagram) {
     handle(datagram);
-    return false;
+    return enough();
   });
 }
 
-bool DeviceExchange::PollUntil(WaitLimits limits, const std::function<bool(Datagram)>& take) {
-  const MonotonicTime deadline = sentAt_ + limits.span();
+bool DeviceExchange::PollUntil(Listening listening, const std::function<bool(Datagram)>& take) {
+  const MonotonicTime deadline = sentAt_ + listening.span;
   // Each round either takes a datagram from the queue or pauses; the deadline is checked
   // after every round, so neither silence nor a flood can hold the wait past it.
   for (;;) {
@@ -100,7 +101,7 @@ bool DeviceExchange::PollUntil(WaitLimits limits, const std::function<bool(Datag
     // more may be queued already, and a pause that watches the socket would not see them.
     if (!polled.found) {
       const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now);
-      sockets_.Pause(socket_, std::min(limits.pause, left));
+      sockets_.Pause(socket_, std::min(listening.pause, left));
     }
   }
 }

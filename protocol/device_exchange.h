@@ -31,6 +31,13 @@ struct WaitLimits {
 inline constexpr WaitLimits kShortWait{20, std::chrono::milliseconds(100)};   // about 2 s
 inline constexpr WaitLimits kLongWait{200, std::chrono::milliseconds(100)};   // about 20 s
 
+// How long a collection listens: until `span` after the send, pausing at most `pause` between
+// empty polls. Any span will do, not only a whole number of pauses.
+struct Listening {
+  std::chrono::milliseconds span{0};
+  std::chrono::milliseconds pause{0};
+};
+
 // What ends a per-device wait: a reply to `command` from the device `mac`, at least
 // `minimumLength` bytes long (everything the operation reads from it).
 struct AwaitedReply {
@@ -75,15 +82,17 @@ class DeviceExchange {
   // Waits for the awaited reply until `limits` after the last send; other datagrams are
   // passed over. Nothing means a time-out.
   std::optional<Datagram> Await(const AwaitedReply& awaited, WaitLimits limits);
-  // Hands every datagram to `handle` until `limits` after the last send.
-  void Collect(WaitLimits limits, const std::function<void(Datagram)>& handle);
+  // Hands every datagram to `handle` until `listening.span` after the last send, or as soon
+  // as `enough` says so after a datagram was handled.
+  void Collect(Listening listening, const std::function<void(Datagram)>& handle,
+               const std::function<bool()>& enough);
 
   // Closes the socket and releases the socket layer, each if held; reports a failed release.
   void Close();
 
  private:
   // Polls until `take` accepts a datagram (true) or the deadline passes (false).
-  bool PollUntil(WaitLimits limits, const std::function<bool(Datagram)>& take);
+  bool PollUntil(Listening listening, const std::function<bool(Datagram)>& take);
 
   SocketLayer& sockets_;
   MessageSink& messages_;

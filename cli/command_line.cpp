@@ -1,0 +1,361 @@
+// SPDX-License-Identifier: MIT
+#include "cli/command_line.h"
+
+#include <QCommandLineParser>
+
+#include <algorithm>
+#include <vector>
+
+#include "cli/address_options.h"
+#include "cli/option_values.h"
+#include "cli/program_name.h"
+
+namespace veltrane::cli {
+
+namespace {
+
+enum class Option { Format, Timeout, Expect, Target, Dhcp, Static, Address, DryRun, Force, Open };
+
+struct FormatName {
+  OutputFormat format;
+  std::string_view name;
+};
+constexpr std::array<FormatName, 3> kFormatNames{
+    {{OutputFormat::Table, "table"}, {OutputFormat::Csv, "csv"}, {OutputFormat::Json, "json"}}};
+
+struct CommandSpec {
+  std::string_view name;
+  Command command;
+  bool takesDevice;
+  std::string_view summary;
+  std::vector<OutputFormat> formats;  // the first is the default; none: no --format
+  std::vector<Option> options;
+};
+
+const std::vector<CommandSpec>& Commands() {
+  static const std::vector<CommandSpec> commands{
+      {"list", Command::List, false,
+       "Lists the devices that answer a discovery, in order of arrival: name, IP address, MAC "
+       "address, web address and the interfaces each was heard on.",
+       {OutputFormat::Table, OutputFormat::Csv, OutputFormat::Json},
+       {Option::Format, Option::Timeout, Option::Expect, Option::Target}},
+      {"show", Command::Show, true,
+       "Shows a device's system information and network settings, every field of its two "
+       "replies.",
+       {OutputFormat::Table, OutputFormat::Json},
+       {Option::Format, Option::Timeout, Option::Target}},
+      {"set", Command::Set, true,
+       "Sends new network settings to a device: its current ones with the given values put over "
+       "them. Prints the change, sends it, finds the device again and checks that it reports "
+       "the new settings.",
+       {},
+       {Option::Dhcp, Option::Static, Option::Address, Option::DryRun, Option::Force,
+        Option::Target}},
+      {"web", Command::Web, true, "Prints the address of a device's web page, or opens it.", {},
+       {Option::Open, Option::Target}},
+  };
+  return commands;
+}
+
+std::string FormatList(const std::vector<OutputFormat>& formats, std::string_view separator) {
+  std::string text;
+  for (const OutputFormat format : formats) {
+    if (!text.empty()) text += separator;
+    text += std::find_if(kFormatNames.begin(), kFormatNames.end(),
+                         [&](const FormatName& f) { return f.format == format; })
+                ->name;
+  }
+  return text;
+}
+
+// One option as the help shows it and the parser takes it.
+struct OptionText {
+  std::string name;
+  std::string valueName;  // empty for a switch
+  std::string description;
+};
+
+std::vector<OptionText> OptionTexts(const CommandSpec& spec) {
+  std::vector<OptionText> texts;
+  for (const Option option : spec.options) {
+    switch (option) {
+      case Option::Format:
+        texts.push_back({"format", "FORMAT", FormatList(spec.formats, ", ") + " (default " +
+                                                 FormatList({spec.formats.front()}, "") + ")"});
+        break;
+      case Option::Timeout:
+        texts.push_back({"timeout", "SECONDS",
+                         "listen this long for devices; default 2, at most 60, fractions allowed"});
+        break;
+      case Option::Expect:
+        texts.push_back({"expect", "N", "stop listening as soon as N devices answered"});
+        break;
+      case Option::Target:
+        texts.push_back({"target", "ADDRESS",
+                         "send every request to this IPv4 address instead of 255.255.255.255: a "
+                         "device's own address across a router, or a subnet's broadcast address"});
+        break;
+      case Option::Dhcp:
+        texts.push_back({"dhcp", "", "the device takes its addresses from a DHCP server"});
+        break;
+      case Option::Static:
+        texts.push_back({"static", "", "the device keeps the addresses it is given"});
+        break;
+      case Option::Address:
+        for (const AddressOption& address : kAddressOptions) {
+          texts.push_back({std::string(address.option), "A",
+                           std::string(address.caption) + ", dotted decimal (with --static)" +
+                               (address.blankAllowed ? "; \"\" leaves it blank" : "")});
+        }
+        break;
+      case Option::DryRun:
+        texts.push_back({"dry-run", "", "print the change and stop before sending it"});
+        break;
+      case Option::Force:
+        texts.push_back({"force", "", "send even when the settings check finds fault"});
+        break;
+      case Option::Open:
+        texts.push_back({"open", "", "hand the address to the desktop (xdg-open)"});
+        break;
+    }
+  }
+  return texts;
+}
+
+// The synopsis as words that stay whole when the help is wrapped: "[--timeout SECONDS]".
+std::vector<std::string> Usage(const CommandSpec& spec) {
+  std::vector<std::string> words{std::string(kProgramName), std::string(spec.name)};
+  if (spec.takesDevice) words.emplace_back("DEVICE");
+  if (spec.command == Command::Set) words.emplace_back("(--dhcp | --static)");
+  for (const OptionText& option : OptionTexts(spec)) {
+    if (option.name == "dhcp" || option.name == "static") continue;
+    words.push_back("[--" + option.name + (option.valueName.empty() ? "" : " " + option.valueName) + "]");
+  }
+  return words;
+}
+
+constexpr std::string_view kDeviceHelp =
+    "DEVICE is a MAC address (six two-digit hexadecimal numbers joined by colons or dashes, in "
+    "either case) or a device's name as listed. A name that several devices share is refused; "
+    "give the MAC address.";
+constexpr std::string_view kExitHelp =
+    "Exit status: 0 success; 1 the devices' side failed (no such device, a time-out, a refusal, "
+    "settings not confirmed); 2 a bad command line or value, or the settings check found fault "
+    "(nothing sent).";
+
+constexpr std::size_t kHelpWidth = 79;
+constexpr std::size_t kOptionColumn = 22;
+
+// `words` joined into lines of at most kHelpWidth, `start` characters of the first line
+// taken already; the lines after it start with `indent` spaces.
+std::string Wrapped(const std::vector<std::string>& words, std::size_t start = 0,
+                    std::size_t indent = 0) {
+  std::string wrapped;
+  std::size_t column = start;
+  for (const std::string& word : words) {
+    if (column > start && column + 1 + word.size() > kHelpWidth) {
+      wrapped += "\n" + std::string(indent, ' ');
+      column = indent;
+    } else if (column > start) {
+      wrapped += ' ';
+      ++column;
+    }
+    wrapped += word;
+    column += word.size();
+  }
+  return wrapped + "\n";
+}
+
+std::string Wrapped(std::string_view text, std::size_t start = 0, std::size_t indent = 0) {
+  std::vector<std::string> words;
+  for (std::size_t end; !text.empty(); text.remove_prefix(std::min(end + 1, text.size()))) {
+    end = std::min(text.find(' '), text.size());
+    words.emplace_back(text.substr(0, end));
+  }
+  return Wrapped(words, start, indent);
+}
+
+std::string OptionLine(const std::string& name, const std::string& description) {
+  std::string line = "  " + name;
+  line.resize(std::max(line.size() + 2, kOptionColumn), ' ');
+  return line + Wrapped(description, line.size(), kOptionColumn);
+}
+
+std::string CommandHelp(const CommandSpec& spec) {
+  std::vector<std::string> usage = Usage(spec);
+  usage.insert(usage.begin(), "Usage:");
+  std::string help = Wrapped(usage, 0, 4) + "\n" + Wrapped(spec.summary) + "\n";
+  if (spec.takesDevice) help += Wrapped(kDeviceHelp) + "\n";
+  help += "Options:\n";
+  for (const OptionText& option : OptionTexts(spec)) {
+    help += OptionLine("--" + option.name + (option.valueName.empty() ? "" : " " + option.valueName),
+                       option.description);
+  }
+  return help + OptionLine("--help", "show this help") + "\n" + Wrapped(kExitHelp);
+}
+
+std::string GeneralHelp() {
+  std::string help = "Usage: " + std::string(kProgramName) + " COMMAND [OPTIONS]\n\n" +
+                     Wrapped("Finds the network appliances that answer on UDP port 1638, shows "
+                             "their settings, sets them, and opens their web pages.") +
+                     "\nCommands:\n";
+  for (const CommandSpec& spec : Commands()) help += "  " + Wrapped(Usage(spec), 2, 6);
+  return help + "\n" + Wrapped(kDeviceHelp) + "\n" +
+         Wrapped(std::string(kProgramName) + " COMMAND --help tells more of each command; " +
+                 std::string(kProgramName) + " --version prints the version.") +
+         "\n" + Wrapped(kExitHelp);
+}
+
+std::string Text(const QString& text) { return text.toStdString(); }
+
+// Reads the options of one command once the parser has taken them.
+class OptionReader {
+ public:
+  OptionReader(const QCommandLineParser& parser, Invocation& invocation)
+      : parser_(parser), invocation_(invocation) {}
+
+  std::optional<Refusal> Read(const CommandSpec& spec);
+
+ private:
+  bool IsSet(std::string_view name) const { return parser_.isSet(QString::fromUtf8(name)); }
+  std::string Value(std::string_view name) const {
+    return Text(parser_.value(QString::fromUtf8(name)));
+  }
+  std::optional<Refusal> ReadFormat(const CommandSpec& spec);
+  std::optional<Refusal> ReadSettings();
+
+  const QCommandLineParser& parser_;
+  Invocation& invocation_;
+};
+
+std::optional<Refusal> OptionReader::Read(const CommandSpec& spec) {
+  for (const OptionText& option : OptionTexts(spec)) {
+    if (!option.valueName.empty() && parser_.values(QString::fromStdString(option.name)).size() > 1) {
+      return Refusal{"--" + option.name + " is given more than once"};
+    }
+  }
+  // The parser knows only the command's own options, and is asked only about those.
+  const auto given = [&](Option option, std::string_view name) {
+    return std::find(spec.options.begin(), spec.options.end(), option) != spec.options.end() &&
+           IsSet(name);
+  };
+  if (given(Option::Format, "format")) {
+    if (auto refusal = ReadFormat(spec)) return refusal;
+  }
+  if (given(Option::Timeout, "timeout")) {
+    const auto listening = ListeningTime(Value("timeout"));
+    if (!listening) {
+      return Refusal{"--timeout takes a number of seconds above 0 and at most 60, not \"" +
+                     Value("timeout") + "\""};
+    }
+    invocation_.listening = *listening;
+  }
+  if (given(Option::Expect, "expect")) {
+    invocation_.expect = DeviceCount(Value("expect"));
+    if (!invocation_.expect) {
+      return Refusal{"--expect takes a whole number of devices, at least 1, not \"" +
+                     Value("expect") + "\""};
+    }
+  }
+  if (given(Option::Target, "target")) {
+    invocation_.target = Ipv4Address(Value("target"));
+    if (!invocation_.target) {
+      return Refusal{"--target takes an IPv4 address in dotted decimal, not \"" + Value("target") +
+                     "\""};
+    }
+  }
+  invocation_.open = given(Option::Open, "open");
+  if (invocation_.command == Command::Set) return ReadSettings();
+  return std::nullopt;
+}
+
+std::optional<Refusal> OptionReader::ReadFormat(const CommandSpec& spec) {
+  const std::string name = Value("format");
+  for (const OutputFormat format : spec.formats) {
+    if (FormatList({format}, "") == name) {
+      invocation_.format = format;
+      return std::nullopt;
+    }
+  }
+  return Refusal{"--format of " + std::string(spec.name) + " is " + FormatList(spec.formats, ", ") +
+                 ", not \"" + name + "\""};
+}
+
+std::optional<Refusal> OptionReader::ReadSettings() {
+  SettingsRequest& settings = invocation_.settings;
+  if (IsSet("dhcp") == IsSet("static")) return Refusal{"set takes either --dhcp or --static"};
+  settings.protocol = IsSet("dhcp") ? 1 : 0;
+  settings.dryRun = IsSet("dry-run");
+  settings.force = IsSet("force");
+  for (const AddressOption& address : kAddressOptions) {
+    if (!IsSet(address.option)) continue;
+    const std::string flag = "--" + std::string(address.option);
+    // Under DHCP the window's address entries cannot be edited; they go back as the device
+    // reported them, and so they do here.
+    if (settings.protocol == 1) {
+      return Refusal{flag + " goes with --static: under DHCP the device's addresses are sent "
+                            "back as it reported them"};
+    }
+    const std::string value = Value(address.option);
+    if (value.size() > network_settings_payload::kAddressWidth) {
+      return Refusal{flag + " takes at most 15 characters, not \"" + value + "\""};
+    }
+    if (value.empty() ? !address.blankAllowed : !Ipv4Address(value)) {
+      return Refusal{flag + " takes an IPv4 address in dotted decimal (four numbers of 0 to 255, "
+                            "no leading zeros)" +
+                     std::string(address.blankAllowed ? " or \"\"" : "") + ", not \"" + value + "\""};
+    }
+    settings.addresses[static_cast<std::size_t>(address.field)] = value;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+ParsedCommandLine ParseCommandLine(const QStringList& arguments) {
+  const std::string seeHelp = "; see " + std::string(kProgramName) + " --help";
+  if (arguments.size() < 2) return Refusal{"no command given" + seeHelp};
+  const QString first = arguments[1];
+  if (first == "--help" || first == "-h") return Printout{GeneralHelp()};
+  if (first == "--version") {
+    return Printout{std::string(kProgramName) + " " + VELTRANE_VERSION + "\n"};
+  }
+  const auto& commands = Commands();
+  const auto spec = std::find_if(commands.begin(), commands.end(), [&](const CommandSpec& c) {
+    return QString::fromUtf8(c.name) == first;
+  });
+  if (spec == commands.end()) return Refusal{"unknown command \"" + Text(first) + "\"" + seeHelp};
+
+  QCommandLineParser parser;
+  const QCommandLineOption help(QStringList{"h", "help"});
+  parser.addOption(help);
+  for (const OptionText& option : OptionTexts(*spec)) {
+    parser.addOption(QCommandLineOption(QString::fromStdString(option.name), QString(),
+                                        QString::fromStdString(option.valueName)));
+  }
+  const std::string seeCommandHelp =
+      "; see " + std::string(kProgramName) + " " + std::string(spec->name) + " --help";
+  if (!parser.parse(QStringList{arguments[0]} + arguments.mid(2))) {
+    std::string error = Text(parser.errorText());
+    if (error.ends_with('.')) error.pop_back();
+    return Refusal{error + seeCommandHelp};
+  }
+  if (parser.isSet(help)) return Printout{CommandHelp(*spec)};
+
+  Invocation invocation;
+  invocation.command = spec->command;
+  const QStringList positional = parser.positionalArguments();
+  if (positional.size() != (spec->takesDevice ? 1 : 0)) {
+    return Refusal{std::string(spec->name) +
+                   (spec->takesDevice ? " takes one DEVICE" : " takes no DEVICE") + seeCommandHelp};
+  }
+  if (spec->takesDevice) {
+    if (positional[0].isEmpty()) return Refusal{"DEVICE is empty" + seeCommandHelp};
+    invocation.device = ReadDeviceKey(Text(positional[0]));
+  }
+  OptionReader reader(parser, invocation);
+  if (auto refusal = reader.Read(*spec)) return *refusal;
+  return invocation;
+}
+
+}  // namespace veltrane::cli

@@ -1,0 +1,12 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+namespace veltrane::cli {
+
+enum class ExitStatus : int {
+  Success = 0,
+  DevicesFailed = 1,   // no such device, a time-out, a refusal, settings not confirmed
+  BadCommandLine = 2,  // a bad command line or value, or the settings check found fault
+};
+
+}  // namespace veltrane::cli

@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "protocol/datagram.h"
+#include "protocol/device_exchange.h"
+
+namespace veltrane::cli {
+
+enum class Command { List, Show, Set, Web };
+enum class OutputFormat { Table, Csv, Json };
+
+// The device a command is about, as given: a MAC address, or else a name as listed.
+struct DeviceKey {
+  std::string text;
+  std::optional<MacAddress> mac;
+};
+
+// What `set` puts over the device's current settings. Addresses are indexed by
+// AddressField (inventory/settings_check.h); nothing for one left as the device has it.
+struct SettingsRequest {
+  int protocol = 0;  // 0 static, 1 DHCP
+  std::array<std::optional<std::string>, 5> addresses;
+  bool dryRun = false;
+  bool force = false;
+};
+
+// One run of a command, every value checked.
+struct Invocation {
+  Command command = Command::List;
+  OutputFormat format = OutputFormat::Table;
+  std::chrono::milliseconds listening = kShortWait.span();
+  std::optional<std::size_t> expect;
+  std::optional<std::uint32_t> target;  // host byte order
+  DeviceKey device;
+  SettingsRequest settings;
+  bool open = false;
+};
+
+}  // namespace veltrane::cli

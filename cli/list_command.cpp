@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: MIT
+#include "cli/commands.h"
+
+#include <array>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "inventory/device_table.h"
+
+namespace veltrane::cli {
+
+namespace {
+
+using Formatter = std::string (*)(const std::vector<DeviceRow>&);
+
+// Indexed by OutputFormat; the window's "Save list as…" writes the same.
+constexpr std::array<Formatter, 3> kListFormatters{DevicesAsTable, DevicesAsCsv, DevicesAsJson};
+
+// The devices that answered, each MAC address once: a device that answers twice is listed
+// twice but is one device. Counts as the list grows, looking at each record once.
+class AnsweredDevices {
+ public:
+  std::size_t Count(const DeviceList& found) {
+    for (; examined_ < found.size(); ++examined_) macs_.insert(found[examined_].mac);
+    return macs_.size();
+  }
+
+ private:
+  std::set<MacAddress> macs_;
+  std::size_t examined_ = 0;
+};
+
+}  // namespace
+
+ExitStatus RunList(Session& session, const Invocation& invocation) {
+  DiscoveryLimits limits{invocation.listening, {}};
+  AnsweredDevices answered;
+  if (invocation.expect) {
+    limits.enough = [&answered, expected = *invocation.expect](const DeviceList& found) {
+      return answered.Count(found) >= expected;
+    };
+  }
+  const bool discovered = session.Refresh(limits);
+  const std::vector<DeviceRow> rows = DeviceRows(session.devices, session.tool.sockets.Interfaces());
+  session.out << kListFormatters[static_cast<std::size_t>(invocation.format)](rows) << std::flush;
+  if (!discovered) return ExitStatus::DevicesFailed;
+  if (invocation.expect && answered.Count(session.devices) < *invocation.expect) {
+    session.Fail(std::to_string(answered.Count(session.devices)) + " of the " +
+                 std::to_string(*invocation.expect) + " devices expected answered");
+    return ExitStatus::DevicesFailed;
+  }
+  return ExitStatus::Success;
+}
+
+}  // namespace veltrane::cli

@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QStringList>
+
+#include <ostream>
+
+#include "cli/exit_status.h"
+#include "cli/invocation.h"
+#include "protocol/socket_layer.h"
+
+namespace veltrane::cli {
+
+// Runs one command over `sockets`: results to `out`, the operations' messages and every
+// failure to `errors`.
+ExitStatus RunCommand(const Invocation& invocation, SocketLayer& sockets, std::ostream& out,
+                      std::ostream& errors);
+
+// The whole program: reads the command line (the program's path first) and runs the command
+// on the real sockets, aimed at --target when it is given. Yields the exit status.
+int RunProgram(const QStringList& arguments, std::ostream& out, std::ostream& errors);
+
+}  // namespace veltrane::cli

@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: MIT
+#include "cli/session.h"
+
+#include <cstdio>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "cli/program_name.h"
+#include "inventory/details_query.h"
+#include "inventory/device_table.h"
+#include "inventory/mac_text.h"
+#include "inventory/refresh_list.h"
+
+namespace veltrane::cli {
+
+namespace {
+
+std::string Seconds(std::chrono::milliseconds span) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g s", static_cast<double>(span.count()) / 1000);
+  return text;
+}
+
+}  // namespace
+
+Session::Session(SocketLayer& sockets, std::ostream& output, std::ostream& errorOutput,
+                 bool force)
+    : window(errorOutput, force), devices(window), tool{sockets, window, devices}, out(output),
+      errors(errorOutput) {}
+
+bool Session::Refresh(const DiscoveryLimits& limits) {
+  return Run([&](ToolContext& context) { RefreshList(context, limits); });
+}
+
+std::variant<std::size_t, ExitStatus> Session::FindDevice(const DeviceKey& key,
+                                                          std::chrono::milliseconds listening) {
+  DiscoveryLimits limits{listening, {}};
+  if (key.mac) {
+    limits.enough = [mac = *key.mac](const DeviceList& found) {
+      return found.FindDeviceByMac(mac).has_value();
+    };
+  }
+  if (!Refresh(limits)) return ExitStatus::DevicesFailed;
+
+  if (key.mac) {
+    if (const auto index = devices.FindDeviceByMac(*key.mac)) return *index;
+    Fail("no device with the MAC address " + MacText(*key.mac) + " answered within " +
+         Seconds(listening));
+    return ExitStatus::DevicesFailed;
+  }
+  // Names are compared as they are listed, decoded and made plain.
+  const std::vector<DeviceRow> rows = DeviceRows(devices, tool.sockets.Interfaces());
+  std::vector<std::size_t> named;
+  std::set<MacAddress> macs;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (rows[i].name != key.text) continue;
+    named.push_back(i);
+    macs.insert(devices[i].mac);
+  }
+  // A device that answered twice is listed twice, and is still one device.
+  if (macs.size() == 1) return named.front();
+  if (named.empty()) {
+    Fail("no device named \"" + key.text + "\" answered within " + Seconds(listening));
+    return ExitStatus::DevicesFailed;
+  }
+  std::vector<DeviceRow> matches;
+  for (const std::size_t i : named) matches.push_back(rows[i]);
+  Fail(std::to_string(macs.size()) + " devices are named \"" + key.text +
+       "\"; name the one you mean by its MAC address:");
+  errors << DevicesAsTable(matches) << std::flush;
+  return ExitStatus::BadCommandLine;
+}
+
+bool Session::QueryDetails(std::size_t index) {
+  window.SelectDeviceRow(static_cast<int>(index));
+  // "Apply" is enabled only once both replies came in; a time-out rediscovers the list.
+  return Run(QueryDeviceDetails) && window.Enabled(ControlId::ApplyButton);
+}
+
+bool Session::Run(const std::function<void(ToolContext&)>& operation) {
+  const std::size_t before = window.messages().size();
+  operation(tool);
+  return window.messages().size() == before;
+}
+
+void Session::Fail(std::string_view reason) {
+  errors << kProgramName << ": " << reason << '\n' << std::flush;
+}
+
+}  // namespace veltrane::cli

@@ -1,0 +1,69 @@
+// SPDX-License-Identifier: MIT
+#include "cli/commands.h"
+
+#include <string>
+#include <vector>
+
+#include "cli/program_name.h"
+#include "cli/settings_change.h"
+#include "inventory/display_text.h"
+#include "inventory/mac_text.h"
+#include "inventory/network_update.h"
+#include "inventory/settings_check.h"
+#include "inventory/settings_under_check.h"
+
+namespace veltrane::cli {
+
+ExitStatus RunSet(Session& session, const Invocation& invocation) {
+  const SettingsRequest& request = invocation.settings;
+  const auto found = session.FindDevice(invocation.device, invocation.listening);
+  if (const auto* failure = std::get_if<ExitStatus>(&found)) return *failure;
+  const std::size_t index = std::get<std::size_t>(found);
+  // The update goes over the device's current settings, as "Apply" sends the panel.
+  if (!session.QueryDetails(index)) return ExitStatus::DevicesFailed;
+
+  const DeviceRecord& device = session.devices[index];
+  session.out << DisplayText(device.name) << " (" << MacText(device.mac) << "):\n";
+  for (const std::string& line : ChangeLines(session.window, request)) {
+    session.out << "  " << line << '\n';
+  }
+  session.out << std::flush;
+
+  PutOver(session.window, request);
+  const auto settings = SelectedDeviceSettings(session.tool);
+  const std::vector<std::string> findings =
+      settings ? CheckSettings(settings->proposed, settings->surroundings) : std::vector<std::string>{};
+  if (!findings.empty()) {
+    session.Fail("the settings check finds:");
+    for (const std::string& finding : findings) session.errors << "  " << finding << '\n';
+    session.errors << std::flush;
+    if (!request.force) {
+      session.Fail("nothing sent; --force sends the settings all the same");
+      return ExitStatus::BadCommandLine;
+    }
+  }
+  if (request.dryRun) {
+    session.out << "Dry run: nothing sent.\n" << std::flush;
+    return ExitStatus::Success;
+  }
+
+  // "Apply" reports a refusal or a time-out, finds the device again by its MAC address and
+  // queries it afresh; its panel then shows what the device reports now.
+  if (!session.Run(OnApply)) return ExitStatus::DevicesFailed;
+  if (session.window.SelectedDeviceRow() < 0) {
+    session.Fail("the device took the update but did not answer the discovery after it, so its "
+                 "new settings are not confirmed");
+    return ExitStatus::DevicesFailed;
+  }
+  const std::vector<std::string> differences = Unconfirmed(session.window, request);
+  if (!differences.empty()) {
+    for (const std::string& difference : differences) {
+      session.Fail("the device took the update but now reports " + difference);
+    }
+    return ExitStatus::DevicesFailed;
+  }
+  session.out << "The device now reports the new settings.\n" << std::flush;
+  return ExitStatus::Success;
+}
+
+}  // namespace veltrane::cli

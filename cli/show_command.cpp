@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: MIT
+#include "cli/commands.h"
+
+#include "cli/device_details.h"
+
+namespace veltrane::cli {
+
+ExitStatus RunShow(Session& session, const Invocation& invocation) {
+  const auto found = session.FindDevice(invocation.device, invocation.listening);
+  if (const auto* failure = std::get_if<ExitStatus>(&found)) return *failure;
+  const std::size_t index = std::get<std::size_t>(found);
+  if (!session.QueryDetails(index)) return ExitStatus::DevicesFailed;
+
+  const std::vector<DetailField> details = DeviceDetails(session.window, session.devices[index]);
+  session.out << (invocation.format == OutputFormat::Json ? DetailsAsJson(details)
+                                                          : DetailsAsTable(details))
+              << std::flush;
+  return ExitStatus::Success;
+}
+
+}  // namespace veltrane::cli

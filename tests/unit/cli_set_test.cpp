@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: MIT
+// veltrane-cli's set over the fake socket layer: the endings the simulator cannot play.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "cli/commands.h"
+#include "tests/fakes/fake_socket_layer.h"
+#include "tests/fakes/scripted_devices.h"
+
+namespace veltrane::cli {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::Announcement;
+using testing::NetworkInfoReply;
+using testing::SetNetworkInfoReply;
+using testing::SystemInfoReply;
+using ::testing::HasSubstr;
+
+const MacAddress kDevice{0x02, 0x4e, 0x56, 0x00, 0x60, 0x01};
+
+class CliSetTest : public ::testing::Test {
+ protected:
+  CliSetTest() {
+    scripted.Add({kDevice, Announcement(kDevice, "Shelf", "10.0.0.5"),
+                  {{16, SystemInfoReply(kDevice, "1.00", "Shelf", "")},
+                   {18, NetworkInfoReply(kDevice, 0, "10.0.0.5", "255.0.0.0", "10.0.0.1", "", "")},
+                   {19, SetNetworkInfoReply(kDevice, 0)}}});
+    invocation.command = Command::Set;
+    invocation.device = {"02:4e:56:00:60:01", kDevice};
+    invocation.settings.addresses[0] = "10.0.0.6";
+  }
+
+  ExitStatus Set() {
+    Session session(sockets, out, errors, false);
+    return RunSet(session, invocation);
+  }
+
+  testing::FakeSocketLayer sockets;
+  testing::ScriptedDevices scripted{sockets};
+  std::ostringstream out;
+  std::ostringstream errors;
+  Invocation invocation;
+};
+
+TEST_F(CliSetTest, aDeviceThatTookTheUpdateButMissesTheRediscoveryIsNotConfirmed) {
+  // Restarting with its new address, it misses the discovery that follows the update.
+  const auto answer = sockets.onSend;
+  sockets.onSend = [&](const testing::FakeSocketLayer::Sent& request) {
+    answer(request);
+    if (request.bytes[0] == 19) scripted.devices()[0].announcement.clear();
+  };
+
+  EXPECT_EQ(Set(), ExitStatus::DevicesFailed);
+  EXPECT_EQ(errors.str(),
+            "veltrane-cli: the device took the update but did not answer the discovery after it, "
+            "so its new settings are not confirmed\n");
+  EXPECT_THAT(out.str(), HasSubstr("  IP address: 10.0.0.5 → 10.0.0.6\n"));
+}
+
+TEST_F(CliSetTest, silenceEndsTheUpdateWithTheToolsTimeOutAfterTwentySeconds) {
+  scripted.devices()[0].replies.erase(19);
+
+  EXPECT_EQ(Set(), ExitStatus::DevicesFailed);
+  EXPECT_EQ(errors.str(), "veltrane-cli: Time out:Set network info!\n");
+  EXPECT_GE(sockets.elapsed(), 20s);
+}
+
+}  // namespace
+}  // namespace veltrane::cli
