@@ -33,7 +33,7 @@ void DiscoverDevices(ToolContext& tool) {
   }
   exchange.AllowBroadcast();
   exchange.Send(Request(CMD_DISCOVER, MacAddress{}));
-  exchange.Collect(kShortWait, [&](DeviceExchange::Datagram datagram) {
+  exchange.Collect(kDiscoveryWait, [&](DeviceExchange::Datagram datagram) {
     if (auto record = ReadDiscoveryReply(datagram)) tool.devices.AddDevice(std::move(record));
   });
   exchange.Close();
