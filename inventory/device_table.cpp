@@ -98,7 +98,9 @@ std::vector<DeviceRow> DeviceRows(const DeviceList& devices,
   return rows;
 }
 
-std::string JoinedInterfaces(const DeviceRow& row) { return Joined(row.interfaces, ", "); }
+std::string JoinedInterfaces(const std::vector<std::string>& names) { return Joined(names, ", "); }
+
+std::string JoinedInterfaces(const DeviceRow& row) { return JoinedInterfaces(row.interfaces); }
 
 std::string DevicesAsCsv(const std::vector<DeviceRow>& rows) {
   return Lines(rows, {"name", "ip", "mac", "web_url", "interfaces"}, [](const Cells& cells) {

@@ -23,7 +23,8 @@ struct DeviceRow {
 std::vector<DeviceRow> DeviceRows(const DeviceList& devices,
                                   const std::vector<LocalInterface>& interfaces);
 
-// The interface names joined for one cell: "eth0, wlan0".
+// Interface names joined for one cell or one sentence: "eth0, wlan0".
+std::string JoinedInterfaces(const std::vector<std::string>& names);
 std::string JoinedInterfaces(const DeviceRow& row);
 
 // RFC 4180: a header row (name,ip,mac,web_url,interfaces), CRLF line ends, fields quoted where

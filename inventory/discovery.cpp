@@ -34,7 +34,7 @@ void DiscoverDevices(ToolContext& tool, const DiscoveryLimits& limits) {
   exchange.AllowBroadcast();
   exchange.Send(Request(CMD_DISCOVER, MacAddress{}));
   exchange.Collect(
-      {limits.listening, kShortWait.pause},
+      {limits.listening, kDiscoveryWait.pause},
       [&](DeviceExchange::Datagram datagram) {
         if (auto record = ReadDiscoveryReply(datagram)) tool.devices.AddDevice(std::move(record));
       },

@@ -9,10 +9,13 @@
 
 namespace veltrane {
 
+// How long a discovery listens for replies after its request.
+inline constexpr WaitLimits kDiscoveryWait = kShortWait;
+
 // How long discovery listens and what may end it sooner. The defaults are the protocol's: the
 // whole of the short wait, however many devices answer.
 struct DiscoveryLimits {
-  std::chrono::milliseconds listening = kShortWait.span();
+  std::chrono::milliseconds listening = kDiscoveryWait.span();
   // Asked after each datagram handled; true ends the listening there.
   std::function<bool(const DeviceList&)> enough;
 };

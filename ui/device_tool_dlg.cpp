@@ -2,29 +2,36 @@
 #include "ui/device_tool_dlg.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDesktopServices>
+#include <QDir>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QUrl>
 
 #include <utility>
 
 #include "inventory/details_query.h"
+#include "inventory/discovery.h"
 #include "inventory/network_update.h"
+#include "inventory/no_device_notice.h"
 #include "inventory/protocol_toggle.h"
 #include "inventory/refresh_list.h"
 #include "inventory/web_address.h"
 #include "ui/about_dlg.h"
 #include "ui/device_list_box.h"
+#include "ui/device_list_file.h"
 #include "ui/dialog_font.h"
 #include "ui/dialog_units.h"
+#include "ui/empty_list_notice.h"
 #include "ui/ip_address_entry.h"
 #include "ui/main_window_layout.h"
 #include "ui/message_box.h"
@@ -40,6 +47,31 @@ constexpr unsigned kAboutCommand = 16;
 // The low four bits of a system command belong to the platform.
 constexpr unsigned kSystemCommandMask = 0xFFF0;
 constexpr std::chrono::milliseconds kRepaintInterval{40};
+
+// The context menu's copy items for one device, in menu order.
+struct CopyItem {
+  const char* text;
+  std::string veltrane::DeviceRow::*field;
+};
+constexpr std::array<CopyItem, 4> kCopyItems{{
+    {"Copy name", &veltrane::DeviceRow::name},
+    {"Copy IP address", &veltrane::DeviceRow::ip},
+    {"Copy MAC address", &veltrane::DeviceRow::mac},
+    {"Copy web address", &veltrane::DeviceRow::webUrl},
+}};
+constexpr char kCopyAllItem[] = "Copy all devices";
+constexpr char kSaveListItem[] = "Save list as…";
+
+// Keys that press a button: the button's own click runs, so its rules hold (a disabled button
+// does nothing).
+struct KeyPress {
+  QKeyCombination key;
+  ControlId button;
+};
+constexpr std::array<KeyPress, 2> kButtonKeys{{
+    {Qt::Key_F5, ControlId::RefreshListButton},
+    {Qt::CTRL | Qt::Key_Q, ControlId::QuitButton},
+}};
 
 bool IsEnterKey(const QKeyEvent& key) {
   // Alt+Enter is a system key, not the Enter the rule is about.
@@ -67,6 +99,9 @@ class OrdinaryCursor {
  private:
   bool busy_;
 };
+
+// Plain text for any program the user pastes into.
+void CopyToClipboard(const std::string& text) { QGuiApplication::clipboard()->setText(FromUtf8(text)); }
 
 QIcon ProgramIcon() {
   QIcon icon;
@@ -113,6 +148,7 @@ CDeviceToolDlg::CDeviceToolDlg(veltrane::SocketLayer& sockets, QWidget* parent)
   // Only the user's choice raises activated; the program's SetProtocolChoice does not.
   connect(protocolCombo_, &QComboBox::activated, this, &CDeviceToolDlg::OnSelchangeProtocol);
   qApp->installEventFilter(this);
+  SetUpListActions();
 
   RunDeviceOperation(veltrane::RefreshList);
   Control(ControlId::RefreshListButton)->setFocus();
@@ -218,6 +254,7 @@ bool CDeviceToolDlg::eventFilter(QObject* watched, QEvent* event) {
 
 void CDeviceToolDlg::contextMenuEvent(QContextMenuEvent* event) {
   QMenu menu(this);
+  AddDeviceItems(menu, DeviceRowAt(*event));
   const QAction* about = menu.addAction(QString::fromUtf8(kAboutMenuItem));
   if (menu.exec(event->globalPos()) == about) OnSysCommand(kAboutCommand);
 }
@@ -243,10 +280,12 @@ bool CDeviceToolDlg::RunOperation(const std::function<void()>& steps) {
 bool CDeviceToolDlg::RunDeviceOperation(void (*operation)(veltrane::ToolContext&)) {
   return RunOperation([this, operation] {
     waitingForDevices_ = true;
+    UpdateEmptyListNotice();
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     operation(tool_);
     QGuiApplication::restoreOverrideCursor();
     waitingForDevices_ = false;
+    UpdateEmptyListNotice();
   });
 }
 
@@ -288,4 +327,81 @@ void CDeviceToolDlg::OnSelchangeProtocol() { veltrane::OnSelchangeProtocol(*this
 // Move, minimise and close belong to the window manager; only our own item arrives here.
 void CDeviceToolDlg::OnSysCommand(unsigned command) {
   if ((command & kSystemCommandMask) == kAboutCommand) OnAbout();
+}
+
+void CDeviceToolDlg::SetListFileChooser(ListFileChooser choose) { chooseListFile_ = std::move(choose); }
+
+void CDeviceToolDlg::SetUpListActions() {
+  chooseListFile_ = ChooseDeviceListFile;
+  emptyListNotice_ = new EmptyListNotice(*deviceList_);
+  for (const KeyPress& press : kButtonKeys) {
+    connect(new QShortcut(QKeySequence(press.key), this), &QShortcut::activated,
+            static_cast<QPushButton*>(Control(press.button)), &QPushButton::click);
+  }
+  new QShortcut(QKeySequence::Copy, deviceList_, this, &CDeviceToolDlg::CopySelectedDevice,
+                Qt::WidgetShortcut);
+  // The first click of a double-click selects the row and shows its details, which enables
+  // "Access via web"; the double-click then presses it.
+  connect(deviceList_, &QListWidget::itemDoubleClicked,
+          static_cast<QPushButton*>(Control(ControlId::AccessViaWebButton)), &QPushButton::click);
+}
+
+std::vector<veltrane::DeviceRow> CDeviceToolDlg::DeviceRows() const {
+  return veltrane::DeviceRows(devices_, tool_.sockets.Interfaces());
+}
+
+int CDeviceToolDlg::DeviceRowAt(const QContextMenuEvent& event) const {
+  if (event.reason() == QContextMenuEvent::Keyboard) {
+    return deviceList_->hasFocus() ? SelectedDeviceRow() : -1;
+  }
+  const QPoint at = deviceList_->viewport()->mapFromGlobal(event.globalPos());
+  if (!deviceList_->viewport()->rect().contains(at)) return -1;
+  const QListWidgetItem* row = deviceList_->itemAt(at);
+  return row != nullptr ? deviceList_->row(row) : -1;
+}
+
+void CDeviceToolDlg::AddDeviceItems(QMenu& menu, int row) {
+  if (row < 0) return;
+  const std::vector<veltrane::DeviceRow> rows = DeviceRows();
+  const veltrane::DeviceRow& device = rows.at(static_cast<std::size_t>(row));
+  const auto addCopy = [&](const char* text, const std::string& copied) {
+    QAction* item = menu.addAction(QString::fromUtf8(text));
+    item->setEnabled(!copied.empty());
+    connect(item, &QAction::triggered, this, [copied] { CopyToClipboard(copied); });
+  };
+  for (const CopyItem& copy : kCopyItems) addCopy(copy.text, device.*copy.field);
+  addCopy(kCopyAllItem, veltrane::DevicesAsTabSeparated(rows));
+  menu.addSeparator();
+  connect(menu.addAction(QString::fromUtf8(kSaveListItem)), &QAction::triggered, this,
+          &CDeviceToolDlg::SaveDeviceList);
+  menu.addSeparator();
+}
+
+void CDeviceToolDlg::CopySelectedDevice() {
+  const int row = SelectedDeviceRow();
+  if (row < 0) return;
+  CopyToClipboard(veltrane::DeviceAsTabSeparatedLine(DeviceRows().at(static_cast<std::size_t>(row))));
+}
+
+void CDeviceToolDlg::SaveDeviceList() {
+  // The file dialog waits for the user; no operation may start and change the list meanwhile.
+  RunOperation([this] {
+    const QString chosen = chooseListFile_(*this);
+    if (chosen.isEmpty()) return;
+    const QString file = DeviceListFileName(chosen);
+    if (const QString error = WriteDeviceList(file, DeviceRows()); !error.isEmpty()) {
+      ShowToolMessage(this, QStringLiteral("Could not save the list to %1: %2")
+                                .arg(QDir::toNativeSeparators(file), error));
+    }
+  });
+}
+
+void CDeviceToolDlg::UpdateEmptyListNotice() {
+  if (waitingForDevices_ || deviceList_->count() > 0) {
+    emptyListNotice_->Show({});
+    return;
+  }
+  const std::string notice = veltrane::NoDeviceNotice(
+      veltrane::AskedInterfaceNames(tool_.sockets.Interfaces()), veltrane::kDiscoveryWait.span());
+  emptyListNotice_->Show(FromUtf8(notice));
 }

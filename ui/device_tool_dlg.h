@@ -7,13 +7,17 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <vector>
 
 #include "inventory/device_list.h"
+#include "inventory/device_table.h"
 #include "inventory/tool_context.h"
 #include "inventory/window_ops.h"
 
 class QComboBox;
+class QMenu;
 class DeviceListBox;
+class EmptyListNotice;
 
 // The main window: the device list, the information and settings panels and the row of
 // buttons, built from layout 102. It holds no device logic; its events run the inventory's
@@ -43,6 +47,11 @@ class CDeviceToolDlg final : public QDialog, public veltrane::WindowOps {
   // Ends the window; asked for while an operation runs (Quit, Esc, the close box), once that
   // operation is over.
   void done(int result) override;
+
+  // Asks where to save the device list: a file name, or empty when the user declines.
+  using ListFileChooser = std::function<QString(QWidget& parent)>;
+  // The desktop's file dialog unless another chooser is put in its place.
+  void SetListFileChooser(ListFileChooser choose);
 
  protected:
   // The Enter rule, seen before any control sees the key.
@@ -86,4 +95,20 @@ class CDeviceToolDlg final : public QDialog, public veltrane::WindowOps {
   bool waitingForDevices_ = false;
   std::optional<int> endRequested_;  // the result the window ends with
   bool selectionQueryDropped_ = false;
+
+  // Copying and saving the list, its keys and mouse shortcuts, and the notice of an empty
+  // list: none of them changes what the buttons and the list do.
+  void SetUpListActions();
+  std::vector<veltrane::DeviceRow> DeviceRows() const;
+  // The row a context menu is about: the one under the mouse, or the selected one when the
+  // keyboard opened the menu in the list; -1 for none.
+  int DeviceRowAt(const QContextMenuEvent& event) const;
+  void AddDeviceItems(QMenu& menu, int row);
+  void CopySelectedDevice();
+  void SaveDeviceList();
+  // Shown once an operation has ended with an empty list, which only a discovery leaves.
+  void UpdateEmptyListNotice();
+
+  ListFileChooser chooseListFile_;
+  EmptyListNotice* emptyListNotice_ = nullptr;
 };

@@ -30,7 +30,15 @@ QWidget* MakePushButton(const ControlTemplate& control, QWidget* parent) {
 QWidget* MakeLabel(const ControlTemplate& control, QWidget* parent) {
   auto* label = new QLabel(parent);
   label->setTextFormat(Qt::PlainText);
-  label->setTextInteractionFlags(Qt::NoTextInteraction);
+  // Selectable text is drawn through Qt's text layout, which rounds the line height otherwise
+  // than plain drawing does. Every label is drawn that way, so that a caption and its value
+  // share a baseline to the pixel; only selectable text takes the mouse and the focus
+  // (BuildControls), so nothing else can be selected.
+  const bool selectable = control.flags & kSelectableText;
+  label->setTextInteractionFlags(selectable ? Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard
+                                            : Qt::TextSelectableByMouse);
+  // The label's own Copy menu would stand in for the window's.
+  if (selectable) label->setContextMenuPolicy(Qt::NoContextMenu);
   label->setText(QString::fromUtf8(control.text));
   label->setAlignment(Qt::AlignLeft |
                       (control.flags & kCentredVertically ? Qt::AlignVCenter : Qt::AlignTop));
@@ -75,9 +83,17 @@ QRect Placement(const ControlTemplate& control, const QWidget& widget, const Dia
   return pixels;
 }
 
-bool IsDecoration(ControlKind kind) {
-  return kind == ControlKind::Label || kind == ControlKind::GroupBox ||
-         kind == ControlKind::EtchedLine || kind == ControlKind::Icon;
+bool IsDecoration(const ControlTemplate& control) {
+  if (control.flags & kSelectableText) return false;
+  return control.kind == ControlKind::Label || control.kind == ControlKind::GroupBox ||
+         control.kind == ControlKind::EtchedLine || control.kind == ControlKind::Icon;
+}
+
+// Tab stops take the focus from Tab and the mouse. Selectable text takes it from a click
+// only, so that the keys can then select and copy; it stays out of the tab order.
+Qt::FocusPolicy FocusPolicyOf(const ControlTemplate& control) {
+  if (control.flags & kTabStop) return Qt::StrongFocus;
+  return control.flags & kSelectableText ? Qt::ClickFocus : Qt::NoFocus;
 }
 
 }  // namespace
@@ -90,10 +106,10 @@ std::map<int, QWidget*> BuildControls(QDialog& dialog, std::span<const ControlTe
     QWidget* widget = MakeControl(control, &dialog);
     if (control.objectName != nullptr) widget->setObjectName(QString::fromUtf8(control.objectName));
     widget->setGeometry(Placement(control, *widget, units));
-    widget->setFocusPolicy(control.flags & kTabStop ? Qt::StrongFocus : Qt::NoFocus);
+    widget->setFocusPolicy(FocusPolicyOf(control));
     // Static controls let the mouse through to what lies under them (the dialog, or the list
     // a group box frames), however they are stacked.
-    if (IsDecoration(control.kind)) widget->setAttribute(Qt::WA_TransparentForMouseEvents);
+    if (IsDecoration(control)) widget->setAttribute(Qt::WA_TransparentForMouseEvents);
     if (control.id != kNoId) byId.emplace(control.id, widget);
     widgets.push_back(widget);
   }

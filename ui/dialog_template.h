@@ -27,6 +27,7 @@ enum ControlFlag : unsigned {
   kDefaultButton = 1u << 1,
   kSunken = 1u << 2,            // a read-only field framed as sunk into the dialog
   kCentredVertically = 1u << 3,
+  kSelectableText = 1u << 4,    // read-only text the user can select and copy
 };
 
 inline constexpr int kNoId = -1;

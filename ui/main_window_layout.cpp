@@ -1,6 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "ui/main_window_layout.h"
 
+namespace {
+// The information fields and their captions centre their text in the same height, so that each
+// value stands on its caption's baseline whatever the font; the values can be selected and
+// copied.
+constexpr unsigned kInformationField = kSunken | kCentredVertically | kSelectableText;
+}  // namespace
+
 // In creation order, which is the tab order of the tab stops.
 const std::array<ControlTemplate, 32> kMainWindowLayout{{
     {1005, ControlKind::PushButton, "Refresh list", {12, 285, 59, 15}, kTabStop, "refreshListButton"},
@@ -11,16 +18,16 @@ const std::array<ControlTemplate, 32> kMainWindowLayout{{
     {kNoId, ControlKind::EtchedLine, "", {12, 271, 416, 1}, 0, nullptr},
     {1001, ControlKind::ListBox, "", {17, 23, 101, 227}, kTabStop, "deviceList"},
     {kNoId, ControlKind::GroupBox, "Device list", {11, 13, 114, 245}, 0, nullptr},
-    {kNoId, ControlKind::Label, "Firmware Version:", {141, 29, 70, 11}, 0, nullptr},
-    {1016, ControlKind::Label, "", {212, 29, 211, 11}, kSunken, "firmwareVersionField"},
-    {kNoId, ControlKind::Label, "Description:", {141, 46, 70, 11}, 0, nullptr},
-    {1018, ControlKind::Label, "", {212, 46, 211, 11}, kSunken, "descriptionField"},
-    {kNoId, ControlKind::Label, "Mac address:", {141, 64, 70, 11}, 0, nullptr},
-    {1020, ControlKind::Label, "", {212, 64, 211, 11}, kSunken, "macAddressField"},
-    {kNoId, ControlKind::Label, "IP address:", {141, 82, 70, 11}, 0, nullptr},
-    {1017, ControlKind::Label, "", {212, 82, 211, 11}, kSunken, "ipAddressField"},
-    {kNoId, ControlKind::Label, "IP status:", {141, 100, 70, 11}, 0, nullptr},
-    {1043, ControlKind::Label, "", {212, 100, 211, 11}, kSunken, "ipStatusField"},
+    {kNoId, ControlKind::Label, "Firmware Version:", {141, 29, 70, 11}, kCentredVertically, nullptr},
+    {1016, ControlKind::Label, "", {212, 29, 211, 11}, kInformationField, "firmwareVersionField"},
+    {kNoId, ControlKind::Label, "Description:", {141, 46, 70, 11}, kCentredVertically, nullptr},
+    {1018, ControlKind::Label, "", {212, 46, 211, 11}, kInformationField, "descriptionField"},
+    {kNoId, ControlKind::Label, "Mac address:", {141, 64, 70, 11}, kCentredVertically, nullptr},
+    {1020, ControlKind::Label, "", {212, 64, 211, 11}, kInformationField, "macAddressField"},
+    {kNoId, ControlKind::Label, "IP address:", {141, 82, 70, 11}, kCentredVertically, nullptr},
+    {1017, ControlKind::Label, "", {212, 82, 211, 11}, kInformationField, "ipAddressField"},
+    {kNoId, ControlKind::Label, "IP status:", {141, 100, 70, 11}, kCentredVertically, nullptr},
+    {1043, ControlKind::Label, "", {212, 100, 211, 11}, kInformationField, "ipStatusField"},
     {kNoId, ControlKind::GroupBox, "Basic information", {133, 13, 296, 109}, 0, nullptr},
     {kNoId, ControlKind::GroupBox, "", {133, 128, 294, 131}, 0, nullptr},
     {1044, ControlKind::Label, "Protocol:", {143, 141, 46, 12}, kCentredVertically, nullptr},

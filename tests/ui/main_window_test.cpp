@@ -29,6 +29,17 @@ QRect DialogUnitsToPixels(const QFont& font, QRect units) {
   return {across(units.x()), down(units.y()), across(units.width()), down(units.height())};
 }
 
+// The lowest row of window pixels, in window coordinates, where `label` draws dark text.
+int TextBottom(const QImage& window, const QLabel& label) {
+  const QRect area = label.contentsRect().translated(label.pos());
+  for (int y = area.bottom(); y >= area.top(); --y) {
+    for (int x = area.left(); x <= area.right(); ++x) {
+      if (qGray(window.pixel(x, y)) < 128) return y;
+    }
+  }
+  return -1;
+}
+
 QStringList FocusChainFrom(QWidget* start, qsizetype steps, Qt::Key key) {
   QStringList names;
   start->setFocus();
@@ -50,6 +61,8 @@ class MainWindowTest : public QObject {
   void shouldBeAFixedWindowTitledVeltraneWithoutMaximise();
   void shouldPlaceEachControlAsTheLayoutSays_data();
   void shouldPlaceEachControlAsTheLayoutSays();
+  void shouldSetEachValueOnItsCaptionsBaseline_data();
+  void shouldSetEachValueOnItsCaptionsBaseline();
   void shouldTabThroughTheTabStopsInLayoutOrder_data();
   void shouldTabThroughTheTabStopsInLayoutOrder();
   void shouldEnd_data();
@@ -155,6 +168,35 @@ void MainWindowTest::shouldPlaceEachControlAsTheLayoutSays() {
   QWidget* widget = harness.Find(control.toLatin1().constData());
   QVERIFY(widget != nullptr);
   QCOMPARE(widget->geometry(), DialogUnitsToPixels(harness.window->font(), units));
+}
+
+void MainWindowTest::shouldSetEachValueOnItsCaptionsBaseline_data() {
+  QTest::addColumn<QString>("field");
+  for (const char* field : {"firmwareVersionField", "descriptionField", "macAddressField",
+                            "ipAddressField", "ipStatusField"}) {
+    QTest::newRow(field) << field;
+  }
+}
+
+void MainWindowTest::shouldSetEachValueOnItsCaptionsBaseline() {
+  QFETCH(QString, field);
+  WindowHarness harness;
+  harness.Open();
+  auto* value = harness.Find<QLabel>(field.toLatin1().constData());
+  QLabel* caption = nullptr;
+  for (QLabel* label : harness.window->findChildren<QLabel*>()) {
+    if (label->buddy() == value) caption = label;
+  }
+  QVERIFY(caption != nullptr);
+  // Letters without descenders end on the baseline, so the lowest inked row is the baseline.
+  caption->setText(QStringLiteral("HIH"));
+  value->setText(QStringLiteral("HIH"));
+
+  const QImage window = harness.window->grab().toImage();
+
+  const int captionBaseline = TextBottom(window, *caption);
+  QVERIFY(captionBaseline >= 0);
+  QCOMPARE(TextBottom(window, *value), captionBaseline);
 }
 
 void MainWindowTest::shouldTabThroughTheTabStopsInLayoutOrder_data() {

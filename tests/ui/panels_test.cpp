@@ -425,7 +425,9 @@ void PanelsTest::shouldShowDeviceTextsAsPlainText() {
   QCOMPARE(description->text(), QStringLiteral("<i>shelf</i> &amp; <a href=x>y</a>"));
   for (const char* field : kFields) {
     QCOMPARE(harness.Find<QLabel>(field)->textFormat(), Qt::PlainText);
-    QCOMPARE(harness.Find<QLabel>(field)->textInteractionFlags(), Qt::NoTextInteraction);
+    // Selectable for copying, but neither editable nor a link that could be followed.
+    QCOMPARE(harness.Find<QLabel>(field)->textInteractionFlags(),
+             Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   }
 }
 

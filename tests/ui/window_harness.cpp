@@ -55,4 +55,24 @@ void WindowHarness::ClickRow(int row) {
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, place.center());
 }
 
+void WindowHarness::MouseThroughWindow(QTest::MouseAction action, Qt::MouseButton button,
+                                       QWidget& widget, QPoint at) {
+  QTest::mouseEvent(action, window->windowHandle(), button, {}, widget.mapTo(window.get(), at));
+}
+
+void WindowHarness::RightClick(QWidget& widget, QPoint at) {
+  MouseThroughWindow(QTest::MouseClick, Qt::RightButton, widget, at);
+}
+
+void WindowHarness::RightClickRow(int row) {
+  auto* list = Find<QListWidget>("deviceList");
+  RightClick(*list->viewport(), list->visualItemRect(list->item(row)).center());
+}
+
+void WindowHarness::DoubleClickRow(int row) {
+  auto* list = Find<QListWidget>("deviceList");
+  MouseThroughWindow(QTest::MouseDClick, Qt::LeftButton, *list->viewport(),
+                     list->visualItemRect(list->item(row)).center());
+}
+
 }  // namespace veltrane::testing

@@ -41,6 +41,15 @@ class WindowHarness {
   void OnEachRequest(std::function<void(const FakeSocketLayer::Sent&)> action);
   // Clicks row `row` of the device list with the mouse, as the user does.
   void ClickRow(int row);
+  // A mouse action through the window, as the platform delivers it (so a right click brings
+  // a context menu and a double click comes as two clicks and a double-click), at `at` in
+  // `widget`.
+  void MouseThroughWindow(QTest::MouseAction action, Qt::MouseButton button, QWidget& widget,
+                          QPoint at);
+  void RightClick(QWidget& widget, QPoint at);
+  // At the centre of row `row` of the device list.
+  void RightClickRow(int row);
+  void DoubleClickRow(int row);
 };
 
 }  // namespace veltrane::testing

@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: MIT
+#include "inventory/no_device_notice.h"
+
+#include <algorithm>
+
+#include "inventory/device_table.h"
+#include "protocol/constants.h"
+
+namespace veltrane {
+
+namespace {
+
+// "2 seconds", "1 second", "0.5 seconds".
+std::string Seconds(std::chrono::milliseconds wait) {
+  const auto milliseconds = wait.count();
+  std::string text = std::to_string(milliseconds / 1000);
+  if (const auto fraction = milliseconds % 1000; fraction != 0) {
+    std::string decimals = std::to_string(1000 + fraction).substr(1);
+    decimals.erase(decimals.find_last_not_of('0') + 1);
+    text += "." + decimals;
+  }
+  return text + (milliseconds == 1000 ? " second" : " seconds");
+}
+
+}  // namespace
+
+std::vector<std::string> AskedInterfaceNames(const std::vector<LocalInterface>& interfaces) {
+  std::vector<std::string> names;
+  for (const LocalInterface& carrier : BroadcastInterfaces(interfaces)) names.push_back(carrier.name);
+  if (!names.empty()) return names;
+  for (const LocalInterface& interface : interfaces) {
+    if (interface.up && interface.loopback &&
+        std::find(names.begin(), names.end(), interface.name) == names.end()) {
+      names.push_back(interface.name);
+    }
+  }
+  return names;
+}
+
+std::string NoDeviceNotice(const std::vector<std::string>& interfaceNames,
+                           std::chrono::milliseconds wait) {
+  const std::string where = interfaceNames.empty() ? "" : " on " + JoinedInterfaces(interfaceNames);
+  return "No device answered" + where + " within " + Seconds(wait) + ".\n" +
+         "Replies come from UDP port " + std::to_string(DEVICE_PORT) +
+         "; a firewall must let them in (see Troubleshooting in the README).";
+}
+
+}  // namespace veltrane

@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "protocol/local_interfaces.h"
+
+namespace veltrane {
+
+// The names of the interfaces a discovery asks on: each one a broadcast leaves on, or, where
+// there is none, the loopback interfaces that are up (the routing table then sends the
+// broadcast, and with no other link up that means loopback). Each name once, in list order.
+std::vector<std::string> AskedInterfaceNames(const std::vector<LocalInterface>& interfaces);
+
+// What to tell the user when a discovery heard no device, in two lines: who was asked for how
+// long ("No device answered on eth0, wlan0 within 2 seconds.") and the usual cause, a firewall
+// that drops the replies.
+std::string NoDeviceNotice(const std::vector<std::string>& interfaceNames,
+                           std::chrono::milliseconds wait);
+
+}  // namespace veltrane

@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: MIT
+#include "inventory/no_device_notice.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "inventory/discovery.h"
+
+namespace veltrane {
+namespace {
+
+using namespace std::chrono_literals;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+LocalInterface Interface(const char* name, bool up, bool loopback, bool broadcasts) {
+  return {.index = 0, .name = name, .address = 0, .netmask = 0, .up = up, .loopback = loopback,
+          .broadcasts = broadcasts};
+}
+
+TEST(NoDeviceNotice, namesTheInterfacesAskedAndTheWaitThenThePortAFirewallMustLetIn) {
+  EXPECT_EQ(NoDeviceNotice({"eth0", "wlan0"}, kDiscoveryWait.span()),
+            "No device answered on eth0, wlan0 within 2 seconds.\n"
+            "Replies come from UDP port 1638; a firewall must let them in (see Troubleshooting in "
+            "the README).");
+}
+
+TEST(NoDeviceNotice, writesTheWaitInSecondsAndLeavesOutAnEmptyListOfInterfaces) {
+  const auto firstLine = [](const std::vector<std::string>& names, std::chrono::milliseconds wait) {
+    const std::string notice = NoDeviceNotice(names, wait);
+    return notice.substr(0, notice.find('\n'));
+  };
+  EXPECT_EQ(firstLine({"lo"}, 1000ms), "No device answered on lo within 1 second.");
+  EXPECT_EQ(firstLine({"lo"}, 2500ms), "No device answered on lo within 2.5 seconds.");
+  EXPECT_EQ(firstLine({"lo"}, 20ms), "No device answered on lo within 0.02 seconds.");
+  EXPECT_EQ(firstLine({}, 2000ms), "No device answered within 2 seconds.");
+}
+
+TEST(AskedInterfaceNames, theInterfacesABroadcastLeavesOnEachOnce) {
+  const std::vector<LocalInterface> interfaces{
+      Interface("lo", true, true, false),      Interface("eth0", true, false, true),
+      Interface("eth0", true, false, true),    // a second address
+      Interface("eth1", false, false, true),   // down
+      Interface("tun0", true, false, false),   // point to point
+      Interface("wlan0", true, false, true)};
+
+  EXPECT_THAT(AskedInterfaceNames(interfaces), ElementsAre("eth0", "wlan0"));
+}
+
+TEST(AskedInterfaceNames, theLoopbackInterfacesThatAreUpWhereNoneBroadcasts) {
+  EXPECT_THAT(AskedInterfaceNames({Interface("lo", true, true, false), Interface("lo", true, true, false),
+                                   Interface("lo1", false, true, false), Interface("tun0", true, false, false)}),
+              ElementsAre("lo"));
+  EXPECT_THAT(AskedInterfaceNames({}), IsEmpty());
+}
+
+}  // namespace
+}  // namespace veltrane
