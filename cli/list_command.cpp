@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "inventory/device_table.h"
+#include "inventory/no_device_notice.h"
 
 namespace veltrane::cli {
 
@@ -45,6 +46,12 @@ ExitStatus RunList(Session& session, const Invocation& invocation) {
   const std::vector<DeviceRow> rows = DeviceRows(session.devices, session.tool.sockets.Interfaces());
   session.out << kListFormatters[static_cast<std::size_t>(invocation.format)](rows) << std::flush;
   if (!discovered) return ExitStatus::DevicesFailed;
+  // The same diagnosis as the window's empty list: who was asked, and the usual cause.
+  if (rows.empty() && !invocation.target) {
+    session.errors << NoDeviceNotice(AskedInterfaceNames(session.tool.sockets.Interfaces()),
+                                     invocation.listening)
+                   << '\n' << std::flush;
+  }
   if (invocation.expect && answered.Count(session.devices) < *invocation.expect) {
     session.Fail(std::to_string(answered.Count(session.devices)) + " of the " +
                  std::to_string(*invocation.expect) + " devices expected answered");

@@ -195,7 +195,7 @@ TEST_F(CliList, fewerDevicesThanExpectedAreListedAndTheRunFails) {
   EXPECT_THAT(*records, SizeIs(6));
 }
 
-TEST_F(CliList, noDeviceIsAnEmptyListAndNoFailure) {
+TEST_F(CliList, noDeviceIsAnEmptyListNoFailureAndTheWindowsDiagnosis) {
   StartDevsim({R"({"devices": []})"});
 
   const CliRun run = RunCli({"list", "--format", "json", "--timeout", "0.2"});
@@ -203,6 +203,9 @@ TEST_F(CliList, noDeviceIsAnEmptyListAndNoFailure) {
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(QJsonDocument::fromJson(QByteArray::fromStdString(run.out)).array().size(), 0);
   EXPECT_THAT(Commands(*devsim), ElementsAre(0));
+  EXPECT_EQ(run.err,
+            "No device answered on lo within 0.2 seconds.\n"
+            "Replies come from UDP port 1638; a firewall must let them in (see Troubleshooting in the README).\n");
 }
 
 TEST_F(CliList, targetSendsTheDiscoveryToThatAddressAlone) {
