@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "inventory/discovery_reply.h"
-#include "tests/fakes/fake_window.h"
+#include "tests/fakes/fake_tool.h"
 #include "tests/fakes/scripted_devices.h"
 
 namespace veltrane {
@@ -21,7 +21,7 @@ using ::testing::IsEmpty;
 const MacAddress kMac{0x00, 0x0A, 0x1B, 0x2C, 0x3D, 0x4E};
 const MacAddress kOtherMac{0x00, 0x0A, 0x1B, 0x2C, 0x3D, 0x4F};
 
-class DetailsQueryTest : public ::testing::Test {
+class DetailsQueryTest : public ::testing::Test, protected testing::FakeTool {
  protected:
   DetailsQueryTest() {
     device = &scripted.Add({kMac, Announcement(kMac, "Storage", "192.168.1.20"),
@@ -44,12 +44,8 @@ class DetailsQueryTest : public ::testing::Test {
     };
   }
 
-  testing::FakeSocketLayer sockets;
   testing::ScriptedDevices scripted{sockets};
   testing::ScriptedDevices::Device* device = nullptr;
-  testing::FakeWindow window;
-  DeviceList devices{window};
-  ToolContext tool{sockets, window, devices};
   int pollsAtMessage = -1;
   std::chrono::microseconds elapsedAtMessage{};
   std::vector<std::string> rowsAtMessage;

@@ -6,8 +6,7 @@
 
 #include "inventory/discovery_reply.h"
 #include "tests/fakes/datagram_bytes.h"
-#include "tests/fakes/fake_socket_layer.h"
-#include "tests/fakes/fake_window.h"
+#include "tests/fakes/fake_tool.h"
 
 namespace veltrane {
 namespace {
@@ -116,13 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
         FormCase{"empty", Bytes{}, false}),
     [](const auto& test) { return test.param.name; });
 
-class DiscoverDevicesTest : public ::testing::Test {
- protected:
-  testing::FakeSocketLayer sockets;
-  testing::FakeWindow window;
-  DeviceList devices{window};
-  ToolContext tool{sockets, window, devices};
-};
+class DiscoverDevicesTest : public ::testing::Test, protected testing::FakeTool {};
 
 TEST_F(DiscoverDevicesTest, broadcastsTwelveZeroBytesAfterHoldingTheTcpPortBriefly) {
   DiscoverDevices(tool);

@@ -6,7 +6,7 @@
 
 #include "inventory/details_query.h"
 #include "inventory/discovery_reply.h"
-#include "tests/fakes/fake_window.h"
+#include "tests/fakes/fake_tool.h"
 #include "tests/fakes/scripted_devices.h"
 
 namespace veltrane {
@@ -24,7 +24,7 @@ using ::testing::IsEmpty;
 const MacAddress kFirst{0x00, 0x11, 0x22, 0x33, 0x44, 0x01};
 const MacAddress kSecond{0x00, 0x11, 0x22, 0x33, 0x44, 0x02};
 
-class OnApplyTest : public ::testing::Test {
+class OnApplyTest : public ::testing::Test, protected testing::FakeTool {
  protected:
   OnApplyTest() {
     // Two devices fresh from the factory: one name.
@@ -52,11 +52,7 @@ class OnApplyTest : public ::testing::Test {
   testing::ScriptedDevices::Device& second() { return scripted.devices()[1]; }
   const Bytes& applyRequest() const { return sockets.sent().front().bytes; }
 
-  testing::FakeSocketLayer sockets;
   testing::ScriptedDevices scripted{sockets};
-  testing::FakeWindow window;
-  DeviceList devices{window};
-  ToolContext tool{sockets, window, devices};
 };
 
 TEST_F(OnApplyTest, sendsThePanelAsEightyEightBytes) {
@@ -79,18 +75,15 @@ TEST_F(OnApplyTest, sendsThePanelAsEightyEightBytes) {
 TEST_F(OnApplyTest, sendsDisabledEntriesAndTheProtocolByteAsChosen) {
   struct Case { int choice; std::uint8_t byte; };
   for (const Case c : {Case{1, 0x01}, Case{-1, 0xFF}}) {
-    testing::FakeSocketLayer quiet;
-    testing::FakeWindow panel = window;
-    DeviceList list(panel);
-    list.AddDevice(ReadDiscoveryReply(Announcement(kSecond, "NAS", "192.168.1.10")));
-    panel.selectedRow = 0;
-    panel.protocolChoice = c.choice;
-    for (int id = 1083; id <= 1087; ++id) panel.disabled[static_cast<ControlId>(id)] = true;
-    ToolContext context{quiet, panel, list};
+    testing::FakeTool quiet{.window = window};
+    quiet.devices.AddDevice(ReadDiscoveryReply(Announcement(kSecond, "NAS", "192.168.1.10")));
+    quiet.window.selectedRow = 0;
+    quiet.window.protocolChoice = c.choice;
+    for (int id = 1083; id <= 1087; ++id) quiet.window.disabled[static_cast<ControlId>(id)] = true;
 
-    OnApply(context);
+    OnApply(quiet.tool);
 
-    const Bytes& sent = quiet.sent().front().bytes;
+    const Bytes& sent = quiet.sockets.sent().front().bytes;
     EXPECT_EQ(sent[12], c.byte);
     EXPECT_EQ(std::string(sent.begin() + 13, sent.begin() + 25), "192.168.1.77");
     EXPECT_EQ(std::string(sent.begin() + 73, sent.begin() + 80), "9.9.9.9");

@@ -6,8 +6,7 @@
 
 #include "inventory/device_fields.h"
 #include "tests/fakes/datagram_bytes.h"
-#include "tests/fakes/fake_socket_layer.h"
-#include "tests/fakes/fake_window.h"
+#include "tests/fakes/fake_tool.h"
 
 namespace veltrane {
 namespace {
@@ -19,13 +18,7 @@ const std::vector<std::string> kClearedFields{
     "text 1043=", "text 1020=", "text 1017=", "text 1016=", "text 1018=",
     "text 1083=", "text 1084=", "text 1085=", "text 1087=", "text 1086="};
 
-class RefreshListTest : public ::testing::Test {
- protected:
-  testing::FakeSocketLayer sockets;
-  testing::FakeWindow window;
-  DeviceList devices{window};
-  ToolContext tool{sockets, window, devices};
-};
+class RefreshListTest : public ::testing::Test, protected testing::FakeTool {};
 
 TEST_F(RefreshListTest, clearDeviceFieldsTouchesOnlyTheTenFieldsInItsOrder) {
   window.protocolChoice = 1;
