@@ -44,9 +44,8 @@ class OnApplyTest : public ::testing::Test, protected testing::FakeTool {
   // The five entries as the user typed them.
   void SetPanel(const std::array<std::string, 5>& entries) {
     for (std::size_t i = 0; i < entries.size(); ++i) {
-      const auto entry = static_cast<ControlId>(1083 + static_cast<int>(i));
-      window.texts[entry] = entries[i];
-      window.edited.insert(entry);
+      window.texts[testing::kAddressEntries[i]] = entries[i];
+      window.edited.insert(testing::kAddressEntries[i]);
     }
   }
   testing::ScriptedDevices::Device& second() { return scripted.devices()[1]; }
@@ -79,7 +78,7 @@ TEST_F(OnApplyTest, sendsDisabledEntriesAndTheProtocolByteAsChosen) {
     quiet.devices.AddDevice(ReadDiscoveryReply(Announcement(kSecond, "NAS", "192.168.1.10")));
     quiet.window.selectedRow = 0;
     quiet.window.protocolChoice = c.choice;
-    for (int id = 1083; id <= 1087; ++id) quiet.window.disabled[static_cast<ControlId>(id)] = true;
+    for (ControlId entry : testing::kAddressEntries) quiet.window.disabled[entry] = true;
 
     OnApply(quiet.tool);
 
