@@ -16,7 +16,7 @@
 #include "inventory/discovery.h"
 #include "protocol/posix_socket_layer.h"
 #include "tests/fakes/datagram_bytes.h"
-#include "tests/fakes/fake_window.h"
+#include "tests/fakes/fake_tool.h"
 
 namespace veltrane {
 namespace {
@@ -71,7 +71,9 @@ class Responder {
   std::thread thread_;
 };
 
-TEST(DiscoveryEndToEnd, listsBothReplyFormsInOrderOfArrival) {
+class DiscoveryEndToEnd : public ::testing::Test, protected testing::FakeToolOn<PosixSocketLayer> {};
+
+TEST_F(DiscoveryEndToEnd, listsBothReplyFormsInOrderOfArrival) {
   const Bytes second = DatagramBytes(53)
                            .At(6, {0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F})
                            .At(12, "0202")
@@ -90,10 +92,6 @@ TEST(DiscoveryEndToEnd, listsBothReplyFormsInOrderOfArrival) {
   Responder responder({second, junk, first});
   ASSERT_TRUE(responder.bound());
 
-  PosixSocketLayer sockets;
-  testing::FakeWindow window;
-  DeviceList devices(window);
-  ToolContext tool{sockets, window, devices};
   DiscoverDevices(tool);
 
   EXPECT_EQ(responder.request(), Bytes(12, 0));

@@ -4,7 +4,32 @@
 namespace veltrane::testing {
 
 namespace {
-std::string Id(ControlId control) { return std::to_string(static_cast<int>(control)); }
+
+// The log names a control as ControlId does. A switch, so that a control added there and not
+// here draws a warning.
+std::string Name(ControlId control) {
+  switch (control) {
+    case ControlId::DeviceList: return "DeviceList";
+    case ControlId::RefreshListButton: return "RefreshListButton";
+    case ControlId::AccessViaWebButton: return "AccessViaWebButton";
+    case ControlId::ApplyButton: return "ApplyButton";
+    case ControlId::AboutButton: return "AboutButton";
+    case ControlId::QuitButton: return "QuitButton";
+    case ControlId::FirmwareVersionField: return "FirmwareVersionField";
+    case ControlId::IpAddressField: return "IpAddressField";
+    case ControlId::DescriptionField: return "DescriptionField";
+    case ControlId::MacAddressField: return "MacAddressField";
+    case ControlId::IpStatusField: return "IpStatusField";
+    case ControlId::ProtocolCombo: return "ProtocolCombo";
+    case ControlId::IpAddressEntry: return "IpAddressEntry";
+    case ControlId::SubnetMaskEntry: return "SubnetMaskEntry";
+    case ControlId::GatewayEntry: return "GatewayEntry";
+    case ControlId::PrimaryDnsEntry: return "PrimaryDnsEntry";
+    case ControlId::SecondaryDnsEntry: return "SecondaryDnsEntry";
+  }
+  return "control " + std::to_string(static_cast<int>(control));  // no ControlId at all
+}
+
 }  // namespace
 
 void FakeWindow::AppendDeviceRow(std::string_view text) {
@@ -27,7 +52,7 @@ void FakeWindow::SelectDeviceRow(int index) {
 void FakeWindow::SetFieldText(ControlId field, std::string_view text) {
   texts[field] = std::string(text);
   edited.erase(field);  // the program's text, not the user's
-  log.push_back("text " + Id(field) + "=" + std::string(text));
+  log.push_back("text " + Name(field) + "=" + std::string(text));
 }
 
 void FakeWindow::SetProtocolChoice(int index) {
@@ -37,7 +62,7 @@ void FakeWindow::SetProtocolChoice(int index) {
 
 void FakeWindow::EnableControl(ControlId control, bool on) {
   disabled[control] = !on;
-  log.push_back("enable " + Id(control) + (on ? " on" : " off"));
+  log.push_back("enable " + Name(control) + (on ? " on" : " off"));
 }
 
 void FakeWindow::RepaintNow() {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <array>
 #include <functional>
 #include <map>
 #include <set>
@@ -10,6 +11,13 @@
 #include "inventory/window_ops.h"
 
 namespace veltrane::testing {
+
+// The five address entries, top to bottom as the window shows them. Written out here rather
+// than taken from the code under test, so that a test setting or checking them all still
+// catches an entry that code reads in the wrong place.
+inline constexpr std::array<ControlId, 5> kAddressEntries{
+    ControlId::IpAddressEntry, ControlId::SubnetMaskEntry, ControlId::GatewayEntry,
+    ControlId::PrimaryDnsEntry, ControlId::SecondaryDnsEntry};
 
 // A window that records what the device operations did to it. Controls start enabled,
 // fields empty, no row and no protocol selected, as in the real window.
@@ -23,7 +31,8 @@ class FakeWindow final : public WindowOps {
   int selectedRow = -1;
   int protocolChoice = -1;
   int repaints = 0;
-  // Every call in order, e.g. "append Alpha", "text 1043=", "enable 1005 off".
+  // Every call in order, controls by their ControlId names, e.g. "append Alpha",
+  // "text IpStatusField=", "enable RefreshListButton off", "protocol 0".
   std::vector<std::string> log;
   // Called for every message, after it is recorded (what the user sees at that moment).
   std::function<void(const std::string&)> onMessage;

@@ -9,7 +9,7 @@
 #include "inventory/details_query.h"
 #include "inventory/discovery_reply.h"
 #include "inventory/display_text.h"
-#include "tests/fakes/fake_window.h"
+#include "tests/fakes/fake_tool.h"
 #include "tests/fakes/scripted_devices.h"
 #include "tests/fuzz/fuzz_checks.h"
 #include "tests/fuzz/reply_fields.h"
@@ -89,16 +89,14 @@ void FuzzDetailsQuery(std::uint16_t fuzzedCommand, std::span<const std::uint8_t>
   }
   sockets.DeliverOnSend(fuzzedCommand, input);
 
-  testing::FakeWindow window;
-  DeviceList devices(window);
-  devices.AddDevice(ReadDiscoveryReply(device.announcement));
-  window.selectedRow = 0;
-  window.log.clear();
-  ToolContext tool{sockets, window, devices};
+  testing::FakeToolOn<WatchedSockets&> app{sockets};
+  app.devices.AddDevice(ReadDiscoveryReply(device.announcement));
+  app.window.selectedRow = 0;
+  app.window.log.clear();
 
   // Between any two receives the record changes only when the datagram handed over was the
   // awaited reply, and then to exactly that reply's bytes.
-  const DeviceRecord* record = &devices[0];
+  const DeviceRecord* record = &app.devices[0];
   RecordBytes before = BytesOf(*record);
   const auto checkRecord = [&] {
     if (record == nullptr) return;
@@ -118,13 +116,13 @@ void FuzzDetailsQuery(std::uint16_t fuzzedCommand, std::span<const std::uint8_t>
   sockets.beforeReceive = checkRecord;
   // A time-out rediscovers the list, which releases the record: its last check is here.
   std::chrono::microseconds messageAt{};
-  window.onMessage = [&](const std::string&) {
+  app.window.onMessage = [&](const std::string&) {
     checkRecord();
     record = nullptr;
     messageAt = fake.elapsed();
   };
 
-  QueryDeviceDetails(tool);
+  QueryDeviceDetails(app.tool);
   checkRecord();
 
   // The first request left unanswered times out, at its deadline exactly.
@@ -136,16 +134,16 @@ void FuzzDetailsQuery(std::uint16_t fuzzedCommand, std::span<const std::uint8_t>
       break;
     }
   }
-  Require(window.messages == expectedMessages);
+  Require(app.window.messages == expectedMessages);
   const bool completed = expectedMessages.empty();
-  Require(window.enabled(ControlId::AccessViaWebButton) == completed);
-  Require(window.enabled(ControlId::ApplyButton) == completed);
+  Require(app.window.enabled(ControlId::AccessViaWebButton) == completed);
+  Require(app.window.enabled(ControlId::ApplyButton) == completed);
   if (completed) {
-    RequireShowsRecord(window, devices[0]);
+    RequireShowsRecord(app.window, app.devices[0]);
   } else {
-    RequireNothingShown(window);
+    RequireNothingShown(app.window);
   }
-  RequireOnlyPlainTextShown(window);
+  RequireOnlyPlainTextShown(app.window);
   RequireOnlyRequestsTo(fake, kDeviceMac);
   Require(fake.elapsed() <= kLongestQuery);
   Require(fake.openSockets() == 0 && fake.startups() == 0);

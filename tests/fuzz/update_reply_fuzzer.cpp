@@ -12,7 +12,7 @@
 
 #include "inventory/discovery_reply.h"
 #include "inventory/network_update.h"
-#include "tests/fakes/fake_window.h"
+#include "tests/fakes/fake_tool.h"
 #include "tests/fakes/scripted_devices.h"
 #include "tests/fuzz/fuzz_checks.h"
 #include "tests/fuzz/watched_sockets.h"
@@ -56,34 +56,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
        kAnswerDelay});
   sockets.DeliverOnSend(19, {data, size});
 
-  testing::FakeWindow window;
-  DeviceList devices(window);
-  devices.AddDevice(ReadDiscoveryReply(device.announcement));
-  window.selectedRow = 0;
-  window.protocolChoice = 0;
-  window.texts[ControlId::IpAddressEntry] = "192.168.1.77";
-  ToolContext tool{sockets, window, devices};
+  testing::FakeToolOn<fuzz::WatchedSockets&> app{sockets};
+  app.devices.AddDevice(ReadDiscoveryReply(device.announcement));
+  app.window.selectedRow = 0;
+  app.window.protocolChoice = 0;
+  app.window.texts[ControlId::IpAddressEntry] = "192.168.1.77";
 
   std::chrono::microseconds messageAt{};
-  window.onMessage = [&](const std::string&) { messageAt = fake.elapsed(); };
+  app.window.onMessage = [&](const std::string&) { messageAt = fake.elapsed(); };
 
-  OnApply(tool);
+  OnApply(app.tool);
 
   Require(!fake.sent().empty() && fuzz::U16At(fake.sent()[0].bytes, 0) == 19);
-  Require(window.messages == ExpectedMessages(sockets));
+  Require(app.window.messages == ExpectedMessages(sockets));
   // A time-out comes at the wait's deadline exactly.
-  if (!window.messages.empty() && window.messages[0] == kTimeOut) {
+  if (!app.window.messages.empty() && app.window.messages[0] == kTimeOut) {
     Require(messageAt == fake.sent()[0].at + kUpdateWait);
   }
   fuzz::RequireOnlyRequestsTo(fake, kDeviceMac);
   // The device answers discovery, so it is found again: the first row with its MAC address,
   // queried afresh.
   std::size_t first = 0;
-  while (first < devices.size() && devices[first].mac != kDeviceMac) ++first;
-  Require(first < devices.size() && window.selectedRow == static_cast<int>(first));
-  Require(window.enabled(ControlId::AccessViaWebButton) && window.enabled(ControlId::ApplyButton));
-  for (std::size_t i = 0; i < devices.size(); ++i) Require(fuzz::AllTextFieldsTerminated(devices[i]));
-  fuzz::RequireOnlyPlainTextShown(window);
+  while (first < app.devices.size() && app.devices[first].mac != kDeviceMac) ++first;
+  Require(first < app.devices.size() && app.window.selectedRow == static_cast<int>(first));
+  Require(app.window.enabled(ControlId::AccessViaWebButton) &&
+          app.window.enabled(ControlId::ApplyButton));
+  for (std::size_t i = 0; i < app.devices.size(); ++i) {
+    Require(fuzz::AllTextFieldsTerminated(app.devices[i]));
+  }
+  fuzz::RequireOnlyPlainTextShown(app.window);
   Require(fake.elapsed() <= kLongestApply);
   Require(fake.openSockets() == 0 && fake.startups() == 0);
   return 0;

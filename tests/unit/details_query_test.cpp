@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "inventory/discovery_reply.h"
-#include "tests/fakes/fake_window.h"
+#include "tests/fakes/fake_tool.h"
 #include "tests/fakes/scripted_devices.h"
 
 namespace veltrane {
@@ -21,7 +21,7 @@ using ::testing::IsEmpty;
 const MacAddress kMac{0x00, 0x0A, 0x1B, 0x2C, 0x3D, 0x4E};
 const MacAddress kOtherMac{0x00, 0x0A, 0x1B, 0x2C, 0x3D, 0x4F};
 
-class DetailsQueryTest : public ::testing::Test {
+class DetailsQueryTest : public ::testing::Test, protected testing::FakeTool {
  protected:
   DetailsQueryTest() {
     device = &scripted.Add({kMac, Announcement(kMac, "Storage", "192.168.1.20"),
@@ -44,12 +44,8 @@ class DetailsQueryTest : public ::testing::Test {
     };
   }
 
-  testing::FakeSocketLayer sockets;
   testing::ScriptedDevices scripted{sockets};
   testing::ScriptedDevices::Device* device = nullptr;
-  testing::FakeWindow window;
-  DeviceList devices{window};
-  ToolContext tool{sockets, window, devices};
   int pollsAtMessage = -1;
   std::chrono::microseconds elapsedAtMessage{};
   std::vector<std::string> rowsAtMessage;
@@ -59,15 +55,25 @@ TEST_F(DetailsQueryTest, showsBothRepliesInTheirOrderAndEnablesWebAndApply) {
   QueryDeviceDetails(tool);
 
   std::vector<std::string> filled(window.log.begin() + 10, window.log.end());
-  EXPECT_THAT(filled, ElementsAre("text 1016=V2.1", "text 1017=192.168.1.20",
-                                  "text 1020=00:0a:1b:2c:3d:4e", "text 1018=Main office",
-                                  "text 1043=Static ip", "text 1083=192.168.1.20",
-                                  "text 1084=255.255.255.0", "text 1085=192.168.1.1",
-                                  "text 1086=8.8.8.8", "text 1087=8.8.4.4", "protocol 0",
-                                  "enable 1083 on", "enable 1084 on", "enable 1085 on",
-                                  "enable 1086 on", "enable 1087 on", "enable 1006 on",
-                                  "enable 1007 on"));
-  EXPECT_EQ(window.log.front(), "text 1043=") << "the panels are emptied first";
+  EXPECT_THAT(filled, ElementsAre("text FirmwareVersionField=V2.1",
+                                  "text IpAddressField=192.168.1.20",
+                                  "text MacAddressField=00:0a:1b:2c:3d:4e",
+                                  "text DescriptionField=Main office",
+                                  "text IpStatusField=Static ip",
+                                  "text IpAddressEntry=192.168.1.20",
+                                  "text SubnetMaskEntry=255.255.255.0",
+                                  "text GatewayEntry=192.168.1.1",
+                                  "text PrimaryDnsEntry=8.8.8.8",
+                                  "text SecondaryDnsEntry=8.8.4.4",
+                                  "protocol 0",
+                                  "enable IpAddressEntry on",
+                                  "enable SubnetMaskEntry on",
+                                  "enable GatewayEntry on",
+                                  "enable PrimaryDnsEntry on",
+                                  "enable SecondaryDnsEntry on",
+                                  "enable AccessViaWebButton on",
+                                  "enable ApplyButton on"));
+  EXPECT_EQ(window.log.front(), "text IpStatusField=") << "the panels are emptied first";
   EXPECT_THAT(window.rows, ElementsAre("Storage")) << "the row keeps its discovery name";
   EXPECT_EQ(devices[0].name.text(), "Renamed");
   EXPECT_EQ(devices[0].deviceDate.text(), "20261218");
@@ -98,13 +104,13 @@ TEST_P(DetailsProtocol, showsTheProtocolAndSwitchesTheEntries) {
   const ProtocolCase& c = GetParam();
   device->replies[18] = NetworkInfoReply(kMac, c.protocol, "10.0.0.2", "255.0.0.0", "10.0.0.1", "", "");
   window.protocolChoice = 1;
-  for (int id = 1083; id <= 1087; ++id) window.disabled[static_cast<ControlId>(id)] = true;
+  for (ControlId entry : testing::kAddressEntries) window.disabled[entry] = true;
 
   QueryDeviceDetails(tool);
 
   EXPECT_EQ(window.text(ControlId::IpStatusField), c.ipStatus);
   EXPECT_EQ(window.protocolChoice, c.choice);
-  for (int id = 1083; id <= 1087; ++id) EXPECT_EQ(window.enabled(static_cast<ControlId>(id)), c.entriesEnabled);
+  for (ControlId entry : testing::kAddressEntries) EXPECT_EQ(window.enabled(entry), c.entriesEnabled);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DetailsProtocol,

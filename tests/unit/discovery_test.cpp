@@ -6,8 +6,7 @@
 
 #include "inventory/discovery_reply.h"
 #include "tests/fakes/datagram_bytes.h"
-#include "tests/fakes/fake_socket_layer.h"
-#include "tests/fakes/fake_window.h"
+#include "tests/fakes/fake_tool.h"
 
 namespace veltrane {
 namespace {
@@ -116,21 +115,17 @@ INSTANTIATE_TEST_SUITE_P(
         FormCase{"empty", Bytes{}, false}),
     [](const auto& test) { return test.param.name; });
 
-class DiscoverDevicesTest : public ::testing::Test {
- protected:
-  testing::FakeSocketLayer sockets;
-  testing::FakeWindow window;
-  DeviceList devices{window};
-  ToolContext tool{sockets, window, devices};
-};
+class DiscoverDevicesTest : public ::testing::Test, protected testing::FakeTool {};
+
+// Every call of a discovery that gets as far as its broadcast.
+const std::vector<std::string> kWholeDiscovery{
+    "Startup 2.2", "Open udp 3",  "NonBlocking 3", "Open tcp 4", "BindAndListen 4 1638 5",
+    "Close 4",     "Broadcast 3", "SendTo 3 12",   "Close 3",    "Cleanup"};
 
 TEST_F(DiscoverDevicesTest, broadcastsTwelveZeroBytesAfterHoldingTheTcpPortBriefly) {
   DiscoverDevices(tool);
 
-  EXPECT_THAT(sockets.calls(),
-              ElementsAre("Startup 2.2", "Open udp 3", "NonBlocking 3", "Open tcp 4",
-                          "BindAndListen 4 1638 5", "Close 4", "Broadcast 3", "SendTo 3 12",
-                          "Close 3", "Cleanup"));
+  EXPECT_EQ(sockets.calls(), kWholeDiscovery);
   ASSERT_EQ(sockets.sent().size(), 1u);
   EXPECT_EQ(sockets.sent()[0].bytes, Bytes(12, 0));
   EXPECT_EQ(sockets.sent()[0].destination.address, 0xFFFFFFFFu);
@@ -178,59 +173,65 @@ TEST_F(DiscoverDevicesTest, floodEndsAtTheDeadlineAndListsOnlyTheRealDevices) {
   EXPECT_LE(sockets.elapsed(), 2s + 100ms);
 }
 
-TEST_F(DiscoverDevicesTest, streamSocketFailureShowsItsMessageAndClosesTheExchange) {
-  sockets.fail.streamSocket = true;
-  sockets.Arrive(0ms, FirstForm("Alpha"));
+// A call of the socket layer fails while a device answers 100 ms after the start.
+struct DiscoveryFailure {
+  const char* name;
+  void (*arrange)(testing::FakeSocketLayer::Failures&);
+  std::vector<std::string> messages;
+  std::vector<std::string> calls;
+  std::vector<std::string> rows;
+  int polls;  // 22 where it collects: 21 empty, one with the answer
+  friend void PrintTo(const DiscoveryFailure& c, std::ostream* os) { *os << c.name; }
+};
+
+class DiscoverDevicesFailure : public DiscoverDevicesTest,
+                               public ::testing::WithParamInterface<DiscoveryFailure> {};
+
+TEST_P(DiscoverDevicesFailure, showsItsMessageAndReleasesWhatItHeld) {
+  const DiscoveryFailure& c = GetParam();
+  c.arrange(sockets.fail);
+  sockets.Arrive(100ms, FirstForm("Alpha"));
 
   DiscoverDevices(tool);
 
-  EXPECT_THAT(window.messages, ElementsAre("Creating Server socket failed!\n"));
-  EXPECT_THAT(sockets.sent(), IsEmpty());
-  EXPECT_EQ(devices.size(), 0u);
+  EXPECT_EQ(window.messages, c.messages);
+  EXPECT_EQ(sockets.calls(), c.calls);
+  EXPECT_EQ(window.rows, c.rows);
+  EXPECT_EQ(devices.size(), c.rows.size());
+  EXPECT_EQ(sockets.polls(), c.polls);
   EXPECT_EQ(sockets.openSockets(), 0u);
   EXPECT_EQ(sockets.startups(), 0);
 }
 
-TEST_F(DiscoverDevicesTest, tcpPortTakenGoesOnWithoutMessage) {
-  sockets.fail.bindAndListen = true;
-  sockets.Arrive(100ms, FirstForm("Alpha"));
-
-  DiscoverDevices(tool);
-
-  EXPECT_THAT(window.messages, IsEmpty());
-  EXPECT_THAT(window.rows, ElementsAre("Alpha"));
-}
-
-TEST_F(DiscoverDevicesTest, broadcastRefusedShowsMinusOneAndCollectsToTheDeadline) {
-  sockets.fail.broadcast = true;
-
-  DiscoverDevices(tool);
-
-  EXPECT_THAT(window.messages, ElementsAre("Network communication failed with error -1\n"));
-  EXPECT_EQ(sockets.sent().size(), 1u);
-  EXPECT_EQ(sockets.polls(), 21);
-  EXPECT_EQ(sockets.openSockets(), 0u);
-}
-
-TEST_F(DiscoverDevicesTest, startupFailureEndsWithNothingOpened) {
-  sockets.fail.startupError = 10091;
-
-  DiscoverDevices(tool);
-
-  EXPECT_THAT(window.messages, ElementsAre("Network communication failed with error 10091\n"));
-  EXPECT_THAT(sockets.calls(), ElementsAre("Startup 2.2"));
-}
-
-TEST_F(DiscoverDevicesTest, releaseFailureIsReportedAndTheDevicesStay) {
-  sockets.fail.cleanup = true;
-  sockets.fail.lastError = 10093;
-  sockets.Arrive(100ms, FirstForm("Alpha"));
-
-  DiscoverDevices(tool);
-
-  EXPECT_THAT(window.messages, ElementsAre("WSACleanup failed with error 10093\n"));
-  EXPECT_THAT(window.rows, ElementsAre("Alpha"));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Table, DiscoverDevicesFailure,
+    ::testing::Values(
+        DiscoveryFailure{"startupRefusedOpensNothing", [](auto& f) { f.startupError = 10091; },
+                         {"Network communication failed with error 10091\n"},
+                         {"Startup 2.2"}, {}, 0},
+        DiscoveryFailure{"datagramSocketNotCreated", [](auto& f) { f.datagramSocket = true; },
+                         {"Network communication failed with error 0\n"},
+                         {"Startup 2.2", "Open udp failed", "Cleanup"}, {}, 0},
+        DiscoveryFailure{"streamSocketNotCreatedClosesTheExchange",
+                         [](auto& f) { f.streamSocket = true; },
+                         {"Creating Server socket failed!\n"},
+                         {"Startup 2.2", "Open udp 3", "NonBlocking 3", "Open tcp failed",
+                          "Close 3", "Cleanup"},
+                         {}, 0},
+        DiscoveryFailure{"tcpPortTakenGoesOnWithoutMessage",
+                         [](auto& f) { f.bindAndListen = true; },
+                         {}, kWholeDiscovery, {"Alpha"}, 22},
+        DiscoveryFailure{"broadcastRefusedShowsMinusOneAndCollectsToTheDeadline",
+                         [](auto& f) { f.broadcast = true; },
+                         {"Network communication failed with error -1\n"},
+                         kWholeDiscovery, {"Alpha"}, 22},
+        DiscoveryFailure{"releaseFailureIsReportedAndTheDevicesStay",
+                         [](auto& f) {
+                           f.cleanup = true;
+                           f.lastError = 10093;
+                         },
+                         {"WSACleanup failed with error 10093\n"}, kWholeDiscovery, {"Alpha"}, 22}),
+    [](const auto& test) { return test.param.name; });
 
 }  // namespace
 }  // namespace veltrane

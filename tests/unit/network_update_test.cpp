@@ -6,7 +6,7 @@
 
 #include "inventory/details_query.h"
 #include "inventory/discovery_reply.h"
-#include "tests/fakes/fake_window.h"
+#include "tests/fakes/fake_tool.h"
 #include "tests/fakes/scripted_devices.h"
 
 namespace veltrane {
@@ -24,7 +24,7 @@ using ::testing::IsEmpty;
 const MacAddress kFirst{0x00, 0x11, 0x22, 0x33, 0x44, 0x01};
 const MacAddress kSecond{0x00, 0x11, 0x22, 0x33, 0x44, 0x02};
 
-class OnApplyTest : public ::testing::Test {
+class OnApplyTest : public ::testing::Test, protected testing::FakeTool {
  protected:
   OnApplyTest() {
     // Two devices fresh from the factory: one name.
@@ -44,19 +44,14 @@ class OnApplyTest : public ::testing::Test {
   // The five entries as the user typed them.
   void SetPanel(const std::array<std::string, 5>& entries) {
     for (std::size_t i = 0; i < entries.size(); ++i) {
-      const auto entry = static_cast<ControlId>(1083 + static_cast<int>(i));
-      window.texts[entry] = entries[i];
-      window.edited.insert(entry);
+      window.texts[testing::kAddressEntries[i]] = entries[i];
+      window.edited.insert(testing::kAddressEntries[i]);
     }
   }
   testing::ScriptedDevices::Device& second() { return scripted.devices()[1]; }
   const Bytes& applyRequest() const { return sockets.sent().front().bytes; }
 
-  testing::FakeSocketLayer sockets;
   testing::ScriptedDevices scripted{sockets};
-  testing::FakeWindow window;
-  DeviceList devices{window};
-  ToolContext tool{sockets, window, devices};
 };
 
 TEST_F(OnApplyTest, sendsThePanelAsEightyEightBytes) {
@@ -79,18 +74,15 @@ TEST_F(OnApplyTest, sendsThePanelAsEightyEightBytes) {
 TEST_F(OnApplyTest, sendsDisabledEntriesAndTheProtocolByteAsChosen) {
   struct Case { int choice; std::uint8_t byte; };
   for (const Case c : {Case{1, 0x01}, Case{-1, 0xFF}}) {
-    testing::FakeSocketLayer quiet;
-    testing::FakeWindow panel = window;
-    DeviceList list(panel);
-    list.AddDevice(ReadDiscoveryReply(Announcement(kSecond, "NAS", "192.168.1.10")));
-    panel.selectedRow = 0;
-    panel.protocolChoice = c.choice;
-    for (int id = 1083; id <= 1087; ++id) panel.disabled[static_cast<ControlId>(id)] = true;
-    ToolContext context{quiet, panel, list};
+    testing::FakeTool quiet{.window = window};
+    quiet.devices.AddDevice(ReadDiscoveryReply(Announcement(kSecond, "NAS", "192.168.1.10")));
+    quiet.window.selectedRow = 0;
+    quiet.window.protocolChoice = c.choice;
+    for (ControlId entry : testing::kAddressEntries) quiet.window.disabled[entry] = true;
 
-    OnApply(context);
+    OnApply(quiet.tool);
 
-    const Bytes& sent = quiet.sent().front().bytes;
+    const Bytes& sent = quiet.sockets.sent().front().bytes;
     EXPECT_EQ(sent[12], c.byte);
     EXPECT_EQ(std::string(sent.begin() + 13, sent.begin() + 25), "192.168.1.77");
     EXPECT_EQ(std::string(sent.begin() + 73, sent.begin() + 80), "9.9.9.9");

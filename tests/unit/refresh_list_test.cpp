@@ -6,8 +6,7 @@
 
 #include "inventory/device_fields.h"
 #include "tests/fakes/datagram_bytes.h"
-#include "tests/fakes/fake_socket_layer.h"
-#include "tests/fakes/fake_window.h"
+#include "tests/fakes/fake_tool.h"
 
 namespace veltrane {
 namespace {
@@ -16,16 +15,12 @@ using namespace std::chrono_literals;
 using ::testing::ElementsAre;
 
 const std::vector<std::string> kClearedFields{
-    "text 1043=", "text 1020=", "text 1017=", "text 1016=", "text 1018=",
-    "text 1083=", "text 1084=", "text 1085=", "text 1087=", "text 1086="};
+    "text IpStatusField=", "text MacAddressField=", "text IpAddressField=",
+    "text FirmwareVersionField=", "text DescriptionField=",
+    "text IpAddressEntry=", "text SubnetMaskEntry=", "text GatewayEntry=",
+    "text SecondaryDnsEntry=", "text PrimaryDnsEntry="};
 
-class RefreshListTest : public ::testing::Test {
- protected:
-  testing::FakeSocketLayer sockets;
-  testing::FakeWindow window;
-  DeviceList devices{window};
-  ToolContext tool{sockets, window, devices};
-};
+class RefreshListTest : public ::testing::Test, protected testing::FakeTool {};
 
 TEST_F(RefreshListTest, clearDeviceFieldsTouchesOnlyTheTenFieldsInItsOrder) {
   window.protocolChoice = 1;
@@ -42,8 +37,9 @@ TEST_F(RefreshListTest, clearDeviceFieldsTouchesOnlyTheTenFieldsInItsOrder) {
 TEST_F(RefreshListTest, enableAddressFieldsSwitchesTheFiveEntries) {
   EnableAddressFields(window, false);
 
-  EXPECT_THAT(window.log, ElementsAre("enable 1083 off", "enable 1084 off", "enable 1085 off",
-                                      "enable 1086 off", "enable 1087 off"));
+  EXPECT_THAT(window.log, ElementsAre("enable IpAddressEntry off", "enable SubnetMaskEntry off",
+                                      "enable GatewayEntry off", "enable PrimaryDnsEntry off",
+                                      "enable SecondaryDnsEntry off"));
 }
 
 TEST_F(RefreshListTest, disablesButtonsClearsDiscoversThenEnablesRefreshAlone) {
@@ -54,10 +50,10 @@ TEST_F(RefreshListTest, disablesButtonsClearsDiscoversThenEnablesRefreshAlone) {
 
   RefreshList(tool);
 
-  std::vector<std::string> expected{"enable 1005 off", "enable 1006 off", "enable 1007 off",
-                                    "delete 0", "delete 0"};
+  std::vector<std::string> expected{"enable RefreshListButton off", "enable AccessViaWebButton off",
+                                    "enable ApplyButton off", "delete 0", "delete 0"};
   expected.insert(expected.end(), kClearedFields.begin(), kClearedFields.end());
-  expected.insert(expected.end(), {"append Fresh", "repaint", "enable 1005 on"});
+  expected.insert(expected.end(), {"append Fresh", "repaint", "enable RefreshListButton on"});
   EXPECT_EQ(window.log, expected);
   EXPECT_FALSE(window.enabled(ControlId::AccessViaWebButton));
   EXPECT_FALSE(window.enabled(ControlId::ApplyButton));
@@ -69,7 +65,7 @@ TEST_F(RefreshListTest, enablesRefreshAgainWhenDiscoveryFailed) {
   RefreshList(tool);
 
   EXPECT_THAT(window.messages, ElementsAre("Network communication failed with error 10091\n"));
-  EXPECT_EQ(window.log.back(), "enable 1005 on");
+  EXPECT_EQ(window.log.back(), "enable RefreshListButton on");
 }
 
 }  // namespace

@@ -8,8 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "inventory/discovery_reply.h"
-#include "tests/fakes/fake_socket_layer.h"
-#include "tests/fakes/fake_window.h"
+#include "tests/fakes/fake_tool.h"
 #include "tests/fakes/scripted_devices.h"
 
 namespace veltrane {
@@ -25,16 +24,11 @@ const LocalInterface kLoopback{.index = 1, .name = "lo", .address = 0x7F000001,
 const LocalInterface kLan{.index = 2, .name = "eth0", .address = 0xC0A80105,
                           .netmask = 0xFFFFFF00, .up = true, .broadcasts = true};
 
-class SelectedDeviceSettingsTest : public ::testing::Test {
+class SelectedDeviceSettingsTest : public ::testing::Test, protected testing::FakeTool {
  protected:
   void Add(const MacAddress& mac, std::string_view ip) {
     devices.AddDevice(ReadDiscoveryReply(testing::Announcement(mac, "NAS", ip)));
   }
-
-  testing::FakeSocketLayer sockets;
-  testing::FakeWindow window;
-  DeviceList devices{window};
-  ToolContext tool{sockets, window, devices};
 };
 
 TEST_F(SelectedDeviceSettingsTest, nothingWithoutASelectedDevice) {

@@ -16,13 +16,6 @@
 namespace veltrane::e2e {
 namespace {
 
-void ExpectSameDatagrams(const std::vector<Bytes>& actual, const std::vector<Bytes>& expected) {
-  ASSERT_EQ(actual.size(), expected.size());
-  for (std::size_t i = 0; i < actual.size(); ++i) {
-    EXPECT_TRUE(SameBytes(actual[i], expected[i])) << "datagram " << i;
-  }
-}
-
 Bytes With(Bytes datagram, std::size_t offset, const Bytes& bytes) {
   std::copy(bytes.begin(), bytes.end(), datagram.begin() + static_cast<std::ptrdiff_t>(offset));
   return datagram;

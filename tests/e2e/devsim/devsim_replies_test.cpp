@@ -15,13 +15,6 @@
 namespace veltrane::e2e {
 namespace {
 
-void ExpectSameDatagrams(const std::vector<Bytes>& actual, const std::vector<Bytes>& expected) {
-  ASSERT_EQ(actual.size(), expected.size());
-  for (std::size_t i = 0; i < actual.size(); ++i) {
-    EXPECT_TRUE(SameBytes(actual[i], expected[i])) << "datagram " << i;
-  }
-}
-
 struct ReplyCase {
   std::string name;
   Bytes request;

@@ -29,4 +29,13 @@ inline ::testing::AssertionResult SameBytes(const std::vector<std::uint8_t>& act
   return ::testing::AssertionFailure() << differences.str();
 }
 
+// As many datagrams as expected, each the same bytes as its counterpart.
+inline void ExpectSameDatagrams(const std::vector<std::vector<std::uint8_t>>& actual,
+                                const std::vector<std::vector<std::uint8_t>>& expected) {
+  ASSERT_EQ(actual.size(), expected.size());
+  for (std::size_t i = 0; i < actual.size(); ++i) {
+    EXPECT_TRUE(SameBytes(actual[i], expected[i])) << "datagram " << i;
+  }
+}
+
 }  // namespace veltrane::e2e

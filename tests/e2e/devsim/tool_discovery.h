@@ -11,18 +11,15 @@
 
 #include "inventory/discovery.h"
 #include "protocol/posix_socket_layer.h"
-#include "tests/fakes/fake_window.h"
+#include "tests/fakes/fake_tool.h"
 #include "tools/devsim/harness/devsim_log.h"
 #include "tools/devsim/harness/devsim_process.h"
 
 namespace veltrane::e2e {
 
-class ToolDiscovery : public ::testing::Test {
+class ToolDiscovery : public ::testing::Test, protected testing::FakeToolOn<PosixSocketLayer> {
  protected:
-  void Discover() {
-    ToolContext tool{sockets, window, devices};
-    DiscoverDevices(tool);
-  }
+  void Discover() { DiscoverDevices(tool); }
 
   // The simulator heard one request: 12 zero bytes, sent to the limited broadcast address.
   static void ExpectOneBroadcastDiscovery(const DevsimProcess& devsim) {
@@ -33,10 +30,6 @@ class ToolDiscovery : public ::testing::Test {
     EXPECT_EQ(logged->to, "255.255.255.255");
     EXPECT_EQ(logged->bytes, std::vector<std::uint8_t>(12, 0));
   }
-
-  PosixSocketLayer sockets;
-  testing::FakeWindow window;
-  DeviceList devices{window};
 };
 
 }  // namespace veltrane::e2e

@@ -18,7 +18,7 @@
 #include "tools/devsim/harness/devsim_process.h"
 #include "tests/e2e/robustness/fast_forward_socket_layer.h"
 #include "tests/e2e/robustness/resources.h"
-#include "tests/fakes/fake_window.h"
+#include "tests/fakes/fake_tool.h"
 
 namespace veltrane::robustness {
 namespace {
@@ -64,27 +64,25 @@ class ResourceHygiene : public ::testing::TestWithParam<Run> {
   // Runs the operation `count` times, each seeing exactly the two devices and no message.
   void RunOperation(int count) {
     for (int i = 0; i < count && !HasFatalFailure(); ++i) {
-      GetParam().operation(tool);
-      ASSERT_THAT(window.rows, ElementsAre("Subject", "Sound")) << "run " << i;
-      ASSERT_THAT(window.messages, IsEmpty()) << "run " << i;
-      for (const auto& [field, text] : GetParam().shown) ASSERT_EQ(window.text(field), text);
-      window.log.clear();  // the fake's own record of calls, not the tool's
+      GetParam().operation(app.tool);
+      ASSERT_THAT(app.window.rows, ElementsAre("Subject", "Sound")) << "run " << i;
+      ASSERT_THAT(app.window.messages, IsEmpty()) << "run " << i;
+      for (const auto& [field, text] : GetParam().shown) ASSERT_EQ(app.window.text(field), text);
+      app.window.log.clear();  // the fake's own record of calls, not the tool's
     }
   }
 
   e2e::DevsimProcess devsim{kDevices};
   PosixSocketLayer posix;
   FastForwardSocketLayer sockets{posix, kRealPause};
-  testing::FakeWindow window;
-  DeviceList devices{window};
-  ToolContext tool{sockets, window, devices};
+  testing::FakeToolOn<FastForwardSocketLayer&> app{sockets};
 };
 
 TEST_P(ResourceHygiene, shouldLeaveNoDescriptorOpenAndTheHeapWhereItWas) {
   // The subject is listed and selected for the details queries.
-  devices.ClearDevices();
-  DiscoverDevices(tool);
-  window.SelectDeviceRow(0);
+  app.devices.ClearDevices();
+  DiscoverDevices(app.tool);
+  app.window.SelectDeviceRow(0);
   ASSERT_NO_FATAL_FAILURE(RunOperation(kWarmUpRuns));
   const Figures before = Measure();
   const auto started = std::chrono::steady_clock::now();

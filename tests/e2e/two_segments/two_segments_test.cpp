@@ -14,7 +14,7 @@
 #include "inventory/network_update.h"
 #include "protocol/forwarding_socket_layer.h"
 #include "protocol/posix_socket_layer.h"
-#include "tests/fakes/fake_window.h"
+#include "tests/fakes/fake_tool.h"
 #include "tools/devsim/harness/devsim_log.h"
 
 namespace veltrane {
@@ -62,17 +62,14 @@ int RowOf(const testing::FakeWindow& window, const std::string& name) {
   return row == window.rows.end() ? -1 : static_cast<int>(row - window.rows.begin());
 }
 
-TEST(TwoSegments, everyRequestReachesBothSegmentsExactlyOnce) {
+class TwoSegments : public ::testing::Test, protected testing::FakeToolOn<RecordingSockets> {};
+
+TEST_F(TwoSegments, everyRequestReachesBothSegmentsExactlyOnce) {
   const char* logs = std::getenv("VELTRANE_SEGMENT_LOGS");
   ASSERT_NE(logs, nullptr) << "run through two_segments.sh";
   const std::string paths(logs);
   const std::string logA = paths.substr(0, paths.find(':'));
   const std::string logB = paths.substr(paths.find(':') + 1);
-
-  RecordingSockets sockets;
-  testing::FakeWindow window;
-  DeviceList devices(window);
-  ToolContext tool{sockets, window, devices};
 
   DiscoverDevices(tool);
   ASSERT_THAT(window.rows, UnorderedElementsAre("Segment-A-NAS", "Segment-B-NAS"));
