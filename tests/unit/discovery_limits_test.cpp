@@ -6,8 +6,7 @@
 #include "inventory/discovery.h"
 #include "inventory/refresh_list.h"
 #include "tests/fakes/datagram_bytes.h"
-#include "tests/fakes/fake_socket_layer.h"
-#include "tests/fakes/fake_window.h"
+#include "tests/fakes/fake_tool.h"
 
 namespace veltrane {
 namespace {
@@ -29,13 +28,7 @@ DiscoveryLimits AtLeast(std::size_t count, std::chrono::milliseconds listening =
   return {listening, [count](const DeviceList& found) { return found.size() >= count; }};
 }
 
-class DiscoveryLimitsTest : public ::testing::Test {
- protected:
-  testing::FakeSocketLayer sockets;
-  testing::FakeWindow window;
-  DeviceList devices{window};
-  ToolContext tool{sockets, window, devices};
-};
+class DiscoveryLimitsTest : public ::testing::Test, protected testing::FakeTool {};
 
 TEST_F(DiscoveryLimitsTest, listensForAnyTimeGivenInMillisecondsNotWholePauses) {
   struct Case { std::chrono::milliseconds listening; int pauses; };
@@ -90,7 +83,7 @@ TEST_F(DiscoveryLimitsTest, refreshListPassesTheLimitsOnAndEnablesRefreshAfterwa
 
   EXPECT_THAT(window.rows, ElementsAre("Alpha"));
   EXPECT_EQ(sockets.elapsed(), 50ms);
-  EXPECT_EQ(window.log.back(), "enable 1005 on");
+  EXPECT_EQ(window.log.back(), "enable RefreshListButton on");
 }
 
 }  // namespace
