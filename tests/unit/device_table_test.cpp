@@ -73,6 +73,7 @@ TEST(DeviceTable, rowsShowTheDevicesTextsAsTheWindowDoes) {
 }
 
 struct MacCase {
+  const char* name;
   const char* text;
   std::optional<MacAddress> mac;
 };
@@ -84,13 +85,17 @@ TEST_P(ParseMacTest, readsColonsOrDashesInEitherCase) {
 }
 
 constexpr MacAddress kMac{0x02, 0x4E, 0x56, 0x00, 0x10, 0xAB};
-INSTANTIATE_TEST_SUITE_P(Cases, ParseMacTest,
-                         ::testing::Values(MacCase{"02:4e:56:00:10:ab", kMac}, MacCase{"02-4E-56-00-10-AB", kMac},
-                                           MacCase{"02:4E:56:00:10:aB", kMac}, MacCase{"02:4e:56:00:10", std::nullopt},
-                                           MacCase{"02:4e-56:00:10:ab", std::nullopt},
-                                           MacCase{"02:4e:56:00:10:ag", std::nullopt},
-                                           MacCase{"024e:56:00:10:ab:", std::nullopt},
-                                           MacCase{"+2:4e:56:00:10:ab", std::nullopt}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ParseMacTest,
+    ::testing::Values(MacCase{"colonsLowerCase", "02:4e:56:00:10:ab", kMac},
+                      MacCase{"dashesUpperCase", "02-4E-56-00-10-AB", kMac},
+                      MacCase{"mixedCase", "02:4E:56:00:10:aB", kMac},
+                      MacCase{"fiveOctets", "02:4e:56:00:10", std::nullopt},
+                      MacCase{"mixedSeparators", "02:4e-56:00:10:ab", std::nullopt},
+                      MacCase{"notHexadecimal", "02:4e:56:00:10:ag", std::nullopt},
+                      MacCase{"separatorsMisplaced", "024e:56:00:10:ab:", std::nullopt},
+                      MacCase{"signBeforeAnOctet", "+2:4e:56:00:10:ab", std::nullopt}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace veltrane
