@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "inventory/discovery.h"
 
-#include "inventory/discovery_reply.h"
+#include "inventory/listed_replies.h"
 #include "protocol/device_exchange.h"
 
 namespace veltrane {
@@ -33,8 +33,9 @@ void DiscoverDevices(ToolContext& tool) {
   }
   exchange.AllowBroadcast();
   exchange.Send(Request(CMD_DISCOVER, MacAddress{}));
-  exchange.Collect(kShortWait, [&](DeviceExchange::Datagram datagram) {
-    if (auto record = ReadDiscoveryReply(datagram)) tool.devices.AddDevice(std::move(record));
+  ListedReplies replies(tool.devices);
+  exchange.Collect(kShortWait, [&](DeviceExchange::Datagram datagram, unsigned interfaceIndex) {
+    replies.Take(datagram, interfaceIndex);
   });
   exchange.Close();
 }

@@ -35,10 +35,11 @@ void OnApply(ToolContext& tool) {
   if (record == nullptr) return;
   // The record goes with the refresh; the MAC address finds the device again afterwards.
   const MacAddress mac = record->mac;
+  const unsigned via = tool.devices.SelectedInterface();
 
   DeviceExchange exchange(tool.sockets, tool.window);
   if (!exchange.Open(kSocketVersion11)) return;
-  exchange.Send(Request(CMD_SET_NETWORK_INFO, mac, ReadSettingsPanel(tool.window)));
+  exchange.Send(Request(CMD_SET_NETWORK_INFO, mac, ReadSettingsPanel(tool.window)), via);
   const auto reply = exchange.Await({CMD_SET_NETWORK_INFO, mac, HEADER_SIZE}, kLongWait);
   if (!reply) {
     tool.window.ShowMessage("Time out:Set network info!");
