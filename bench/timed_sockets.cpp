@@ -8,6 +8,7 @@ bool TimedSockets::SendTo(veltrane::SocketHandle socket, std::span<const std::ui
   const bool sent = ForwardingSocketLayer::SendTo(socket, datagram, destination, interfaceIndex);
   sentAt = Now();
   cpuAtSend = CpuTime();
+  heapAtSend = HeapInUse();
   return sent;
 }
 
@@ -24,11 +25,13 @@ void TimedSockets::CloseSocket(veltrane::SocketHandle socket) {
   ForwardingSocketLayer::CloseSocket(socket);
   closedAt = Now();
   cpuAtClose = CpuTime();
+  heapAtClose = HeapInUse();
 }
 
 void TimedSockets::Reset() {
   sentAt = lastHandledAt = closedAt = {};
   cpuAtSend = cpuAtClose = {};
+  heapAtSend = heapAtClose = 0;
   datagrams = 0;
   lastWasDatagram_ = false;
 }

@@ -3,11 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <span>
-#include <string>
-#include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "inventory/device_list.h"
@@ -28,14 +24,32 @@ class ListedReplies {
   void Take(std::span<const std::uint8_t> datagram, unsigned interfaceIndex);
 
  private:
-  struct BytesHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view bytes) const { return std::hash<std::string_view>{}(bytes); }
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+  // One listed reply: its row, the hash of its bytes and where they are kept, and the next
+  // listed reply with the same hash.
+  struct Listed {
+    std::size_t row;
+    std::size_t hash;
+    std::size_t offset;
+    std::size_t length;
+    std::size_t sameHash = kNone;
   };
 
+  std::span<const std::uint8_t> BytesOf(const Listed& listed) const {
+    return std::span(bytes_).subspan(listed.offset, listed.length);
+  }
+  // The slot of the first listed reply with this hash, or the empty slot where it goes.
+  std::size_t& SlotOf(std::size_t hash);
+  void Grow();
+
   DeviceList& devices_;
-  // The rows each reply made, by its bytes, so a repeat is found at once among thousands.
-  std::unordered_map<std::string, std::vector<std::size_t>, BytesHash, std::equal_to<>> rows_;
+  // The replies' bytes back to back, and an open-addressed table of the first reply of each
+  // hash: a reply costs no allocation of its own, which a burst of thousands would feel.
+  std::vector<std::uint8_t> bytes_;
+  std::vector<Listed> listed_;
+  std::vector<std::size_t> slots_;  // indexes into listed_, kNone where empty
+  std::size_t hashes_ = 0;          // slots in use
 };
 
 }  // namespace veltrane
