@@ -86,8 +86,8 @@ bool PosixSocketLayer::BindAndListen(SocketHandle socket, std::uint16_t port, in
 
 bool PosixSocketLayer::SendTo(SocketHandle socket, std::span<const std::uint8_t> datagram,
                               Ipv4Endpoint destination, unsigned interfaceIndex) {
-  sentFrom_ = Interfaces();
   if (interfaceIndex != kNoInterface) return SendVia(socket, datagram, destination, interfaceIndex);
+  sentFrom_ = Interfaces();
   // A limited broadcast leaves through one interface only, the routing table's choice, and
   // fails when there is no default route. Send it out on every segment instead.
   if (destination.address == BROADCAST_ADDRESS) {

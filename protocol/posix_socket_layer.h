@@ -47,7 +47,8 @@ class PosixSocketLayer final : public SocketLayer {
   int receiveBufferBytes_;
   int lastError_ = 0;
   std::map<SocketHandle, ReceiveQueue> queues_;
-  // The interfaces as they were at the latest send, whose addresses the answers come back to.
+  // The interfaces as they were at the latest send on every interface, whose addresses the
+  // answers come back to (a send through one interface goes out from one of them).
   std::vector<LocalInterface> sentFrom_;
 };
 
