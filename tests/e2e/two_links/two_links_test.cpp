@@ -19,6 +19,7 @@
 #include "protocol/forwarding_socket_layer.h"
 #include "protocol/posix_socket_layer.h"
 #include "tests/e2e/devsim/devsim_log.h"
+#include "tests/fakes/datagram_bytes.h"
 #include "tests/fakes/fake_window.h"
 
 namespace veltrane {
@@ -81,6 +82,15 @@ const Bytes kDiscover(12, 0);
 // Requests for the device 02:00:00:00:0c:02, written out from the header's layout.
 const Bytes kSystemInfo{0x10, 0, 0, 0, 0, 0, 0x02, 0x00, 0x00, 0x00, 0x0C, 0x02};
 const Bytes kNetworkInfo{0x12, 0, 0, 0, 0, 0, 0x02, 0x00, 0x00, 0x00, 0x0C, 0x02};
+// Its settings as shown, with the gateway edited: 88 bytes.
+const Bytes kUpdate = testing::DatagramBytes(88)
+                          .At(0, {0x13, 0x00, 0x00, 0x00, 0x4C, 0x00})
+                          .At(6, {0x02, 0x00, 0x00, 0x00, 0x0C, 0x02})
+                          .At(12, {0x00})  // static
+                          .At(13, "10.9.0.11")
+                          .At(28, "255.255.255.0")
+                          .At(43, "10.9.0.1")
+                          .At(58, "10.9.0.254");
 
 TEST(TwoLinks, eachDeviceIsListedOnceAndEachRequestReachesItOnce) {
   const char* logPath = std::getenv("VELTRANE_LAN_LOG");
@@ -126,15 +136,12 @@ TEST(TwoLinks, eachDeviceIsListedOnceAndEachRequestReachesItOnce) {
   EXPECT_NE(via, kNoInterface);
   EXPECT_NE(reselectedVia, kNoInterface);
 
-  const Bytes& update = sockets.sent[3].bytes;
-  const std::vector<Bytes> expected{kDiscover, kDiscover, kSystemInfo, kNetworkInfo, update,
+  const std::vector<Bytes> expected{kDiscover, kDiscover, kSystemInfo, kNetworkInfo, kUpdate,
                                     kDiscover, kDiscover, kSystemInfo, kNetworkInfo};
   const auto logged = Logged(logPath, expected.size());
   std::vector<Bytes> loggedBytes;
   for (const auto& datagram : logged) loggedBytes.push_back(datagram.bytes);
   EXPECT_EQ(loggedBytes, expected);
-  ASSERT_EQ(update.size(), 88u);
-  EXPECT_EQ(update[0], 0x13);
 
   // The two discoveries of a refresh come from the two links' addresses, and the requests
   // for the device from the address of the link they went out on.
