@@ -53,8 +53,12 @@ Figures MeasureDiscoveryScale() {
       CDeviceToolDlg window(waiting);  // its first discovery runs hidden
       const double heapPerDevice =
           (static_cast<double>(HeapInUse() - heapBefore) - static_cast<double>(emptyWindow)) / n;
-      window.show();
       auto* list = window.findChild<QListWidget*>("deviceList");
+      // From the send, the list still empty, to the close, the list full and the collection's
+      // table of the replies heard still held; hidden, so no first paint falls in between.
+      const double heapAtClosePerDevice =
+          (static_cast<double>(timed.heapAtClose) - static_cast<double>(timed.heapAtSend)) / std::max(1, list->count());
+      window.show();
       auto* refresh = window.findChild<QPushButton*>("refreshListButton");
 
       // A discovery of the shown window, as the user's "Refresh list" runs it.
@@ -68,6 +72,7 @@ Figures MeasureDiscoveryScale() {
       figures.push_back({label + "total (ms)", Format("%.0f", Millis(timed.closedAt - timed.sentAt)), "<= 2200"});
       figures.push_back({label + "CPU per listed reply (us)", Format("%.1f", duration<double, std::micro>(cpu).count() / std::max(1, list->count())), "< 20"});
       figures.push_back({label + "heap per listed device (B)", Format("%.0f", heapPerDevice), "< 1024"});
+      figures.push_back({label + "heap per listed device at the close (B)", Format("%.0f", heapAtClosePerDevice), "< 1024"});
       figures.push_back({label + "peak resident (MiB)", Format("%.1f", static_cast<double>(PeakResidentKiB()) / 1024.0), ""});
     }
   }

@@ -5,8 +5,8 @@
 
 // Notes when things happen on the way to the real layer: the last request sent, the end of
 // the handling of the last datagram received (the next receive begins after it), and the
-// closing of the datagram socket that carried them; and the process's CPU time at the send
-// and at the close.
+// closing of the datagram socket that carried them; and the process's CPU time and heap in
+// use at the send and at the close.
 class TimedSockets final : public veltrane::ForwardingSocketLayer {
  public:
   using ForwardingSocketLayer::ForwardingSocketLayer;
@@ -16,14 +16,16 @@ class TimedSockets final : public veltrane::ForwardingSocketLayer {
   veltrane::MonotonicTime closedAt{};
   std::chrono::microseconds cpuAtSend{};
   std::chrono::microseconds cpuAtClose{};
+  std::size_t heapAtSend = 0;
+  std::size_t heapAtClose = 0;
   std::size_t datagrams = 0;
 
   void Reset();
 
   bool SendTo(veltrane::SocketHandle socket, std::span<const std::uint8_t> datagram,
-              veltrane::Ipv4Endpoint destination) override;
-  std::optional<std::size_t> Receive(veltrane::SocketHandle socket,
-                                     std::span<std::uint8_t> buffer) override;
+              veltrane::Ipv4Endpoint destination, unsigned interfaceIndex) override;
+  std::optional<veltrane::Received> Receive(veltrane::SocketHandle socket,
+                                            std::span<std::uint8_t> buffer) override;
   void CloseSocket(veltrane::SocketHandle socket) override;
 
  private:

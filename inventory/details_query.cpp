@@ -14,11 +14,11 @@ namespace veltrane {
 
 namespace {
 
-// Sends one request over the exchange and stores that device's reply to it.
+// Sends one request over the exchange, through `via`, and stores that device's reply to it.
 template <typename Layout>
-bool Fetch(DeviceExchange& exchange, DeviceRecord& record, std::uint16_t command,
+bool Fetch(DeviceExchange& exchange, DeviceRecord& record, unsigned via, std::uint16_t command,
            const Layout& reply) {
-  exchange.Send(Request(command, record.mac));
+  exchange.Send(Request(command, record.mac), via);
   const auto datagram = exchange.Await({command, record.mac, reply.length()}, kShortWait);
   if (datagram) reply.CopyInto(*datagram, record);
   return datagram.has_value();
@@ -63,10 +63,11 @@ void QueryDeviceDetails(ToolContext& tool) {
   DeviceExchange exchange(tool.sockets, tool.window);
   if (!exchange.Open(kSocketVersion11)) return;
 
+  const unsigned via = tool.devices.SelectedInterface();
   const char* timeOut =
-      !Fetch(exchange, *record, CMD_GET_SYSTEM_INFO, kSystemInfoReply)    ? "Time out:get system info!"
-      : !Fetch(exchange, *record, CMD_GET_NETWORK_INFO, kNetworkInfoReply) ? "Time out:get network info!"
-                                                                          : nullptr;
+      !Fetch(exchange, *record, via, CMD_GET_SYSTEM_INFO, kSystemInfoReply)    ? "Time out:get system info!"
+      : !Fetch(exchange, *record, via, CMD_GET_NETWORK_INFO, kNetworkInfoReply) ? "Time out:get network info!"
+                                                                               : nullptr;
   if (timeOut != nullptr) {
     tool.window.ShowMessage(timeOut);
     exchange.Close();

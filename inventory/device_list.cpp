@@ -9,11 +9,18 @@ namespace veltrane {
 
 DeviceList::DeviceList(WindowOps& window) : window_(window) {}
 
-void DeviceList::AddDevice(std::unique_ptr<DeviceRecord> record) {
+void DeviceList::AddDevice(std::unique_ptr<DeviceRecord> record, unsigned interfaceIndex) {
   window_.AppendDeviceRow(DisplayText(record->name));
   records_.push_back(std::move(record));
   heardOn_.emplace_back();
+  NoteHeardOn(records_.size() - 1, interfaceIndex);
   window_.RepaintNow();
+}
+
+void DeviceList::NoteHeardOn(std::size_t index, unsigned interfaceIndex) {
+  std::vector<unsigned>& heard = heardOn_[index];
+  const bool known = std::find(heard.begin(), heard.end(), interfaceIndex) != heard.end();
+  if (interfaceIndex != kNoInterface && !known) heard.push_back(interfaceIndex);
 }
 
 void DeviceList::ClearDevices() {
@@ -25,10 +32,20 @@ void DeviceList::ClearDevices() {
   heardOn_.clear();
 }
 
-DeviceRecord* DeviceList::SelectedRecord() {
+std::optional<std::size_t> DeviceList::SelectedIndex() const {
   const int row = window_.SelectedDeviceRow();
-  if (row < 0 || static_cast<std::size_t>(row) >= records_.size()) return nullptr;
-  return records_[static_cast<std::size_t>(row)].get();
+  if (row < 0 || static_cast<std::size_t>(row) >= records_.size()) return std::nullopt;
+  return static_cast<std::size_t>(row);
+}
+
+DeviceRecord* DeviceList::SelectedRecord() {
+  const auto index = SelectedIndex();
+  return index ? records_[*index].get() : nullptr;
+}
+
+unsigned DeviceList::SelectedInterface() const {
+  const auto index = SelectedIndex();
+  return index && !heardOn_[*index].empty() ? heardOn_[*index].front() : kNoInterface;
 }
 
 std::optional<std::size_t> DeviceList::FindDeviceByMac(const MacAddress& mac) const {

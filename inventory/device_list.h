@@ -9,6 +9,7 @@
 
 #include "inventory/device_record.h"
 #include "inventory/window_ops.h"
+#include "protocol/socket_layer.h"
 
 namespace veltrane {
 
@@ -18,13 +19,19 @@ class DeviceList {
  public:
   explicit DeviceList(WindowOps& window);
 
-  // Appends the record and a row showing its name as it is now, then repaints at once.
-  void AddDevice(std::unique_ptr<DeviceRecord> record);
+  // Appends the record, heard on `interfaceIndex`, and a row showing its name as it is now,
+  // then repaints at once.
+  void AddDevice(std::unique_ptr<DeviceRecord> record, unsigned interfaceIndex = kNoInterface);
+  // Notes that the device at `index` was heard on one more interface.
+  void NoteHeardOn(std::size_t index, unsigned interfaceIndex);
   // Removes every row (always row 0, once per record) and every record.
   void ClearDevices();
 
   // The record of the selected row, or nullptr when no row is selected.
   DeviceRecord* SelectedRecord();
+  // The interface to ask the selected device on, the first it was heard on; kNoInterface
+  // when no row is selected or none is known.
+  unsigned SelectedInterface() const;
   // The lowest index whose record has this MAC address.
   std::optional<std::size_t> FindDeviceByMac(const MacAddress& mac) const;
 
@@ -34,6 +41,8 @@ class DeviceList {
   std::span<const unsigned> HeardOn(std::size_t index) const { return heardOn_[index]; }
 
  private:
+  std::optional<std::size_t> SelectedIndex() const;
+
   WindowOps& window_;
   std::vector<std::unique_ptr<DeviceRecord>> records_;
   // Where each device was heard is the tool's knowledge, not the device's: kept beside the

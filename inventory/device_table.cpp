@@ -86,16 +86,20 @@ std::vector<DeviceRow> DeviceRows(const DeviceList& devices,
                                   const std::vector<LocalInterface>& interfaces) {
   std::vector<DeviceRow> rows;
   rows.reserve(devices.size());
-  for (std::size_t i = 0; i < devices.size(); ++i) {
-    const DeviceRecord& record = devices[i];
-    DeviceRow& row = rows.emplace_back();
-    row.name = DisplayText(record.name);
-    row.ip = DisplayText(record.ipAddress);
-    row.mac = MacText(record.mac);
-    row.webUrl = WebPageAddress(record).value_or("");
-    for (const unsigned index : devices.HeardOn(i)) row.interfaces.push_back(NameOf(index, interfaces));
-  }
+  for (std::size_t i = 0; i < devices.size(); ++i) rows.push_back(DeviceRowAt(devices, i, interfaces));
   return rows;
+}
+
+DeviceRow DeviceRowAt(const DeviceList& devices, std::size_t index,
+                      const std::vector<LocalInterface>& interfaces) {
+  const DeviceRecord& record = devices[index];
+  DeviceRow row;
+  row.name = DisplayText(record.name);
+  row.ip = DisplayText(record.ipAddress);
+  row.mac = MacText(record.mac);
+  row.webUrl = WebPageAddress(record).value_or("");
+  for (const unsigned heardOn : devices.HeardOn(index)) row.interfaces.push_back(NameOf(heardOn, interfaces));
+  return row;
 }
 
 std::string JoinedInterfaces(const std::vector<std::string>& names) { return Joined(names, ", "); }

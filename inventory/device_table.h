@@ -22,6 +22,9 @@ struct DeviceRow {
 // Every listed device in list order; `interfaces` names the indexes the list holds.
 std::vector<DeviceRow> DeviceRows(const DeviceList& devices,
                                   const std::vector<LocalInterface>& interfaces);
+// The listed device at `index` alone.
+DeviceRow DeviceRowAt(const DeviceList& devices, std::size_t index,
+                      const std::vector<LocalInterface>& interfaces);
 
 // Interface names joined for one cell or one sentence: "eth0, wlan0".
 std::string JoinedInterfaces(const std::vector<std::string>& names);

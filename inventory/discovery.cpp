@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "inventory/discovery.h"
 
-#include "inventory/discovery_reply.h"
+#include "inventory/listed_replies.h"
 #include "protocol/device_exchange.h"
 
 namespace veltrane {
@@ -33,10 +33,11 @@ void DiscoverDevices(ToolContext& tool, const DiscoveryLimits& limits) {
   }
   exchange.AllowBroadcast();
   exchange.Send(Request(CMD_DISCOVER, MacAddress{}));
+  ListedReplies replies(tool.devices);
   exchange.Collect(
       {limits.listening, kDiscoveryWait.pause},
-      [&](DeviceExchange::Datagram datagram) {
-        if (auto record = ReadDiscoveryReply(datagram)) tool.devices.AddDevice(std::move(record));
+      [&](DeviceExchange::Datagram datagram, unsigned interfaceIndex) {
+        replies.Take(datagram, interfaceIndex);
       },
       [&] { return limits.enough && limits.enough(tool.devices); });
   exchange.Close();

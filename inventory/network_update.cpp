@@ -45,11 +45,13 @@ void OnApply(ToolContext& tool) {
   if (!findings.empty() && !tool.window.ConfirmSettings(findings)) return;
   // The record goes with the refresh; the MAC address finds the device again afterwards.
   const MacAddress mac = settings->surroundings.device.mac;
+  const unsigned via = tool.devices.SelectedInterface();
 
   DeviceExchange exchange(tool.sockets, tool.window);
   if (!exchange.Open(kSocketVersion11)) return;
   exchange.Send(Request(CMD_SET_NETWORK_INFO, mac,
-                        SettingsPayload(settings->proposed, settings->surroundings.device)));
+                        SettingsPayload(settings->proposed, settings->surroundings.device)),
+                via);
   const auto reply = exchange.Await({CMD_SET_NETWORK_INFO, mac, HEADER_SIZE}, kLongWait);
   if (!reply) {
     tool.window.ShowMessage("Time out:Set network info!");

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace veltrane {
 
@@ -58,43 +59,57 @@ void DeviceExchange::AllowBroadcast() {
   destination_ = {BROADCAST_ADDRESS, DEVICE_PORT};
 }
 
-void DeviceExchange::Send(const Request& request) {
-  sockets_.SendTo(socket_, request.bytes(), destination_);
+void DeviceExchange::Send(const Request& request, unsigned interfaceIndex) {
+  // One network reached over several links would get a broadcast once per link. A request
+  // for one device goes out once, on the link it was heard on; on every link only when that
+  // one is gone or refuses the datagram (which then did not go out).
+  const bool sentThere = interfaceIndex != kNoInterface && InterfacePresent(interfaceIndex) &&
+                         sockets_.SendTo(socket_, request.bytes(), destination_, interfaceIndex);
+  if (!sentThere) sockets_.SendTo(socket_, request.bytes(), destination_, kNoInterface);
   sentAt_ = sockets_.Now();
 }
 
+bool DeviceExchange::InterfacePresent(unsigned interfaceIndex) {
+  const std::vector<LocalInterface> interfaces = sockets_.Interfaces();
+  return std::any_of(interfaces.begin(), interfaces.end(),
+                     [&](const LocalInterface& i) { return i.index == interfaceIndex; });
+}
+
 DeviceExchange::Polled DeviceExchange::Poll() {
-  const auto length = sockets_.Receive(socket_, receiveBuffer_);
-  if (!length) return {};
-  if (*length > receiveBuffer_.size()) return {.found = true, .datagram = std::nullopt};
-  return {.found = true, .datagram = Datagram(receiveBuffer_.data(), *length)};
+  const auto received = sockets_.Receive(socket_, receiveBuffer_);
+  if (!received) return {};
+  if (received->length > receiveBuffer_.size()) return {.found = true, .datagram = std::nullopt};
+  return {.found = true,
+          .datagram = Datagram(receiveBuffer_.data(), received->length),
+          .interfaceIndex = received->interfaceIndex};
 }
 
 std::optional<DeviceExchange::Datagram> DeviceExchange::Await(const AwaitedReply& awaited,
                                                               WaitLimits limits) {
   std::optional<Datagram> reply;
-  PollUntil({limits.span(), limits.pause}, [&](Datagram datagram) {
+  PollUntil({limits.span(), limits.pause}, [&](Datagram datagram, unsigned) {
     if (awaited.MatchedBy(datagram)) reply = datagram;
     return reply.has_value();
   });
   return reply;
 }
 
-void DeviceExchange::Collect(Listening listening, const std::function<void(Datagram)>& handle,
+void DeviceExchange::Collect(Listening listening, const Handler& handle,
                              const std::function<bool()>& enough) {
-  PollUntil(listening, [&](Datagram datagram) {
-    handle(datagram);
+  PollUntil(listening, [&](Datagram datagram, unsigned interfaceIndex) {
+    handle(datagram, interfaceIndex);
     return enough();
   });
 }
 
-bool DeviceExchange::PollUntil(Listening listening, const std::function<bool(Datagram)>& take) {
+bool DeviceExchange::PollUntil(Listening listening,
+                               const std::function<bool(Datagram, unsigned)>& take) {
   const MonotonicTime deadline = sentAt_ + listening.span;
   // Each round either takes a datagram from the queue or pauses; the deadline is checked
   // after every round, so neither silence nor a flood can hold the wait past it.
   for (;;) {
     const Polled polled = Poll();
-    if (polled.datagram && take(*polled.datagram)) return true;
+    if (polled.datagram && take(*polled.datagram, polled.interfaceIndex)) return true;
     const MonotonicTime now = sockets_.Now();
     if (now >= deadline) return false;
     // Only an empty receive pauses. Behind a datagram, one dropped for its size included,

@@ -70,29 +70,34 @@ class DeviceExchange {
   // request at the broadcast address.
   void AllowBroadcast();
 
-  // Sends once; a failure is not reported and shows as a time-out of the wait that follows.
-  void Send(const Request& request);
+  // Sends once, through the interface `interfaceIndex` while it is there and takes the
+  // datagram, otherwise (and with kNoInterface) on every interface that carries broadcasts.
+  // A failure is not reported and shows as a time-out of the wait that follows.
+  void Send(const Request& request, unsigned interfaceIndex = kNoInterface);
   // One receive. A datagram over MAX_DATAGRAM_SIZE is found but dropped: no datagram is
   // yielded for it. The bytes stay valid until the next receive.
   struct Polled {
     bool found = false;
     std::optional<Datagram> datagram;
+    unsigned interfaceIndex = kNoInterface;  // the one it came in for
   };
   Polled Poll();
-  // Waits for the awaited reply until `limits` after the last send; other datagrams are
-  // passed over. Nothing means a time-out.
+  // Waits for the awaited reply until `limits` after the last send, on whichever interface
+  // it comes; other datagrams are passed over. Nothing means a time-out.
   std::optional<Datagram> Await(const AwaitedReply& awaited, WaitLimits limits);
-  // Hands every datagram to `handle` until `listening.span` after the last send, or as soon
-  // as `enough` says so after a datagram was handled.
-  void Collect(Listening listening, const std::function<void(Datagram)>& handle,
-               const std::function<bool()>& enough);
+  // Hands every datagram, with the interface it came in for, to `handle` until
+  // `listening.span` after the last send, or as soon as `enough` says so after a datagram was
+  // handled.
+  using Handler = std::function<void(Datagram, unsigned interfaceIndex)>;
+  void Collect(Listening listening, const Handler& handle, const std::function<bool()>& enough);
 
   // Closes the socket and releases the socket layer, each if held; reports a failed release.
   void Close();
 
  private:
   // Polls until `take` accepts a datagram (true) or the deadline passes (false).
-  bool PollUntil(Listening listening, const std::function<bool(Datagram)>& take);
+  bool PollUntil(Listening listening, const std::function<bool(Datagram, unsigned)>& take);
+  bool InterfacePresent(unsigned interfaceIndex);
 
   SocketLayer& sockets_;
   MessageSink& messages_;

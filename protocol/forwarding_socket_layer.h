@@ -23,10 +23,10 @@ class ForwardingSocketLayer : public SocketLayer {
     return next_.BindAndListen(socket, port, backlog);
   }
   bool SendTo(SocketHandle socket, std::span<const std::uint8_t> datagram,
-              Ipv4Endpoint destination) override {
-    return next_.SendTo(socket, datagram, destination);
+              Ipv4Endpoint destination, unsigned interfaceIndex) override {
+    return next_.SendTo(socket, datagram, destination, interfaceIndex);
   }
-  std::optional<std::size_t> Receive(SocketHandle socket, std::span<std::uint8_t> buffer) override {
+  std::optional<Received> Receive(SocketHandle socket, std::span<std::uint8_t> buffer) override {
     return next_.Receive(socket, buffer);
   }
   void Pause(SocketHandle socket, std::chrono::milliseconds duration) override {

@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -46,6 +47,9 @@ bool PosixSocketLayer::Succeeded(int result) {
 SocketHandle PosixSocketLayer::OpenDatagramSocket() {
   const int socket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
   if (!Succeeded(socket)) return kNoSocket;
+  // Every datagram then tells the interface it arrived on and the address it was sent to.
+  const int on = 1;
+  ::setsockopt(socket, IPPROTO_IP, IP_PKTINFO, &on, sizeof on);
   // Privileged callers may exceed net.core.rmem_max; everyone else gets what the kernel allows.
   if (::setsockopt(socket, SOL_SOCKET, SO_RCVBUFFORCE, &receiveBufferBytes_,
                    sizeof receiveBufferBytes_) != 0) {
@@ -81,17 +85,19 @@ bool PosixSocketLayer::BindAndListen(SocketHandle socket, std::uint16_t port, in
 }
 
 bool PosixSocketLayer::SendTo(SocketHandle socket, std::span<const std::uint8_t> datagram,
-                              Ipv4Endpoint destination) {
+                              Ipv4Endpoint destination, unsigned interfaceIndex) {
+  if (interfaceIndex != kNoInterface) return SendVia(socket, datagram, destination, interfaceIndex);
+  sentFrom_ = Interfaces();
   // A limited broadcast leaves through one interface only, the routing table's choice, and
   // fails when there is no default route. Send it out on every segment instead.
   if (destination.address == BROADCAST_ADDRESS) {
     int sentOn = 0;
-    for (const LocalInterface& interface : BroadcastInterfaces(Interfaces())) {
+    for (const LocalInterface& interface : BroadcastInterfaces(sentFrom_)) {
       if (interface.index != 0) sentOn += SendVia(socket, datagram, destination, interface.index) ? 1 : 0;
     }
     if (sentOn > 0) return true;
   }
-  return SendVia(socket, datagram, destination, 0);
+  return SendVia(socket, datagram, destination, kNoInterface);
 }
 
 std::vector<LocalInterface> PosixSocketLayer::Interfaces() {
@@ -113,7 +119,7 @@ bool PosixSocketLayer::SendVia(SocketHandle socket, std::span<const std::uint8_t
   message.msg_namelen = sizeof address;
   message.msg_iov = &payload;
   message.msg_iovlen = 1;
-  if (interfaceIndex != 0) {
+  if (interfaceIndex != kNoInterface) {
     // IP_PKTINFO picks the outgoing interface for this datagram alone, without privileges.
     message.msg_control = control;
     message.msg_controllen = sizeof control;
@@ -128,12 +134,23 @@ bool PosixSocketLayer::SendVia(SocketHandle socket, std::span<const std::uint8_t
   return Succeeded(static_cast<int>(::sendmsg(socket, &message, 0)));
 }
 
-std::optional<std::size_t> PosixSocketLayer::Receive(SocketHandle socket,
-                                                     std::span<std::uint8_t> buffer) {
+std::optional<Received> PosixSocketLayer::Receive(SocketHandle socket, std::span<std::uint8_t> buffer) {
   // Every receive first empties the kernel's queue, so it never fills while rows are added.
   ReceiveQueue& queue = queues_.try_emplace(socket, socket).first->second;
   if (const int error = queue.Drain(); error != 0) lastError_ = error;
-  return queue.Pop(buffer);
+  const auto popped = queue.Pop(buffer);
+  if (!popped) return std::nullopt;
+  return Received{popped->length, InterfaceFor(*popped)};
+}
+
+// With two links into one network, a device may send its answer to the request of one link
+// in over the other: the network's neighbour caches may map each of the workstation's
+// addresses to either link. The address it answered tells the link the request left on.
+unsigned PosixSocketLayer::InterfaceFor(const ReceiveQueue::Popped& datagram) const {
+  const auto owner = std::find_if(sentFrom_.begin(), sentFrom_.end(), [&](const LocalInterface& i) {
+    return i.index != 0 && i.address == datagram.sentTo;
+  });
+  return owner != sentFrom_.end() ? owner->index : datagram.arrivedOn;
 }
 
 void PosixSocketLayer::Pause(SocketHandle socket, std::chrono::milliseconds duration) {

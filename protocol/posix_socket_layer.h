@@ -30,8 +30,8 @@ class PosixSocketLayer final : public SocketLayer {
   bool BindAndListen(SocketHandle socket, std::uint16_t port, int backlog) override;
 
   bool SendTo(SocketHandle socket, std::span<const std::uint8_t> datagram,
-              Ipv4Endpoint destination) override;
-  std::optional<std::size_t> Receive(SocketHandle socket, std::span<std::uint8_t> buffer) override;
+              Ipv4Endpoint destination, unsigned interfaceIndex) override;
+  std::optional<Received> Receive(SocketHandle socket, std::span<std::uint8_t> buffer) override;
 
   void Pause(SocketHandle socket, std::chrono::milliseconds duration) override;
   MonotonicTime Now() const override;
@@ -42,10 +42,14 @@ class PosixSocketLayer final : public SocketLayer {
   // Sends one datagram, through the given interface unless it is 0 (the routing table's choice).
   bool SendVia(SocketHandle socket, std::span<const std::uint8_t> datagram,
                Ipv4Endpoint destination, unsigned interfaceIndex);
+  unsigned InterfaceFor(const ReceiveQueue::Popped& datagram) const;
 
   int receiveBufferBytes_;
   int lastError_ = 0;
   std::map<SocketHandle, ReceiveQueue> queues_;
+  // The interfaces as they were at the latest send on every interface, whose addresses the
+  // answers come back to (a send through one interface goes out from one of them).
+  std::vector<LocalInterface> sentFrom_;
 };
 
 }  // namespace veltrane

@@ -23,15 +23,24 @@ class ReceiveQueue {
   // Moves whatever the kernel holds into memory. Returns the errno of a failed receive
   // other than "nothing waiting", else 0.
   int Drain();
-  // The oldest datagram into `buffer`, yielding its full length (more than buffer.size()
-  // when it did not fit), or nothing.
-  std::optional<std::size_t> Pop(std::span<std::uint8_t> buffer);
+
+  // Where a datagram came in, as IP_PKTINFO on the socket tells it; 0 for either when the
+  // socket does not tell.
+  struct Popped {
+    std::size_t length;    // as sent: more than the buffer when it did not fit
+    unsigned arrivedOn;    // the interface it arrived on
+    std::uint32_t sentTo;  // the address it was sent to, host byte order
+  };
+  // The oldest datagram into `buffer`, or nothing.
+  std::optional<Popped> Pop(std::span<std::uint8_t> buffer);
   bool empty() const { return datagrams_.empty(); }
 
  private:
   struct Datagram {
     std::vector<std::uint8_t> bytes;  // at most kSlotSize
     std::size_t length;               // as sent
+    unsigned arrivedOn;
+    std::uint32_t sentTo;
   };
   // One byte more than any datagram the protocol accepts, so an oversize one shows.
   static constexpr std::size_t kSlotSize = 1025;

@@ -27,6 +27,21 @@ struct Ipv4Endpoint {
 
 using MonotonicTime = std::chrono::steady_clock::time_point;
 
+// Interface index 0, no interface in particular: a broadcast sent through it leaves on every
+// interface that carries broadcasts, and a datagram received with it came in on an interface
+// the platform did not tell.
+inline constexpr unsigned kNoInterface = 0;
+
+// What one receive took.
+struct Received {
+  std::size_t length = 0;  // the datagram's full length
+  // The interface the datagram came in for: the one holding the address it was sent to, or,
+  // sent to none of ours (a broadcast), the one it arrived on.
+  unsigned interfaceIndex = kNoInterface;
+
+  friend bool operator==(const Received&, const Received&) = default;
+};
+
 // Everything the exchange needs from the platform: sockets, a pause and a clock. The POSIX
 // implementation is the real one; tests put a scripted one with a virtual clock in its place.
 class SocketLayer {
@@ -50,12 +65,14 @@ class SocketLayer {
   // Binds a stream socket to `port` on all local addresses and listens with `backlog`.
   virtual bool BindAndListen(SocketHandle socket, std::uint16_t port, int backlog) = 0;
 
+  // One datagram, through the interface `interfaceIndex` alone, or with kNoInterface where
+  // the destination calls for: a broadcast on every interface that carries broadcasts.
   virtual bool SendTo(SocketHandle socket, std::span<const std::uint8_t> datagram,
-                      Ipv4Endpoint destination) = 0;
+                      Ipv4Endpoint destination, unsigned interfaceIndex) = 0;
   // One non-blocking receive into `buffer`. Yields the datagram's full length, which exceeds
   // buffer.size() when the datagram did not fit (only buffer.size() bytes are then stored),
-  // or nothing when no datagram was waiting or the receive failed.
-  virtual std::optional<std::size_t> Receive(SocketHandle socket, std::span<std::uint8_t> buffer) = 0;
+  // and its interface, or nothing when no datagram was waiting or the receive failed.
+  virtual std::optional<Received> Receive(SocketHandle socket, std::span<std::uint8_t> buffer) = 0;
 
   // Waits up to `duration`, ending early as soon as a datagram is readable on `socket`.
   virtual void Pause(SocketHandle socket, std::chrono::milliseconds duration) = 0;

@@ -2,6 +2,8 @@
 #include "ui/device_list_box.h"
 
 #include <QKeyEvent>
+#include <QHelpEvent>
+#include <QToolTip>
 
 DeviceListBox::DeviceListBox(QWidget* parent) : QListWidget(parent) {
   setSelectionMode(QAbstractItemView::SingleSelection);
@@ -9,6 +11,22 @@ DeviceListBox::DeviceListBox(QWidget* parent) : QListWidget(parent) {
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setTextElideMode(Qt::ElideNone);
   setUniformItemSizes(true);
+}
+
+void DeviceListBox::SetRowToolTips(std::function<QString(int row)> toolTipOf) {
+  toolTipOf_ = std::move(toolTipOf);
+}
+
+bool DeviceListBox::viewportEvent(QEvent* event) {
+  if (event->type() != QEvent::ToolTip || !toolTipOf_) return QListWidget::viewportEvent(event);
+  const auto* help = static_cast<QHelpEvent*>(event);
+  const QModelIndex index = indexAt(help->pos());
+  if (!index.isValid()) {
+    QToolTip::hideText();
+    return true;
+  }
+  QToolTip::showText(help->globalPos(), toolTipOf_(index.row()), viewport(), visualRect(index));
+  return true;
 }
 
 QItemSelectionModel::SelectionFlags DeviceListBox::selectionCommand(const QModelIndex& index,

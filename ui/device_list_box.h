@@ -3,6 +3,8 @@
 
 #include <QListWidget>
 
+#include <functional>
+
 // The device list: one row per device in the order they were added, one row selected at a
 // time. The user moves the selection but cannot take it away: a click beside the rows or a
 // Ctrl+click on the selected row leaves it as it is. With no row selected, the first Up or
@@ -14,8 +16,16 @@ class DeviceListBox : public QListWidget {
  public:
   explicit DeviceListBox(QWidget* parent = nullptr);
 
+  // The tooltip of a row, asked for when the pointer rests on it, so it tells what is known
+  // at that moment and thousands of rows cost nothing until then.
+  void SetRowToolTips(std::function<QString(int row)> toolTipOf);
+
  protected:
   QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                        const QEvent* event) const override;
   void keyPressEvent(QKeyEvent* event) override;
+  bool viewportEvent(QEvent* event) override;
+
+ private:
+  std::function<QString(int row)> toolTipOf_;
 };

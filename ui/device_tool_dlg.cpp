@@ -29,6 +29,7 @@
 #include "ui/about_dlg.h"
 #include "ui/device_list_box.h"
 #include "ui/device_list_file.h"
+#include "ui/device_row_tooltip.h"
 #include "ui/dialog_font.h"
 #include "ui/dialog_units.h"
 #include "ui/empty_list_notice.h"
@@ -145,6 +146,9 @@ CDeviceToolDlg::CDeviceToolDlg(veltrane::SocketLayer& sockets, QWidget* parent)
   }
   connect(deviceList_, &QListWidget::itemSelectionChanged, this,
           &CDeviceToolDlg::OnSelchangeDeviceList);
+  deviceList_->SetRowToolTips([this](int row) {
+    return DeviceRowToolTip(veltrane::DeviceRowAt(devices_, static_cast<std::size_t>(row), tool_.sockets.Interfaces()));
+  });
   // Only the user's choice raises activated; the program's SetProtocolChoice does not.
   connect(protocolCombo_, &QComboBox::activated, this, &CDeviceToolDlg::OnSelchangeProtocol);
   qApp->installEventFilter(this);

@@ -3,6 +3,7 @@
 #include "protocol/posix_socket_layer.h"
 
 #include <arpa/inet.h>
+#include <net/if.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -33,8 +34,12 @@ class PosixSocketLayerTest : public ::testing::Test {
     sockets.CloseSocket(sender);
   }
 
-  void SendToReceiver(const std::vector<std::uint8_t>& bytes) {
-    ASSERT_TRUE(sockets.SendTo(sender, bytes, {INADDR_LOOPBACK, port}));
+  void SendToReceiver(const std::vector<std::uint8_t>& bytes, unsigned via = kNoInterface) {
+    ASSERT_TRUE(sockets.SendTo(sender, bytes, {INADDR_LOOPBACK, port}, via));
+  }
+  std::optional<std::size_t> ReceivedLength() {
+    const auto received = sockets.Receive(receiver, buffer);
+    return received ? std::optional(received->length) : std::nullopt;
   }
 
   PosixSocketLayer sockets;
@@ -50,10 +55,10 @@ TEST_F(PosixSocketLayerTest, reportsTheFullLengthOfADatagramThatDidNotFit) {
   largest.back() = 0xCC;
   SendToReceiver(largest);
 
-  EXPECT_EQ(sockets.Receive(receiver, buffer), 1025u);
-  EXPECT_EQ(sockets.Receive(receiver, buffer), 1024u);
+  EXPECT_EQ(ReceivedLength(), 1025u);
+  EXPECT_EQ(ReceivedLength(), 1024u);
   EXPECT_EQ(buffer.back(), 0xCC);
-  EXPECT_EQ(sockets.Receive(receiver, buffer), std::nullopt);
+  EXPECT_EQ(ReceivedLength(), std::nullopt);
 }
 
 TEST_F(PosixSocketLayerTest, handsOutAQueuedBurstWholeAndInOrder) {
@@ -63,20 +68,33 @@ TEST_F(PosixSocketLayerTest, handsOutAQueuedBurstWholeAndInOrder) {
   }
 
   for (int i = 0; i < kBurst; ++i) {
-    ASSERT_EQ(sockets.Receive(receiver, buffer), 4u) << "datagram " << i;
+    ASSERT_EQ(ReceivedLength(), 4u) << "datagram " << i;
     ASSERT_EQ(buffer[0] | (buffer[1] << 8), i);
   }
-  EXPECT_EQ(sockets.Receive(receiver, buffer), std::nullopt);
+  EXPECT_EQ(ReceivedLength(), std::nullopt);
 }
 
 TEST_F(PosixSocketLayerTest, closingDropsWhatWasDrainedForThatSocket) {
   SendToReceiver({1, 2, 3});
   SendToReceiver({4, 5, 6});
-  ASSERT_EQ(sockets.Receive(receiver, buffer), 3u);  // both now in memory
+  ASSERT_EQ(ReceivedLength(), 3u);  // both now in memory
 
   sockets.CloseSocket(receiver);
   receiver = sockets.OpenDatagramSocket();  // the kernel may hand out the same number again
 
+  EXPECT_EQ(ReceivedLength(), std::nullopt);
+}
+
+TEST_F(PosixSocketLayerTest, sendsThroughTheInterfaceAskedForAndTellsWhereEachDatagramCameIn) {
+  const unsigned loopback = ::if_nametoindex("lo");
+  ASSERT_NE(loopback, 0u);
+  SendToReceiver({1, 2}, loopback);
+  SendToReceiver({3, 4, 5});
+
+  EXPECT_EQ(sockets.Receive(receiver, buffer), (Received{2, loopback}));
+  EXPECT_EQ(sockets.Receive(receiver, buffer), (Received{3, loopback}));
+  EXPECT_FALSE(sockets.SendTo(sender, std::vector<std::uint8_t>{6}, {INADDR_LOOPBACK, port}, 999'999))
+      << "no such interface";
   EXPECT_EQ(sockets.Receive(receiver, buffer), std::nullopt);
 }
 

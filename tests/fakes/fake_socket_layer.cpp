@@ -5,8 +5,8 @@
 
 namespace veltrane::testing {
 
-void FakeSocketLayer::Arrive(std::chrono::microseconds at, Bytes bytes) {
-  arrivals_.emplace(at, std::move(bytes));
+void FakeSocketLayer::Arrive(std::chrono::microseconds at, Bytes bytes, unsigned interfaceIndex) {
+  arrivals_.emplace(at, Arrival{std::move(bytes), interfaceIndex});
 }
 
 int FakeSocketLayer::Startup(SocketVersion version) {
@@ -60,21 +60,22 @@ bool FakeSocketLayer::BindAndListen(SocketHandle socket, std::uint16_t port, int
 }
 
 bool FakeSocketLayer::SendTo(SocketHandle socket, std::span<const std::uint8_t> datagram,
-                             Ipv4Endpoint destination) {
-  Record("SendTo " + std::to_string(socket) + " " + std::to_string(datagram.size()));
-  if (fail.send) return false;
-  sent_.push_back({Bytes(datagram.begin(), datagram.end()), destination, elapsed_});
+                             Ipv4Endpoint destination, unsigned interfaceIndex) {
+  Record("SendTo " + std::to_string(socket) + " " + std::to_string(datagram.size()) +
+         (interfaceIndex != kNoInterface ? " via " + std::to_string(interfaceIndex) : ""));
+  if (fail.send || fail.sendVia.count(interfaceIndex) != 0) return false;
+  sent_.push_back({Bytes(datagram.begin(), datagram.end()), destination, elapsed_, interfaceIndex});
   if (onSend) onSend(sent_.back());
   return true;
 }
 
-std::optional<std::size_t> FakeSocketLayer::Receive(SocketHandle, std::span<std::uint8_t> buffer) {
+std::optional<Received> FakeSocketLayer::Receive(SocketHandle, std::span<std::uint8_t> buffer) {
   ++polls_;
   if (arrivals_.empty() || arrivals_.begin()->first > elapsed_) return std::nullopt;
-  const Bytes bytes = std::move(arrivals_.begin()->second);
+  const Arrival arrival = std::move(arrivals_.begin()->second);
   arrivals_.erase(arrivals_.begin());
-  std::copy_n(bytes.begin(), std::min(bytes.size(), buffer.size()), buffer.begin());
-  return bytes.size();
+  std::copy_n(arrival.bytes.begin(), std::min(arrival.bytes.size(), buffer.size()), buffer.begin());
+  return Received{arrival.bytes.size(), arrival.interfaceIndex};
 }
 
 void FakeSocketLayer::Pause(SocketHandle, std::chrono::milliseconds duration) {

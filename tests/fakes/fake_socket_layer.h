@@ -27,6 +27,7 @@ class FakeSocketLayer final : public SocketLayer {
     bool broadcast = false;
     bool bindAndListen = false;
     bool send = false;
+    std::set<unsigned> sendVia;  // interfaces whose sends fail
     bool cleanup = false;
     int lastError = 0;
   };
@@ -35,7 +36,11 @@ class FakeSocketLayer final : public SocketLayer {
     Bytes bytes;
     Ipv4Endpoint destination;
     std::chrono::microseconds at;
+    unsigned interfaceIndex;  // kNoInterface: on every interface
   };
+
+  // The interface a datagram comes in on unless the test names another.
+  static constexpr unsigned kDefaultInterface = 2;
 
   Failures fail;
   // What Interfaces() reports; none unless a test says so.
@@ -46,10 +51,13 @@ class FakeSocketLayer final : public SocketLayer {
   // operation waits, as the real pause does.
   std::function<void()> onPause;
 
-  // Queues a datagram that becomes readable at virtual time `at` (from the fake's start).
-  void Arrive(std::chrono::microseconds at, Bytes bytes);
+  // Queues a datagram that becomes readable at virtual time `at` (from the fake's start),
+  // coming in on `interfaceIndex`.
+  void Arrive(std::chrono::microseconds at, Bytes bytes, unsigned interfaceIndex = kDefaultInterface);
   // Queues a datagram readable `delay` after now.
-  void ArriveIn(std::chrono::microseconds delay, Bytes bytes) { Arrive(elapsed_ + delay, std::move(bytes)); }
+  void ArriveIn(std::chrono::microseconds delay, Bytes bytes, unsigned interfaceIndex = kDefaultInterface) {
+    Arrive(elapsed_ + delay, std::move(bytes), interfaceIndex);
+  }
 
   std::chrono::microseconds elapsed() const { return elapsed_; }
   const std::vector<std::string>& calls() const { return calls_; }
@@ -71,8 +79,8 @@ class FakeSocketLayer final : public SocketLayer {
   bool SetBroadcast(SocketHandle socket) override;
   bool BindAndListen(SocketHandle socket, std::uint16_t port, int backlog) override;
   bool SendTo(SocketHandle socket, std::span<const std::uint8_t> datagram,
-              Ipv4Endpoint destination) override;
-  std::optional<std::size_t> Receive(SocketHandle socket, std::span<std::uint8_t> buffer) override;
+              Ipv4Endpoint destination, unsigned interfaceIndex) override;
+  std::optional<Received> Receive(SocketHandle socket, std::span<std::uint8_t> buffer) override;
   void Pause(SocketHandle socket, std::chrono::milliseconds duration) override;
   MonotonicTime Now() const override;
   std::vector<LocalInterface> Interfaces() override { return interfaces; }
@@ -82,7 +90,11 @@ class FakeSocketLayer final : public SocketLayer {
   void Record(std::string call) { calls_.push_back(std::move(call)); }
 
   std::chrono::microseconds elapsed_{0};
-  std::multimap<std::chrono::microseconds, Bytes> arrivals_;  // equal times keep their order
+  struct Arrival {
+    Bytes bytes;
+    unsigned interfaceIndex;
+  };
+  std::multimap<std::chrono::microseconds, Arrival> arrivals_;  // equal times keep their order
   std::vector<std::string> calls_;
   std::vector<Sent> sent_;
   std::set<SocketHandle> open_;

@@ -30,10 +30,17 @@ void ScriptedDevices::Answer(const FakeSocketLayer::Sent& request) {
   MacAddress target;
   std::copy_n(request.bytes.begin() + 6, 6, target.begin());
   for (const Device& device : devices_) {
+    const Bytes* answer = nullptr;
     if (command == 0 && target == MacAddress{}) {
-      if (!device.announcement.empty()) sockets_.ArriveIn(device.delay, device.announcement);
+      if (!device.announcement.empty()) answer = &device.announcement;
     } else if (device.mac == target && device.replies.count(command)) {
-      sockets_.ArriveIn(device.delay, device.replies.at(command));
+      answer = &device.replies.at(command);
+    }
+    if (answer == nullptr) continue;
+    for (const unsigned link : device.links) {
+      if (request.interfaceIndex == kNoInterface || request.interfaceIndex == link) {
+        sockets_.ArriveIn(device.delay, *answer, link);
+      }
     }
   }
 }

@@ -13,8 +13,9 @@
 namespace veltrane::testing {
 
 // Devices on the fake socket layer. Each answers a discovery with its announcement and a
-// request naming its MAC with the reply scripted for that command, `delay` after the send.
-// Requests are read here by hand at their offsets, not with the code under test.
+// request naming its MAC with the reply scripted for that command, `delay` after the send,
+// once for each of its links the request went out on, coming in on that link. Requests are
+// read here by hand at their offsets, not with the code under test.
 class ScriptedDevices {
  public:
   struct Device {
@@ -22,6 +23,9 @@ class ScriptedDevices {
     Bytes announcement;                     // reply to discovery; empty: stays silent
     std::map<std::uint16_t, Bytes> replies;  // by command; absent: stays silent
     std::chrono::microseconds delay = std::chrono::milliseconds(5);
+    // The workstation's interfaces that reach the device: a request sent on every interface
+    // reaches it over each of them, one sent through an interface over that one alone.
+    std::vector<unsigned> links{FakeSocketLayer::kDefaultInterface};
   };
 
   explicit ScriptedDevices(FakeSocketLayer& sockets);

@@ -25,8 +25,8 @@ void WatchedSockets::DeliverOnSend(std::uint16_t command, std::span<const std::u
 }
 
 bool WatchedSockets::SendTo(SocketHandle socket, std::span<const std::uint8_t> datagram,
-                            Ipv4Endpoint destination) {
-  const bool sent = fake_.SendTo(socket, datagram, destination);
+                            Ipv4Endpoint destination, unsigned interfaceIndex) {
+  const bool sent = fake_.SendTo(socket, datagram, destination, interfaceIndex);
   if (datagram.size() >= 2) awaiting_ = U16At(datagram, 0);
   if (deliverOn_ == awaiting_) {
     deliverOn_.reset();
@@ -41,15 +41,15 @@ bool WatchedSockets::SendTo(SocketHandle socket, std::span<const std::uint8_t> d
   return sent;
 }
 
-std::optional<std::size_t> WatchedSockets::Receive(SocketHandle socket, std::span<std::uint8_t> buffer) {
+std::optional<Received> WatchedSockets::Receive(SocketHandle socket, std::span<std::uint8_t> buffer) {
   if (beforeReceive) beforeReceive();
-  const auto length = fake_.Receive(socket, buffer);
-  lastFound_ = length.has_value();
-  if (length) {
-    const std::size_t held = std::min(*length, buffer.size());
-    received_.push_back({awaiting_, *length, testing::Bytes(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(held))});
+  const auto received = fake_.Receive(socket, buffer);
+  lastFound_ = received.has_value();
+  if (received) {
+    const std::size_t held = std::min(received->length, buffer.size());
+    received_.push_back({awaiting_, received->length, testing::Bytes(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(held))});
   }
-  return length;
+  return received;
 }
 
 }  // namespace veltrane::fuzz

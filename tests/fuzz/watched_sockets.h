@@ -45,8 +45,8 @@ class WatchedSockets final : public ForwardingSocketLayer {
   const Handout* lastReceived() const { return lastFound_ ? &received_.back() : nullptr; }
 
   bool SendTo(SocketHandle socket, std::span<const std::uint8_t> datagram,
-              Ipv4Endpoint destination) override;
-  std::optional<std::size_t> Receive(SocketHandle socket, std::span<std::uint8_t> buffer) override;
+              Ipv4Endpoint destination, unsigned interfaceIndex) override;
+  std::optional<Received> Receive(SocketHandle socket, std::span<std::uint8_t> buffer) override;
 
  private:
   testing::FakeSocketLayer& fake_;

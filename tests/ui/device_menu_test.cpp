@@ -56,7 +56,9 @@ void Choose(QMenu& menu, const QString& text, bool byKeys) {
 
 QString Clipboard() { return QGuiApplication::clipboard()->text(); }
 
+// The devices answer on the fake's interface, which the workstation names eth0.
 void OpenWithDevices(WindowHarness& harness, int count) {
+  harness.sockets.interfaces = {{.index = veltrane::testing::FakeSocketLayer::kDefaultInterface, .name = "eth0"}};
   for (int n = 1; n <= count; ++n) harness.AddDevice(n);
   harness.Open();
   QGuiApplication::clipboard()->setText(QStringLiteral("before"));
@@ -164,9 +166,9 @@ void DeviceMenuTest::shouldCopyWhatTheItemNames_data() {
       {"Copy web address", "http://10.0.0.2:80"},
       {"Copy all devices",
        "name\tIP\tMAC\tweb address\tinterfaces\n"
-       "Device-1\t10.0.0.1\t02:00:00:00:00:01\thttp://10.0.0.1:80\t\n"
-       "Device-2\t10.0.0.2\t02:00:00:00:00:02\thttp://10.0.0.2:80\t\n"
-       "Device-3\t10.0.0.3\t02:00:00:00:00:03\thttp://10.0.0.3:80\t\n"},
+       "Device-1\t10.0.0.1\t02:00:00:00:00:01\thttp://10.0.0.1:80\teth0\n"
+       "Device-2\t10.0.0.2\t02:00:00:00:00:02\thttp://10.0.0.2:80\teth0\n"
+       "Device-3\t10.0.0.3\t02:00:00:00:00:03\thttp://10.0.0.3:80\teth0\n"},
   };
   for (const auto& [item, copied] : items) {
     QTest::addRow("%s, clicked", qPrintable(item)) << item << false << copied;

@@ -22,18 +22,20 @@ namespace {
 // reports a web scheme the window does not open, so it has no web address.
 const QByteArray kCsv =
     "name,ip,mac,web_url,interfaces\r\n"
-    "\"Lab, \"\"B\"\"\",10.0.0.1,02:00:00:00:00:01,http://10.0.0.1:80,\r\n"
-    "Device-2,10.0.0.2,02:00:00:00:00:02,,\r\n";
+    "\"Lab, \"\"B\"\"\",10.0.0.1,02:00:00:00:00:01,http://10.0.0.1:80,eth0\r\n"
+    "Device-2,10.0.0.2,02:00:00:00:00:02,,eth0\r\n";
 const QByteArray kJson =
     "[\n"
     "  {\"name\": \"Lab, \\\"B\\\"\", \"ip\": \"10.0.0.1\", \"mac\": \"02:00:00:00:00:01\", "
-    "\"webUrl\": \"http://10.0.0.1:80\", \"interfaces\": []},\n"
+    "\"webUrl\": \"http://10.0.0.1:80\", \"interfaces\": [\"eth0\"]},\n"
     "  {\"name\": \"Device-2\", \"ip\": \"10.0.0.2\", \"mac\": \"02:00:00:00:00:02\", "
-    "\"webUrl\": \"\", \"interfaces\": []}\n"
+    "\"webUrl\": \"\", \"interfaces\": [\"eth0\"]}\n"
     "]\n";
 
-// Device 1 named `Lab, "B"`; device 2 announced in the second form with web scheme 7.
+// Device 1 named `Lab, "B"`; device 2 announced in the second form with web scheme 7. Both
+// answer on the fake's interface, which the workstation names eth0.
 void AddTheTwoDevices(WindowHarness& harness) {
+  harness.sockets.interfaces = {{.index = veltrane::testing::FakeSocketLayer::kDefaultInterface, .name = "eth0"}};
   auto lab = WindowHarness::NumberedDevice(1);
   lab.announcement = veltrane::testing::Announcement(lab.mac, "Lab, \"B\"", "10.0.0.1");
   harness.devices.Add(lab);

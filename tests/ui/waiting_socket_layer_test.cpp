@@ -123,8 +123,9 @@ void WaitingSocketLayerTest::shouldPassEverythingElseToTheLayerItWraps() {
   QVERIFY(sockets.BindAndListen(stream, 1638, 5));
   sockets.CloseSocket(stream);
   const std::uint8_t request[12] = {};
-  QVERIFY(sockets.SendTo(datagram, request, {0xFFFFFFFFu, 1638}));
-  QCOMPARE(sockets.Receive(datagram, buffer), std::optional<std::size_t>(2));
+  QVERIFY(sockets.SendTo(datagram, request, {0xFFFFFFFFu, 1638}, veltrane::kNoInterface));
+  QCOMPARE(sockets.Receive(datagram, buffer),
+           std::optional<veltrane::Received>({2, FakeSocketLayer::kDefaultInterface}));
   sockets.CloseSocket(datagram);
   QVERIFY(sockets.Cleanup());
   QCOMPARE(sockets.LastError(), 0);

@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "tests/fakes/datagram_bytes.h"
 #include "tests/fakes/fake_socket_layer.h"
 #include "tests/fakes/fake_window.h"
@@ -157,6 +159,81 @@ TEST_F(DeviceExchangeTest, sendFailureIsSilentAndTheWaitRunsToItsTimeOut) {
   EXPECT_EQ(sockets.polls(), 21);
   EXPECT_THAT(window.messages, IsEmpty());
 }
+
+TEST_F(DeviceExchangeTest, collectTellsTheInterfaceEachDatagramCameInOn) {
+  sockets.Arrive(100ms, Reply(CMD_DISCOVER, kDevice, 53), 7);
+  sockets.Arrive(200ms, Reply(CMD_DISCOVER, kOther, 53));
+  ASSERT_TRUE(exchange.Open(kSocketVersion22));
+  exchange.Send(Request(CMD_DISCOVER, MacAddress{}));
+  std::vector<std::pair<std::uint8_t, unsigned>> heard;
+
+  exchange.Collect(
+      {kShortWait.span(), kShortWait.pause},
+      [&](DeviceExchange::Datagram datagram, unsigned interfaceIndex) {
+        heard.emplace_back(datagram[11], interfaceIndex);
+      },
+      [] { return false; });
+
+  EXPECT_THAT(heard, ElementsAre(std::pair{kDevice[5], 7u},
+                                 std::pair{kOther[5], testing::FakeSocketLayer::kDefaultInterface}));
+}
+
+TEST_F(DeviceExchangeTest, awaitTakesTheReplyOnWhicheverInterfaceItComes) {
+  sockets.interfaces = {{.index = 2, .name = "eth0"}, {.index = 3, .name = "wlan0"}};
+  sockets.onSend = [&](const auto&) { sockets.ArriveIn(40ms, Reply(CMD_GET_SYSTEM_INFO, kDevice), 2); };
+  ASSERT_TRUE(exchange.Open(kSocketVersion11));
+  exchange.Send(Request(CMD_GET_SYSTEM_INFO, kDevice), 3);
+
+  EXPECT_TRUE(exchange.Await({CMD_GET_SYSTEM_INFO, kDevice, 116}, kShortWait));
+  EXPECT_EQ(sockets.elapsed(), 40ms);
+}
+
+struct InterfaceCase {
+  const char* name;
+  unsigned heardOn;
+  std::vector<unsigned> present;  // the workstation's interfaces at the send
+  std::set<unsigned> refusing;    // interfaces whose sends fail
+  std::vector<std::string> sends;
+  unsigned wentOutVia;
+  friend void PrintTo(const InterfaceCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SendInterface : public ::testing::TestWithParam<InterfaceCase> {};
+
+TEST_P(SendInterface, goesOutOnceOnTheInterfaceHeardOnOrElseOnEvery) {
+  const InterfaceCase& c = GetParam();
+  testing::FakeSocketLayer sockets;
+  testing::FakeWindow window;
+  for (const unsigned index : c.present) sockets.interfaces.push_back({.index = index, .name = "if" + std::to_string(index)});
+  sockets.fail.sendVia = c.refusing;
+  sockets.Arrive(300ms, Reply(CMD_GET_SYSTEM_INFO, kDevice));
+  DeviceExchange exchange(sockets, window);
+  ASSERT_TRUE(exchange.Open(kSocketVersion11));
+
+  exchange.Send(Request(CMD_GET_SYSTEM_INFO, kDevice), c.heardOn);
+  const auto reply = exchange.Await({CMD_GET_SYSTEM_INFO, kDevice, 116}, kShortWait);
+
+  std::vector<std::string> sends;
+  for (const std::string& call : sockets.calls()) {
+    if (call.starts_with("SendTo")) sends.push_back(call);
+  }
+  EXPECT_EQ(sends, c.sends);
+  ASSERT_EQ(sockets.sent().size(), 1u) << "one request went out";
+  EXPECT_EQ(sockets.sent()[0].interfaceIndex, c.wentOutVia);
+  EXPECT_TRUE(reply);
+  EXPECT_EQ(sockets.elapsed(), 300ms);
+  EXPECT_THAT(window.messages, IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SendInterface,
+    ::testing::Values(
+        InterfaceCase{"theInterfaceHeardOn", 3, {1, 2, 3}, {}, {"SendTo 3 12 via 3"}, 3},
+        InterfaceCase{"noneKnownGoesOnEvery", kNoInterface, {1, 2, 3}, {}, {"SendTo 3 12"}, kNoInterface},
+        InterfaceCase{"interfaceGoneGoesOnEvery", 3, {1, 2}, {}, {"SendTo 3 12"}, kNoInterface},
+        InterfaceCase{"refusedThereGoesOnEvery", 3, {1, 2, 3}, {3}, {"SendTo 3 12 via 3", "SendTo 3 12"},
+                      kNoInterface}),
+    [](const auto& test) { return test.param.name; });
 
 TEST_F(DeviceExchangeTest, closesOnDestructionWhenTheOperationDidNot) {
   {

@@ -72,6 +72,23 @@ TEST_F(DeviceListTest, findDeviceByMacYieldsTheLowestIndexWhateverTheName) {
   EXPECT_EQ(devices.FindDeviceByMac({0x00, 0x11, 0x22, 0x33, 0x44, 0x09}), std::nullopt);
 }
 
+TEST_F(DeviceListTest, remembersEachInterfaceADeviceWasHeardOnOnceFirstOneFirst) {
+  devices.AddDevice(Device("Alpha", 1), 3);
+  devices.AddDevice(Device("Bravo", 2), kNoInterface);
+  devices.NoteHeardOn(0, 2);
+  devices.NoteHeardOn(0, 3);
+  devices.NoteHeardOn(0, kNoInterface);
+
+  EXPECT_THAT(devices.HeardOn(0), ElementsAre(3u, 2u));
+  EXPECT_TRUE(devices.HeardOn(1).empty());
+  EXPECT_EQ(devices.SelectedInterface(), kNoInterface) << "no row selected";
+  window.selectedRow = 0;
+  EXPECT_EQ(devices.SelectedInterface(), 3u);
+  window.selectedRow = 1;
+  EXPECT_EQ(devices.SelectedInterface(), kNoInterface);
+  EXPECT_THAT(window.rows, ElementsAre("Alpha", "Bravo")) << "one row each, however often heard";
+}
+
 TEST_F(DeviceListTest, rowTextIsTakenOnceWhenTheDeviceIsAdded) {
   devices.AddDevice(Device("Discovery name", 1));
   window.selectedRow = 0;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The tool's requests reach the devices on every segment, each exactly once. Run by
-// two_segments.sh, which builds the segments and starts a simulator on each.
+// Discovery reaches the devices on every segment, and a request for one device its own
+// segment alone, each exactly once. Run by two_segments.sh, which builds the segments and
+// starts a simulator on each.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <thread>
 
 #include "inventory/details_query.h"
+#include "inventory/device_table.h"
 #include "inventory/discovery.h"
 #include "inventory/network_update.h"
 #include "protocol/forwarding_socket_layer.h"
@@ -21,6 +23,7 @@ namespace veltrane {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::UnorderedElementsAre;
 
@@ -31,9 +34,10 @@ class RecordingSockets final : public ForwardingSocketLayer {
 
   std::vector<Bytes> sent;
 
-  bool SendTo(SocketHandle socket, std::span<const std::uint8_t> datagram, Ipv4Endpoint to) override {
+  bool SendTo(SocketHandle socket, std::span<const std::uint8_t> datagram, Ipv4Endpoint to,
+              unsigned interfaceIndex) override {
     sent.emplace_back(datagram.begin(), datagram.end());
-    return ForwardingSocketLayer::SendTo(socket, datagram, to);
+    return ForwardingSocketLayer::SendTo(socket, datagram, to, interfaceIndex);
   }
 
  private:
@@ -42,7 +46,7 @@ class RecordingSockets final : public ForwardingSocketLayer {
 
 // The datagrams a simulator logged, once it has logged `count` or after a few seconds: the
 // last request may reach a simulator after its neighbour has already answered.
-std::vector<Bytes> Received(const std::string& logPath, std::size_t count) {
+std::vector<Bytes> Logged(const std::string& logPath, std::size_t count) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   std::vector<Bytes> datagrams;
   do {
@@ -64,7 +68,7 @@ int RowOf(const testing::FakeWindow& window, const std::string& name) {
 
 class TwoSegments : public ::testing::Test, protected testing::FakeToolOn<RecordingSockets> {};
 
-TEST_F(TwoSegments, everyRequestReachesBothSegmentsExactlyOnce) {
+TEST_F(TwoSegments, discoveryReachesBothSegmentsAndEachDevicesRequestsItsOwnOnce) {
   const char* logs = std::getenv("VELTRANE_SEGMENT_LOGS");
   ASSERT_NE(logs, nullptr) << "run through two_segments.sh";
   const std::string paths(logs);
@@ -73,6 +77,9 @@ TEST_F(TwoSegments, everyRequestReachesBothSegmentsExactlyOnce) {
 
   DiscoverDevices(tool);
   ASSERT_THAT(window.rows, UnorderedElementsAre("Segment-A-NAS", "Segment-B-NAS"));
+  const auto rows = DeviceRows(devices, sockets.Interfaces());
+  EXPECT_THAT(rows[static_cast<std::size_t>(RowOf(window, "Segment-A-NAS"))].interfaces, ElementsAre("seg-a"));
+  EXPECT_THAT(rows[static_cast<std::size_t>(RowOf(window, "Segment-B-NAS"))].interfaces, ElementsAre("seg-b"));
 
   // The device away from the default route: its details, then a new gateway applied.
   window.selectedRow = RowOf(window, "Segment-B-NAS");
@@ -87,10 +94,10 @@ TEST_F(TwoSegments, everyRequestReachesBothSegmentsExactlyOnce) {
   EXPECT_THAT(window.messages, IsEmpty());
   EXPECT_EQ(window.selectedRow, RowOf(window, "Segment-B-NAS"));
   EXPECT_EQ(window.text(ControlId::GatewayEntry), "10.2.0.254");
-  // discover, 16, 18, 19, discover, 16, 18
+  // discover, 16, 18, 19, discover, 16, 18: the discoveries on both segments, the rest on B's.
   ASSERT_EQ(sockets.sent.size(), 7u);
-  EXPECT_EQ(Received(logA, sockets.sent.size()), sockets.sent);
-  EXPECT_EQ(Received(logB, sockets.sent.size()), sockets.sent);
+  EXPECT_EQ(Logged(logB, sockets.sent.size()), sockets.sent);
+  EXPECT_EQ(Logged(logA, 2), (std::vector<Bytes>{sockets.sent[0], sockets.sent[4]}));
 }
 
 }  // namespace

@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: MIT
+#include "inventory/listed_replies.h"
+
+#include <algorithm>
+#include <functional>
+#include <string_view>
+
+#include "inventory/discovery_reply.h"
+
+namespace veltrane {
+
+namespace {
+
+std::size_t HashOf(std::span<const std::uint8_t> bytes) {
+  return std::hash<std::string_view>{}(
+      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+}  // namespace
+
+void ListedReplies::Take(std::span<const std::uint8_t> datagram, unsigned interfaceIndex) {
+  if (2 * (hashes_ + 1) > slots_.size()) Grow();
+  const std::size_t hash = HashOf(datagram);
+  std::size_t& slot = SlotOf(hash);
+  std::size_t last = kNone;  // of the replies listed with this hash
+  for (std::size_t i = slot; i != kNone; i = listed_[i].sameHash) {
+    last = i;
+    const Listed& listed = listed_[i];
+    if (interfaceIndex == kNoInterface || !std::ranges::equal(BytesOf(listed), datagram)) continue;
+    const auto heard = devices_.HeardOn(listed.row);
+    if (!heard.empty() && std::find(heard.begin(), heard.end(), interfaceIndex) == heard.end()) {
+      devices_.NoteHeardOn(listed.row, interfaceIndex);
+      return;
+    }
+  }
+  auto record = ReadDiscoveryReply(datagram);
+  if (!record) return;
+  devices_.AddDevice(std::move(record), interfaceIndex);
+
+  listed_.push_back({devices_.size() - 1, hash, bytes_.size(), datagram.size()});
+  bytes_.insert(bytes_.end(), datagram.begin(), datagram.end());
+  if (last == kNone) {
+    slot = listed_.size() - 1;
+    ++hashes_;
+  } else {
+    listed_[last].sameHash = listed_.size() - 1;
+  }
+}
+
+std::size_t& ListedReplies::SlotOf(std::size_t hash) {
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t at = hash & mask;
+  while (slots_[at] != kNone && listed_[slots_[at]].hash != hash) at = (at + 1) & mask;
+  return slots_[at];
+}
+
+// Doubles the table, keeping it at most half full and its size a power of two.
+void ListedReplies::Grow() {
+  slots_.assign(std::max<std::size_t>(64, 2 * slots_.size()), kNone);
+  for (std::size_t i = 0; i < listed_.size(); ++i) {
+    std::size_t& slot = SlotOf(listed_[i].hash);
+    if (slot == kNone) slot = i;  // the first of its hash heads the chain
+  }
+}
+
+}  // namespace veltrane

@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "inventory/device_list.h"
+
+namespace veltrane {
+
+// The discovery replies of one collection and the rows they made. A network reached over
+// several links answers the request sent on each link: the very same bytes heard again on
+// another interface are the same device again, and its row notes that interface instead of
+// a second row. Anything else is listed: a reply heard twice on one interface is a device
+// that answered twice, and two devices of one name differ in their MAC.
+class ListedReplies {
+ public:
+  explicit ListedReplies(DeviceList& devices) : devices_(devices) {}
+
+  // Lists an acceptable discovery reply heard on `interfaceIndex`, or notes the interface on
+  // the first row of these bytes not yet heard there.
+  void Take(std::span<const std::uint8_t> datagram, unsigned interfaceIndex);
+
+ private:
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+  // One listed reply: its row, the hash of its bytes and where they are kept, and the next
+  // listed reply with the same hash.
+  struct Listed {
+    std::size_t row;
+    std::size_t hash;
+    std::size_t offset;
+    std::size_t length;
+    std::size_t sameHash = kNone;
+  };
+
+  std::span<const std::uint8_t> BytesOf(const Listed& listed) const {
+    return std::span(bytes_).subspan(listed.offset, listed.length);
+  }
+  // The slot of the first listed reply with this hash, or the empty slot where it goes.
+  std::size_t& SlotOf(std::size_t hash);
+  void Grow();
+
+  DeviceList& devices_;
+  // The replies' bytes back to back, and an open-addressed table of the first reply of each
+  // hash: a reply costs no allocation of its own, which a burst of thousands would feel.
+  std::vector<std::uint8_t> bytes_;
+  std::vector<Listed> listed_;
+  std::vector<std::size_t> slots_;  // indexes into listed_, kNone where empty
+  std::size_t hashes_ = 0;          // slots in use
+};
+
+}  // namespace veltrane

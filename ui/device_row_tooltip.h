@@ -1,0 +1,11 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QString>
+
+#include "inventory/device_table.h"
+
+// Where a listed device is, for its row's tooltip: its IP address, MAC address, web address
+// and the interfaces it was heard on, a line each (a line without a value is left out). The
+// device's texts show as plain text, whatever markup they hold.
+QString DeviceRowToolTip(const veltrane::DeviceRow& row);
