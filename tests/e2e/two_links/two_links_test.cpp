@@ -7,64 +7,25 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <thread>
 
 #include "inventory/details_query.h"
 #include "inventory/device_table.h"
 #include "inventory/discovery.h"
 #include "inventory/ipv4_address.h"
 #include "inventory/network_update.h"
-#include "protocol/forwarding_socket_layer.h"
-#include "protocol/posix_socket_layer.h"
+#include "tests/e2e/recording_sockets.h"
 #include "tests/fakes/datagram_bytes.h"
 #include "tests/fakes/fake_tool.h"
-#include "tools/devsim/harness/devsim_log.h"
 
 namespace veltrane {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using e2e::Bytes;
+using e2e::Logged;
+using e2e::RecordingSockets;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::UnorderedElementsAre;
-
-// The real layer, keeping a copy of every request the tool sends and where it sent it.
-class RecordingSockets final : public ForwardingSocketLayer {
- public:
-  RecordingSockets() : ForwardingSocketLayer(real_) {}
-
-  struct Sent {
-    Bytes bytes;
-    unsigned interfaceIndex;
-  };
-  std::vector<Sent> sent;
-
-  bool SendTo(SocketHandle socket, std::span<const std::uint8_t> datagram, Ipv4Endpoint to,
-              unsigned interfaceIndex) override {
-    sent.push_back({Bytes(datagram.begin(), datagram.end()), interfaceIndex});
-    return ForwardingSocketLayer::SendTo(socket, datagram, to, interfaceIndex);
-  }
-
- private:
-  PosixSocketLayer real_;
-};
-
-// What the simulator logged, once it has logged `count` datagrams or after a few seconds.
-std::vector<e2e::LoggedDatagram> Logged(const std::string& logPath, std::size_t count) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  std::vector<e2e::LoggedDatagram> datagrams;
-  do {
-    datagrams.clear();
-    std::ifstream log(logPath);
-    for (std::string line; std::getline(log, line);) {
-      if (auto logged = e2e::ParseLogLine(line)) datagrams.push_back(std::move(*logged));
-    }
-    if (datagrams.size() >= count) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  } while (std::chrono::steady_clock::now() < deadline);
-  return datagrams;
-}
 
 std::string SenderAddress(const e2e::LoggedDatagram& logged) {
   return logged.from.substr(0, logged.from.find(':'));
@@ -128,9 +89,7 @@ TEST_F(TwoLinks, eachDeviceIsListedOnceAndEachRequestReachesItOnce) {
   const std::vector<Bytes> expected{kDiscover, kDiscover, kSystemInfo, kNetworkInfo, kUpdate,
                                     kDiscover, kDiscover, kSystemInfo, kNetworkInfo};
   const auto logged = Logged(logPath, expected.size());
-  std::vector<Bytes> loggedBytes;
-  for (const auto& datagram : logged) loggedBytes.push_back(datagram.bytes);
-  EXPECT_EQ(loggedBytes, expected);
+  EXPECT_EQ(e2e::BytesOf(logged), expected);
 
   // The two discoveries of a refresh come from the two links' addresses, and the requests
   // for the device from the address of the link they went out on.

@@ -6,60 +6,24 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
-#include <thread>
 
 #include "inventory/details_query.h"
 #include "inventory/device_table.h"
 #include "inventory/discovery.h"
 #include "inventory/network_update.h"
-#include "protocol/forwarding_socket_layer.h"
-#include "protocol/posix_socket_layer.h"
+#include "tests/e2e/recording_sockets.h"
 #include "tests/fakes/fake_tool.h"
-#include "tools/devsim/harness/devsim_log.h"
 
 namespace veltrane {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using e2e::Bytes;
+using e2e::Logged;
+using e2e::RecordingSockets;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::UnorderedElementsAre;
-
-// The real layer, keeping a copy of every request the tool sends.
-class RecordingSockets final : public ForwardingSocketLayer {
- public:
-  RecordingSockets() : ForwardingSocketLayer(real_) {}
-
-  std::vector<Bytes> sent;
-
-  bool SendTo(SocketHandle socket, std::span<const std::uint8_t> datagram, Ipv4Endpoint to,
-              unsigned interfaceIndex) override {
-    sent.emplace_back(datagram.begin(), datagram.end());
-    return ForwardingSocketLayer::SendTo(socket, datagram, to, interfaceIndex);
-  }
-
- private:
-  PosixSocketLayer real_;
-};
-
-// The datagrams a simulator logged, once it has logged `count` or after a few seconds: the
-// last request may reach a simulator after its neighbour has already answered.
-std::vector<Bytes> Logged(const std::string& logPath, std::size_t count) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  std::vector<Bytes> datagrams;
-  do {
-    datagrams.clear();
-    std::ifstream log(logPath);
-    for (std::string line; std::getline(log, line);) {
-      if (const auto logged = e2e::ParseLogLine(line)) datagrams.push_back(logged->bytes);
-    }
-    if (datagrams.size() >= count) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  } while (std::chrono::steady_clock::now() < deadline);
-  return datagrams;
-}
 
 int RowOf(const testing::FakeWindow& window, const std::string& name) {
   const auto row = std::find(window.rows.begin(), window.rows.end(), name);
@@ -96,8 +60,9 @@ TEST_F(TwoSegments, discoveryReachesBothSegmentsAndEachDevicesRequestsItsOwnOnce
   EXPECT_EQ(window.text(ControlId::GatewayEntry), "10.2.0.254");
   // discover, 16, 18, 19, discover, 16, 18: the discoveries on both segments, the rest on B's.
   ASSERT_EQ(sockets.sent.size(), 7u);
-  EXPECT_EQ(Logged(logB, sockets.sent.size()), sockets.sent);
-  EXPECT_EQ(Logged(logA, 2), (std::vector<Bytes>{sockets.sent[0], sockets.sent[4]}));
+  const std::vector<Bytes> sent = sockets.SentBytes();
+  EXPECT_EQ(e2e::BytesOf(Logged(logB, sent.size())), sent);
+  EXPECT_EQ(e2e::BytesOf(Logged(logA, 2)), (std::vector<Bytes>{sent[0], sent[4]}));
 }
 
 }  // namespace
