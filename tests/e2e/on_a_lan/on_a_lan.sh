@@ -10,7 +10,6 @@
 #
 # PEER is lan_peer.py, PROGRAMS a file naming one program a line, DEVSIM the simulator.
 set -eu
-PATH="$PATH:/usr/sbin:/sbin"
 peer=$1 programs=$2 devsim=$3
 run_limit=20  # seconds a program may take to refuse; one that does not is ended
 
@@ -20,24 +19,11 @@ if [ "$(ip -o link show | wc -l)" -ne 1 ]; then
   exit 1
 fi
 
-work=$(mktemp -d)
-pids=""
-cleanup() {
-  for pid in $pids; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/../namespaces.sh"
 
 # The LAN: lan0 here, with the default route over it, as on a workstation; its peer lan1 in
 # a further namespace, where the peer listens.
-unshare -n sleep 900 &
-holder=$!
-pids="$pids $holder"
-for _ in $(seq 50); do
-  [ "$(readlink /proc/$holder/ns/net)" != "$(readlink /proc/self/ns/net)" ] && break
-  sleep 0.1
-done
+new_namespace 900
 ip link add lan0 type veth peer name lan1 netns "$holder"
 ip addr add 192.168.77.1/24 dev lan0
 ip link set lan0 up

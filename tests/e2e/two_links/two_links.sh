@@ -6,30 +6,17 @@
 #
 #   two_links.sh DEVSIM TEST
 set -eu
-PATH="$PATH:/usr/sbin:/sbin"
 devsim=$1 test=$2
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-pids=""
-cleanup() {
-  for pid in $pids; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/../namespaces.sh"
 
 # The links made here are the only ones besides loopback that the simulator and the test may
 # see; anything else in their namespaces makes them refuse to run.
 VELTRANE_OWN_LINKS="lan-a lan-b port-a port-b br0"
 export VELTRANE_OWN_LINKS
 
-unshare -n sleep 120 &
-lan=$!
-pids="$pids $lan"
-for _ in $(seq 50); do
-  [ "$(readlink /proc/$lan/ns/net)" != "$(readlink /proc/self/ns/net)" ] && break
-  sleep 0.1
-done
+new_namespace 120
+lan=$holder
 nsenter -t "$lan" -n sh -c "ip link set lo up; ip link add br0 type bridge; ip addr add 10.9.0.10/24 dev br0; ip link set br0 up"
 address=1
 for link in a b; do

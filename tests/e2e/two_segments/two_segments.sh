@@ -10,29 +10,15 @@
 # The links made here are named in VELTRANE_OWN_LINKS, so that the simulators and the test,
 # which run only in a private network, accept them beside loopback.
 set -eu
-PATH="$PATH:/usr/sbin:/sbin"
 mode=$1 devsim=$2 test=$3
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-pids=""
+. "$(dirname "$0")/../namespaces.sh"
 VELTRANE_OWN_LINKS=""
 export VELTRANE_OWN_LINKS
-cleanup() {
-  for pid in $pids; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
 
 segment() {  # name subnet: a namespace with a simulator, linked to ours
   name=$1 subnet=$2
-  unshare -n sleep 120 &
-  holder=$!
-  pids="$pids $holder"
-  for _ in $(seq 50); do
-    [ "$(readlink /proc/$holder/ns/net)" != "$(readlink /proc/self/ns/net)" ] && break
-    sleep 0.1
-  done
+  new_namespace 120
   ip link add "seg-$name" type veth peer name "dev-$name" netns "$holder"
   VELTRANE_OWN_LINKS="$VELTRANE_OWN_LINKS seg-$name dev-$name"
   ip addr add "$subnet.1/24" dev "seg-$name"
