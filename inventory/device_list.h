@@ -27,6 +27,8 @@ class DeviceList {
   // Removes every row (always row 0, once per record) and every record.
   void ClearDevices();
 
+  // The index of the selected row, or nothing when no row is selected.
+  std::optional<std::size_t> SelectedIndex() const;
   // The record of the selected row, or nullptr when no row is selected.
   DeviceRecord* SelectedRecord();
   // The interface to ask the selected device on, the first it was heard on; kNoInterface
@@ -41,8 +43,6 @@ class DeviceList {
   std::span<const unsigned> HeardOn(std::size_t index) const { return heardOn_[index]; }
 
  private:
-  std::optional<std::size_t> SelectedIndex() const;
-
   WindowOps& window_;
   std::vector<std::unique_ptr<DeviceRecord>> records_;
   // Where each device was heard is the tool's knowledge, not the device's: kept beside the

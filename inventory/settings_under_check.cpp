@@ -41,9 +41,9 @@ bool AnsweredOverLoopback(const DeviceRecord& device, std::span<const unsigned> 
 }  // namespace
 
 std::optional<SettingsUnderCheck> SelectedDeviceSettings(ToolContext& tool) {
-  const DeviceRecord* device = tool.devices.SelectedRecord();
-  if (device == nullptr) return std::nullopt;
-  const auto row = static_cast<std::size_t>(tool.window.SelectedDeviceRow());
+  const auto row = tool.devices.SelectedIndex();
+  if (!row) return std::nullopt;
+  const DeviceRecord* device = &tool.devices[*row];
 
   SettingsUnderCheck settings{ReadProposedSettings(tool.window, *device),
                               {*device, {}, tool.sockets.Interfaces(), false}};
@@ -55,7 +55,7 @@ std::optional<SettingsUnderCheck> SelectedDeviceSettings(ToolContext& tool) {
     }
   }
   around.deviceAnsweredOverLoopback =
-      AnsweredOverLoopback(*device, tool.devices.HeardOn(row), around.interfaces);
+      AnsweredOverLoopback(*device, tool.devices.HeardOn(*row), around.interfaces);
   return settings;
 }
 

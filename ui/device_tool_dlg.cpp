@@ -147,7 +147,7 @@ CDeviceToolDlg::CDeviceToolDlg(veltrane::SocketLayer& sockets, QWidget* parent)
   connect(deviceList_, &QListWidget::itemSelectionChanged, this,
           &CDeviceToolDlg::OnSelchangeDeviceList);
   deviceList_->SetRowToolTips([this](int row) {
-    return DeviceRowToolTip(veltrane::DeviceRowAt(devices_, static_cast<std::size_t>(row), tool_.sockets.Interfaces()));
+    return DeviceRowToolTip(DeviceRowText(row));
   });
   // Only the user's choice raises activated; the program's SetProtocolChoice does not.
   connect(protocolCombo_, &QComboBox::activated, this, &CDeviceToolDlg::OnSelchangeProtocol);
@@ -354,6 +354,10 @@ std::vector<veltrane::DeviceRow> CDeviceToolDlg::DeviceRows() const {
   return veltrane::DeviceRows(devices_, tool_.sockets.Interfaces());
 }
 
+veltrane::DeviceRow CDeviceToolDlg::DeviceRowText(int row) const {
+  return veltrane::DeviceRowAt(devices_, static_cast<std::size_t>(row), tool_.sockets.Interfaces());
+}
+
 int CDeviceToolDlg::DeviceRowAt(const QContextMenuEvent& event) const {
   if (event.reason() == QContextMenuEvent::Keyboard) {
     return deviceList_->hasFocus() ? SelectedDeviceRow() : -1;
@@ -366,15 +370,16 @@ int CDeviceToolDlg::DeviceRowAt(const QContextMenuEvent& event) const {
 
 void CDeviceToolDlg::AddDeviceItems(QMenu& menu, int row) {
   if (row < 0) return;
-  const std::vector<veltrane::DeviceRow> rows = DeviceRows();
-  const veltrane::DeviceRow& device = rows.at(static_cast<std::size_t>(row));
+  const veltrane::DeviceRow device = DeviceRowText(row);
   const auto addCopy = [&](const char* text, const std::string& copied) {
     QAction* item = menu.addAction(QString::fromUtf8(text));
     item->setEnabled(!copied.empty());
     connect(item, &QAction::triggered, this, [copied] { CopyToClipboard(copied); });
   };
   for (const CopyItem& copy : kCopyItems) addCopy(copy.text, device.*copy.field);
-  addCopy(kCopyAllItem, veltrane::DevicesAsTabSeparated(rows));
+  // Every row is turned into text only when asked for: thousands of them take a moment.
+  connect(menu.addAction(QString::fromUtf8(kCopyAllItem)), &QAction::triggered, this,
+          [this] { CopyToClipboard(veltrane::DevicesAsTabSeparated(DeviceRows())); });
   menu.addSeparator();
   connect(menu.addAction(QString::fromUtf8(kSaveListItem)), &QAction::triggered, this,
           &CDeviceToolDlg::SaveDeviceList);
@@ -384,7 +389,7 @@ void CDeviceToolDlg::AddDeviceItems(QMenu& menu, int row) {
 void CDeviceToolDlg::CopySelectedDevice() {
   const int row = SelectedDeviceRow();
   if (row < 0) return;
-  CopyToClipboard(veltrane::DeviceAsTabSeparatedLine(DeviceRows().at(static_cast<std::size_t>(row))));
+  CopyToClipboard(veltrane::DeviceAsTabSeparatedLine(DeviceRowText(row)));
 }
 
 void CDeviceToolDlg::SaveDeviceList() {

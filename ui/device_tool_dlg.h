@@ -100,6 +100,7 @@ class CDeviceToolDlg final : public QDialog, public veltrane::WindowOps {
   // list: none of them changes what the buttons and the list do.
   void SetUpListActions();
   std::vector<veltrane::DeviceRow> DeviceRows() const;
+  veltrane::DeviceRow DeviceRowText(int row) const;
   // The row a context menu is about: the one under the mouse, or the selected one when the
   // keyboard opened the menu in the list; -1 for none.
   int DeviceRowAt(const QContextMenuEvent& event) const;
