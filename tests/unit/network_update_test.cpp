@@ -51,6 +51,13 @@ class OnApplyTest : public ::testing::Test, protected testing::FakeTool {
     }
   }
   testing::ScriptedDevices::Device& second() { return scripted.devices()[1]; }
+  // The update's 88 bytes to the second device, its header written out: command 19, status
+  // 0, length 76, the device's MAC; the payload for the test to write.
+  static testing::DatagramBytes RequestToSecond() {
+    testing::DatagramBytes bytes(88);
+    bytes.At(0, {0x13, 0x00, 0x00, 0x00, 0x4C, 0x00}).At(6, {0x00, 0x11, 0x22, 0x33, 0x44, 0x02});
+    return bytes;
+  }
   const Bytes& applyRequest() const { return sockets.sent().front().bytes; }
 
   testing::ScriptedDevices scripted{sockets};
@@ -61,15 +68,13 @@ TEST_F(OnApplyTest, sendsThePanelAsEightyEightBytes) {
 
   OnApply(tool);
 
-  const Bytes expected = testing::DatagramBytes(88)
-                             .At(0, {0x13, 0x00, 0x00, 0x00, 0x4C, 0x00})
-                             .At(6, {0x00, 0x11, 0x22, 0x33, 0x44, 0x02})
-                             .At(12, {0x00})            // Static IP
-                             .At(13, "192.168.1.77")    // zero-padded to 15
-                             .At(28, "255.255.255.255")  // 15 characters, no terminator
-                             .At(43, "")                 // a blank entry is sent blank
-                             .At(58, "10.1.0.0")
-                             .At(73, "8.8.4.4");
+  const Bytes expected = RequestToSecond()
+                           .At(12, {0x00})            // Static IP
+                           .At(13, "192.168.1.77")    // zero-padded to 15
+                           .At(28, "255.255.255.255")  // 15 characters, no terminator
+                           .At(43, "")                 // a blank entry is sent blank
+                           .At(58, "10.1.0.0")
+                           .At(73, "8.8.4.4");
   EXPECT_EQ(applyRequest(), expected);
 }
 
@@ -98,7 +103,7 @@ TEST_F(OnApplyTest, sendsTheProtocolByteAsChosenAndTypedEntriesUnlessDhcp) {
 }
 
 // A DHCP device: the user chose Static, began an address, and chose DHCP again. What was
-// typed stays in the disabled entry but is not the device's setting.
+// typed stays in the entries but is not the device's setting.
 TEST_F(OnApplyTest, underDhcpSendsTheAddressesAsTheDeviceReportedThem) {
   second().replies[18] = NetworkInfoReply(kSecond, 1, "192.168.1.10", "255.255.255.0",
                                           "192.168.1.1", "192.168.1.2", "");
@@ -113,15 +118,13 @@ TEST_F(OnApplyTest, underDhcpSendsTheAddressesAsTheDeviceReportedThem) {
   OnApply(tool);
 
   ASSERT_GT(sockets.sent().size(), before);
-  const Bytes expected = testing::DatagramBytes(88)
-                             .At(0, {0x13, 0x00, 0x00, 0x00, 0x4C, 0x00})
-                             .At(6, {0x00, 0x11, 0x22, 0x33, 0x44, 0x02})
-                             .At(12, {0x01})  // DHCP
-                             .At(13, "192.168.1.10")
-                             .At(28, "255.255.255.0")
-                             .At(43, "192.168.1.1")
-                             .At(58, "192.168.1.2")
-                             .At(73, "");
+  const Bytes expected = RequestToSecond()
+                           .At(12, {0x01})  // DHCP
+                           .At(13, "192.168.1.10")
+                           .At(28, "255.255.255.0")
+                           .At(43, "192.168.1.1")
+                           .At(58, "192.168.1.2")
+                           .At(73, "");
   EXPECT_EQ(sockets.sent()[before].bytes, expected);
   EXPECT_THAT(window.confirmations, IsEmpty());
 }
@@ -159,15 +162,13 @@ TEST_F(OnApplyTest, sendsUneditedFieldsBackAsTheDeviceReportedThem) {
   OnApply(tool);
 
   ASSERT_GT(sockets.sent().size(), before);
-  const Bytes expected = testing::DatagramBytes(88)
-                             .At(0, {0x13, 0x00, 0x00, 0x00, 0x4C, 0x00})
-                             .At(6, {0x00, 0x11, 0x22, 0x33, 0x44, 0x02})
-                             .At(12, {0x00})
-                             .At(13, "192.168.1.77")
-                             .At(28, "255.255.255.0  ")
-                             .At(43, " 192.168.1.1")
-                             .At(58, std::string_view("8.8.8.8\n\0old", 12))
-                             .At(73, "1.2.3");
+  const Bytes expected = RequestToSecond()
+                           .At(12, {0x00})
+                           .At(13, "192.168.1.77")
+                           .At(28, "255.255.255.0  ")
+                           .At(43, " 192.168.1.1")
+                           .At(58, std::string_view("8.8.8.8\n\0old", 12))
+                           .At(73, "1.2.3");
   EXPECT_EQ(sockets.sent()[before].bytes, expected);
   EXPECT_THAT(window.confirmations, IsEmpty());
 }
