@@ -42,7 +42,7 @@ std::string NoDeviceNotice(const std::vector<std::string>& interfaceNames,
   const std::string where = interfaceNames.empty() ? "" : " on " + JoinedInterfaces(interfaceNames);
   return "No device answered" + where + " within " + Seconds(wait) + ".\n" +
          "Replies come from UDP port " + std::to_string(DEVICE_PORT) +
-         "; a firewall must let them in (see Troubleshooting in the README).";
+         "; a firewall must let them in (see TROUBLESHOOTING in man veltrane).";
 }
 
 }  // namespace veltrane

@@ -21,8 +21,8 @@ LocalInterface Interface(const char* name, bool up, bool loopback, bool broadcas
 TEST(NoDeviceNotice, namesTheInterfacesAskedAndTheWaitThenThePortAFirewallMustLetIn) {
   EXPECT_EQ(NoDeviceNotice({"eth0", "wlan0"}, kDiscoveryWait.span()),
             "No device answered on eth0, wlan0 within 2 seconds.\n"
-            "Replies come from UDP port 1638; a firewall must let them in (see Troubleshooting in "
-            "the README).");
+            "Replies come from UDP port 1638; a firewall must let them in (see TROUBLESHOOTING in "
+            "man veltrane).");
 }
 
 TEST(NoDeviceNotice, writesTheWaitInSecondsAndLeavesOutAnEmptyListOfInterfaces) {
