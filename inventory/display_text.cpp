@@ -35,8 +35,9 @@ struct Sequence {
 Sequence ReadSequence(std::string_view text) {
   const auto lead = static_cast<std::uint8_t>(text[0]);
   if (lead < 0x80) return {Sequence::Whole, lead, 1};
-  const auto rule = std::find_if(std::begin(kLeadBytes), std::end(kLeadBytes),
-                                 [&](const LeadByte& r) { return lead >= r.first && lead <= r.last; });
+  const auto rule =
+      std::find_if(std::begin(kLeadBytes), std::end(kLeadBytes),
+                   [&](const LeadByte& r) { return lead >= r.first && lead <= r.last; });
   if (rule == std::end(kLeadBytes)) return {Sequence::Invalid, 0, 0};
   char32_t value = lead & (0x3Fu >> rule->continuations);
   for (int k = 1; k <= rule->continuations; ++k) {
@@ -63,6 +64,8 @@ constexpr char32_t kBlankBraillePattern = U'\u2800';
 // two of every plane.
 bool IsNoncharacter(char32_t c) { return (c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE; }
 
+// `ignorable` is Unicode's default-ignorable property, which renderers draw as nothing: the
+// Hangul fillers, the variation selectors and the like, most format characters too.
 bool ShownAsReplacement(char32_t c) {
   const utf8proc_property_t* property = utf8proc_get_property(static_cast<utf8proc_int32_t>(c));
   return std::find(std::begin(kReplacedCategories), std::end(kReplacedCategories),
@@ -120,7 +123,8 @@ std::size_t DisplayWidth(std::string_view utf8) {
       ++i;
       continue;
     }
-    width += static_cast<std::size_t>(utf8proc_charwidth(static_cast<utf8proc_int32_t>(read.value)));
+    const int columns = utf8proc_charwidth(static_cast<utf8proc_int32_t>(read.value));
+    width += static_cast<std::size_t>(columns);
     i += read.length;
   }
   return width;

@@ -108,14 +108,16 @@ INSTANTIATE_TEST_SUITE_P(
         DisplayCase{"hangulFiller", "\xE3\x85\xA4\xE3\x85\xA4", REPLACED REPLACED},
         DisplayCase{"halfwidthHangulFiller", "a\xEF\xBE\xA0" "b", "a" REPLACED "b"},
         DisplayCase{"blankBraillePattern", "\xE2\xA0\x80\xE2\xA0\x80", REPLACED REPLACED},
-        DisplayCase{"variationSelectors", "a\xEF\xB8\x80" "b\xEF\xB8\x8F", "a" REPLACED "b" REPLACED},
+        DisplayCase{"variationSelectors", "a\xEF\xB8\x80" "b\xEF\xB8\x8F",
+                    "a" REPLACED "b" REPLACED},
         DisplayCase{"variationSelectorAfterAnEmojiBase", "\xE2\x9D\xA4\xEF\xB8\x8F",
                     "\xE2\x9D\xA4" REPLACED},
         DisplayCase{"supplementaryVariationSelectors", "\xF3\xA0\x84\x80\xF3\xA0\x87\xAF",
                     REPLACED REPLACED},
         DisplayCase{"otherIgnorableMarks", "\xCD\x8F\xE1\xA0\x8B\xE1\x9E\xB4",
                     REPLACED REPLACED REPLACED},
-        DisplayCase{"noncharactersEndingTheBasicPlane", "\xEF\xBF\xBE\xEF\xBF\xBF", REPLACED REPLACED},
+        DisplayCase{"noncharactersEndingTheBasicPlane", "\xEF\xBF\xBE\xEF\xBF\xBF",
+                    REPLACED REPLACED},
         DisplayCase{"noncharacterBlock", "\xEF\xB7\x90\xEF\xB7\xAF", REPLACED REPLACED},
         DisplayCase{"noncharactersOfOtherPlanes", "\xF0\x9F\xBF\xBE\xF4\x8F\xBF\xBF",
                     REPLACED REPLACED},
@@ -159,7 +161,8 @@ TEST(DisplayText, everyAsciiByteIsItselfOrReplacedWhateverFollows) {
     const std::string text(1, static_cast<char>(byte));
     const std::string shown = byte >= 0x20 && byte <= 0x7E ? text : REPLACED;
     EXPECT_EQ(DisplayText(text, TextEnd::AtZero), shown) << "byte " << byte;
-    EXPECT_EQ(DisplayText(text + "\xC3\xBC", TextEnd::AtZero), shown + "\xC3\xBC") << "byte " << byte;
+    EXPECT_EQ(DisplayText(text + "\xC3\xBC", TextEnd::AtZero), shown + "\xC3\xBC")
+        << "byte " << byte;
   }
 }
 
@@ -196,8 +199,9 @@ INSTANTIATE_TEST_SUITE_P(
 // A name of wide characters and one with a combining mark: every column starts at the same
 // terminal column in every line.
 TEST(DisplayWidth, terminalTableLinesUpWideAndCombiningCharacters) {
-  const std::string table = DevicesAsTable({{"\xE6\x9D\xB1\xE4\xBA\xAC-NAS", "10.0.0.1", "m", "", {"eth0"}},
-                                            {"Cafe\xCC\x81", "10.0.0.2", "m", "", {}}});
+  const std::string table =
+      DevicesAsTable({{"\xE6\x9D\xB1\xE4\xBA\xAC-NAS", "10.0.0.1", "m", "", {"eth0"}},
+                      {"Cafe\xCC\x81", "10.0.0.2", "m", "", {}}});
   EXPECT_EQ(table,
             "Name      IP address  MAC address  Web address  Interfaces\n"
             "\xE6\x9D\xB1\xE4\xBA\xAC-NAS  10.0.0.1    m                         eth0\n"
