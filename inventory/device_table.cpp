@@ -68,12 +68,6 @@ std::string JsonString(const std::string& text) {
   return quoted + "\"";
 }
 
-// Characters on the screen: every UTF-8 sequence counts once.
-std::size_t Width(const std::string& text) {
-  return static_cast<std::size_t>(
-      std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
-
 // A tab or line break inside a cell would split it.
 std::string OneCell(std::string text) {
   std::replace_if(text.begin(), text.end(), [](char c) { return c == '\t' || c == '\r' || c == '\n'; }, ' ');
@@ -131,7 +125,7 @@ std::string DevicesAsTable(const std::vector<DeviceRow>& rows) {
   const Cells header{"Name", "IP address", "MAC address", "Web address", "Interfaces"};
   std::array<std::size_t, 5> widths{};
   const auto widen = [&](const Cells& cells) {
-    for (std::size_t c = 0; c < cells.size(); ++c) widths[c] = std::max(widths[c], Width(cells[c]));
+    for (std::size_t c = 0; c < cells.size(); ++c) widths[c] = std::max(widths[c], DisplayWidth(cells[c]));
   };
   widen(header);
   for (const DeviceRow& row : rows) widen(CellsOf(row));
@@ -139,7 +133,7 @@ std::string DevicesAsTable(const std::vector<DeviceRow>& rows) {
     std::string line;
     for (std::size_t c = 0; c < cells.size(); ++c) {
       line += cells[c];
-      if (c + 1 < cells.size()) line += std::string(widths[c] - Width(cells[c]) + 2, ' ');
+      if (c + 1 < cells.size()) line += std::string(widths[c] - DisplayWidth(cells[c]) + 2, ' ');
     }
     return line + "\n";
   });
