@@ -159,5 +159,33 @@ TEST_F(CliSet, aFindingOfTheCheckSendsNothingUnlessForced) {
   EXPECT_EQ(std::string(update->begin() + 43, update->begin() + 51), "10.0.0.1");
 }
 
+struct DuplicateCase {
+  const char* name;
+  const char* device;  // how the command line names Desk-NAS
+  friend void PrintTo(const DuplicateCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class CliSetDuplicate : public CliTest, public ::testing::WithParamInterface<DuplicateCase> {};
+
+TEST_P(CliSetDuplicate, theAddressOfADeviceThatAnswersLaterIsRefusedAndNothingSent) {
+  // Rack-NAS holds the address and answers the discovery well after Desk-NAS.
+  StartDevsim(Devices(DeskNas() + "," + R"({"name": "Rack-NAS", "mac": "02:4e:56:00:20:02",
+      "ip": "127.0.0.50", "protocol": "static", "mask": "255.0.0.0", "faults": {"0": {"delayMs": 700}}})"));
+
+  const CliRun run = RunCli({"set", GetParam().device, "--static", "--ip", "127.0.0.50"});
+
+  EXPECT_EQ(run.status, 2) << run.err;
+  EXPECT_THAT(run.err, HasSubstr("The IP address 127.0.0.50 is already the address of another listed device."));
+  EXPECT_THAT(run.err, EndsWith("veltrane-cli: nothing sent; --force sends the settings all the same\n"));
+  EXPECT_FALSE(Update(*devsim));
+  EXPECT_THAT(Commands(*devsim), ElementsAre(0, 16, 18));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CliSetDuplicate,
+                         ::testing::Values(DuplicateCase{"byMac", kDesk},
+                                           DuplicateCase{"byMacInCapitals", "02-4E-56-00-20-01"},
+                                           DuplicateCase{"byName", "Desk-NAS"}),
+                         [](const auto& c) { return c.param.name; });
+
 }  // namespace
 }  // namespace veltrane::e2e
