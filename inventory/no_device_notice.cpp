@@ -27,7 +27,7 @@ std::string Seconds(std::chrono::milliseconds wait) {
 std::string Notice(const std::string& where, std::chrono::milliseconds wait) {
   return "No device answered" + where + " within " + Seconds(wait) + ".\n" +
          "Replies come from UDP port " + std::to_string(DEVICE_PORT) +
-         "; a firewall must let them in (see Troubleshooting in the README).";
+         "; a firewall must let them in (see TROUBLESHOOTING in man veltrane).";
 }
 
 }  // namespace

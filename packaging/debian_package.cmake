@@ -6,12 +6,16 @@ set(CPACK_PACKAGE_NAME veltrane)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "finds the network appliances on your network and sets their addresses")
+# The lines of the long description stay within Debian's 80 columns.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "Veltrane lists the network appliances that answer its datagram protocol on UDP port 1638,
-shows the selected device's basic information and network settings, sends edited settings
-back to it, and opens the device's web page in the browser.")
-set(CPACK_PACKAGE_CONTACT "Veltrane developers")
+    "Veltrane lists the network appliances that answer its datagram protocol
+on UDP port 1638, shows the selected device's basic information and network
+settings, sends edited settings back to it, and opens the device's web page
+in the browser. veltrane-cli does the same from a terminal.")
+set(CPACK_PACKAGE_CONTACT "${VELTRANE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
+# "Access via web" and veltrane-cli web --open hand the address to xdg-open.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xdg-utils)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # The C and C++ runtimes and the Qt 6 libraries the program links; libqt6gui6 also holds the
 # X11 platform plugin that Qt loads at run time (scripts/check-package checks this list

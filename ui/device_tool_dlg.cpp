@@ -33,6 +33,7 @@
 #include "ui/dialog_font.h"
 #include "ui/dialog_units.h"
 #include "ui/empty_list_notice.h"
+#include "ui/help_key.h"
 #include "ui/ip_address_entry.h"
 #include "ui/main_window_layout.h"
 #include "ui/message_box.h"
@@ -153,6 +154,7 @@ CDeviceToolDlg::CDeviceToolDlg(veltrane::SocketLayer& sockets, QWidget* parent)
   connect(protocolCombo_, &QComboBox::activated, this, &CDeviceToolDlg::OnSelchangeProtocol);
   qApp->installEventFilter(this);
   SetUpListActions();
+  new HelpKey(*this);
 
   RunDeviceOperation(veltrane::RefreshList);
   Control(ControlId::RefreshListButton)->setFocus();

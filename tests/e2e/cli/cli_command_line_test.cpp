@@ -151,7 +151,7 @@ TEST_F(CliEmptyResult, givesTheSameDiagnosisWithATargetNamingIt) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "No device answered " + std::string(c.asked) + " within 0.2 seconds.\n"
                        "Replies come from UDP port 1638; a firewall must let them in (see "
-                       "Troubleshooting in the README).\n");
+                       "TROUBLESHOOTING in man veltrane).\n");
   }
 }
 
