@@ -63,11 +63,11 @@ ExitStatus RunSet(Session& session, const Invocation& invocation) {
     return ExitStatus::Success;
   }
 
-  // "Apply" reports a refusal or a time-out, finds the device again by its MAC address and
-  // queries it afresh; its panel then shows what the device reports now.
   Interruption::UpdateGoingOut(
       ErrorLine("interrupted after the update was sent; whether the device took it shows in: " +
                 ShowCommand(device.mac, invocation)));
+  // "Apply" reports a refusal or a time-out, finds the device again by its MAC address and
+  // queries it afresh; its panel then shows what the device reports now.
   if (!session.Run(OnApply)) return ExitStatus::DevicesFailed;
   if (session.window.SelectedDeviceRow() < 0) {
     session.Fail("the device took the update but did not answer the discovery after it, so its "
