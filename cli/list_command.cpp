@@ -47,9 +47,11 @@ ExitStatus RunList(Session& session, const Invocation& invocation) {
   session.out << kListFormatters[static_cast<std::size_t>(invocation.format)](rows) << std::flush;
   if (!discovered) return ExitStatus::DevicesFailed;
   // The same diagnosis as the window's empty list: who was asked, and the usual cause.
-  if (rows.empty() && !invocation.target) {
-    session.errors << NoDeviceNotice(AskedInterfaceNames(session.tool.sockets.Interfaces()),
-                                     invocation.listening)
+  if (rows.empty()) {
+    session.errors << (invocation.target
+                           ? NoDeviceNotice(*invocation.target, invocation.listening)
+                           : NoDeviceNotice(AskedInterfaceNames(session.tool.sockets.Interfaces()),
+                                            invocation.listening))
                    << '\n' << std::flush;
   }
   if (invocation.expect && answered.Count(session.devices) < *invocation.expect) {

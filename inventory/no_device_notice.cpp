@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "inventory/device_table.h"
+#include "inventory/ipv4_address.h"
 #include "protocol/constants.h"
 
 namespace veltrane {
@@ -20,6 +21,13 @@ std::string Seconds(std::chrono::milliseconds wait) {
     text += "." + decimals;
   }
   return text + (milliseconds == 1000 ? " second" : " seconds");
+}
+
+// `where` is empty or starts with a blank.
+std::string Notice(const std::string& where, std::chrono::milliseconds wait) {
+  return "No device answered" + where + " within " + Seconds(wait) + ".\n" +
+         "Replies come from UDP port " + std::to_string(DEVICE_PORT) +
+         "; a firewall must let them in (see TROUBLESHOOTING in man veltrane).";
 }
 
 }  // namespace
@@ -39,10 +47,11 @@ std::vector<std::string> AskedInterfaceNames(const std::vector<LocalInterface>& 
 
 std::string NoDeviceNotice(const std::vector<std::string>& interfaceNames,
                            std::chrono::milliseconds wait) {
-  const std::string where = interfaceNames.empty() ? "" : " on " + JoinedInterfaces(interfaceNames);
-  return "No device answered" + where + " within " + Seconds(wait) + ".\n" +
-         "Replies come from UDP port " + std::to_string(DEVICE_PORT) +
-         "; a firewall must let them in (see TROUBLESHOOTING in man veltrane).";
+  return Notice(interfaceNames.empty() ? "" : " on " + JoinedInterfaces(interfaceNames), wait);
+}
+
+std::string NoDeviceNotice(std::uint32_t askedAddress, std::chrono::milliseconds wait) {
+  return Notice(" at " + DottedQuad(askedAddress), wait);
 }
 
 }  // namespace veltrane

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,5 +20,8 @@ std::vector<std::string> AskedInterfaceNames(const std::vector<LocalInterface>& 
 // that drops the replies.
 std::string NoDeviceNotice(const std::vector<std::string>& interfaceNames,
                            std::chrono::milliseconds wait);
+// The same for a discovery sent to one address (host byte order) instead of the broadcast:
+// "No device answered at 192.168.7.255 within 2 seconds."
+std::string NoDeviceNotice(std::uint32_t askedAddress, std::chrono::milliseconds wait);
 
 }  // namespace veltrane

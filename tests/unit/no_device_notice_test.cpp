@@ -36,6 +36,13 @@ TEST(NoDeviceNotice, writesTheWaitInSecondsAndLeavesOutAnEmptyListOfInterfaces) 
   EXPECT_EQ(firstLine({}, 2000ms), "No device answered within 2 seconds.");
 }
 
+TEST(NoDeviceNotice, namesTheAddressAskedInsteadOfTheInterfaces) {
+  EXPECT_EQ(NoDeviceNotice(0xC0A807FF, 2500ms),
+            "No device answered at 192.168.7.255 within 2.5 seconds.\n"
+            "Replies come from UDP port 1638; a firewall must let them in (see TROUBLESHOOTING in "
+            "man veltrane).");
+}
+
 TEST(AskedInterfaceNames, theInterfacesABroadcastLeavesOnEachOnce) {
   const std::vector<LocalInterface> interfaces{
       Interface("lo", true, true, false),      Interface("eth0", true, false, true),

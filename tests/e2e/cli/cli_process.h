@@ -26,6 +26,10 @@ struct CliOptions {
   std::chrono::milliseconds timeLimit{60'000};
   // "NAME=value" entries put over the test's own environment.
   std::vector<std::string> environment;
+  // The program's output goes to this file, opened for writing, instead of being collected.
+  std::string outputFile{};
+  // The program starts with its output closed.
+  bool outputClosed = false;
 };
 
 // The built veltrane-cli as a child of the test, in the test's own network namespace (run
@@ -38,6 +42,8 @@ class CliProcess {
   CliProcess(const CliProcess&) = delete;
   CliProcess& operator=(const CliProcess&) = delete;
 
+  // Sends the program a signal.
+  void Signal(int signal) const;
   // Collects the output until the program ends (or kills it at the time limit) and reaps it.
   CliRun Wait();
 
