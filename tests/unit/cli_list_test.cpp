@@ -11,11 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <sstream>
 
-#include "cli/commands.h"
-#include "tests/fakes/fake_socket_layer.h"
-#include "tests/fakes/scripted_devices.h"
+#include "tests/unit/cli_command_test.h"
 
 namespace veltrane::cli {
 namespace {
@@ -34,7 +31,7 @@ bool IsUtf8(const std::string& text) {
   return QString::fromUtf8(QByteArray::fromStdString(text)).toUtf8().toStdString() == text;
 }
 
-class CliListTest : public ::testing::Test {
+class CliListTest : public CliCommandTest {
  protected:
   CliListTest() {
     sockets.interfaces = {{.index = testing::FakeSocketLayer::kDefaultInterface, .name = kHostileName,
@@ -45,15 +42,8 @@ class CliListTest : public ::testing::Test {
 
   ExitStatus List(OutputFormat format) {
     invocation.format = format;
-    Session session(sockets, out, errors, false);
-    return RunList(session, invocation);
+    return Run(RunList);
   }
-
-  testing::FakeSocketLayer sockets;
-  testing::ScriptedDevices scripted{sockets};
-  std::ostringstream out;
-  std::ostringstream errors;
-  Invocation invocation;
 };
 
 class CliListFormatTest : public CliListTest, public ::testing::WithParamInterface<OutputFormat> {};

@@ -3,11 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <sstream>
-
-#include "cli/commands.h"
-#include "tests/fakes/fake_socket_layer.h"
-#include "tests/fakes/scripted_devices.h"
+#include "tests/unit/cli_command_test.h"
 
 namespace veltrane::cli {
 namespace {
@@ -21,7 +17,7 @@ using ::testing::HasSubstr;
 
 const MacAddress kDevice{0x02, 0x4e, 0x56, 0x00, 0x60, 0x01};
 
-class CliSetTest : public ::testing::Test {
+class CliSetTest : public CliCommandTest {
  protected:
   CliSetTest() {
     scripted.Add({kDevice, Announcement(kDevice, "Shelf", "10.0.0.5"),
@@ -33,16 +29,7 @@ class CliSetTest : public ::testing::Test {
     invocation.settings.addresses[0] = "10.0.0.6";
   }
 
-  ExitStatus Set() {
-    Session session(sockets, out, errors, false);
-    return RunSet(session, invocation);
-  }
-
-  testing::FakeSocketLayer sockets;
-  testing::ScriptedDevices scripted{sockets};
-  std::ostringstream out;
-  std::ostringstream errors;
-  Invocation invocation;
+  ExitStatus Set() { return Run(RunSet); }
 };
 
 TEST_F(CliSetTest, aDeviceThatTookTheUpdateButMissesTheRediscoveryIsNotConfirmed) {

@@ -86,15 +86,6 @@ Record CellsOf(const DeviceRow& row) {
   return {row.name, row.ip, row.mac, row.webUrl, interfaces};
 }
 
-std::vector<std::string> TextLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
-    lines.push_back(text.substr(start, end - start));
-  }
-  return lines;
-}
-
 struct RowCase {
   const char* name;
   DeviceRow row;
@@ -102,20 +93,28 @@ struct RowCase {
 
 class EveryColumnTest : public ::testing::TestWithParam<RowCase> {};
 
-TEST_P(EveryColumnTest, csvKeepsEveryFieldInItsColumn) {
-  const auto records = ParseCsv(DevicesAsCsv({GetParam().row}));
-  ASSERT_TRUE(records);
-  ASSERT_THAT(*records, ::testing::SizeIs(2));
-  EXPECT_THAT((*records)[0], ::testing::ElementsAre("name", "ip", "mac", "web_url", "interfaces"));
-  EXPECT_EQ((*records)[1], CellsOf(GetParam().row));
-}
+// The two texts of delimited cells, with their headers, read back as they were written.
+struct DelimitedText {
+  const char* name;
+  std::string (*text)(const std::vector<DeviceRow>&);
+  std::optional<std::vector<Record>> (*parse)(const std::string&);
+  Record header;
+};
+const DelimitedText kDelimitedTexts[] = {
+    {"CSV", DevicesAsCsv, ParseCsv, {"name", "ip", "mac", "web_url", "interfaces"}},
+    {"tab-separated", DevicesAsTabSeparated, [](const std::string& text) { return ParseTabSeparated(text); },
+     {"name", "IP", "MAC", "web address", "interfaces"}},
+};
 
-TEST_P(EveryColumnTest, tabSeparatedTextKeepsEveryFieldInItsColumn) {
-  const auto records = ParseTabSeparated(DevicesAsTabSeparated({GetParam().row}));
-  ASSERT_TRUE(records);
-  ASSERT_THAT(*records, ::testing::SizeIs(2));
-  EXPECT_THAT((*records)[0], ::testing::ElementsAre("name", "IP", "MAC", "web address", "interfaces"));
-  EXPECT_EQ((*records)[1], CellsOf(GetParam().row));
+TEST_P(EveryColumnTest, csvAndTabSeparatedTextKeepEveryFieldInItsColumn) {
+  for (const DelimitedText& format : kDelimitedTexts) {
+    SCOPED_TRACE(format.name);
+    const auto records = format.parse(format.text({GetParam().row}));
+    ASSERT_TRUE(records);
+    ASSERT_THAT(*records, ::testing::SizeIs(2));
+    EXPECT_EQ((*records)[0], format.header);
+    EXPECT_EQ((*records)[1], CellsOf(GetParam().row));
+  }
 }
 
 TEST_P(EveryColumnTest, theCopiedLineKeepsEveryFieldInItsColumn) {
@@ -136,15 +135,17 @@ TEST_P(EveryColumnTest, jsonHasEveryKey) {
 }
 
 TEST_P(EveryColumnTest, tableStartsEveryCellUnderItsCaption) {
-  const std::vector<std::string> lines = TextLines(DevicesAsTable({GetParam().row}));
-  ASSERT_THAT(lines, ::testing::SizeIs(2));
-  const std::vector<std::size_t> columns{0, lines[0].find("IP address"), lines[0].find("MAC address"),
-                                         lines[0].find("Web address"), lines[0].find("Interfaces")};
+  const std::string table = DevicesAsTable({GetParam().row});
+  const std::string header = table.substr(0, table.find('\n'));
+  const std::string line = table.substr(header.size() + 1);
+  ASSERT_EQ(line.find('\n'), line.size() - 1) << "one line under the header";
+  const std::vector<std::size_t> columns{0, header.find("IP address"), header.find("MAC address"),
+                                         header.find("Web address"), header.find("Interfaces")};
   const Record cells = CellsOf(GetParam().row);
   for (std::size_t c = 0; c < cells.size(); ++c) {
-    EXPECT_EQ(lines[1].substr(columns[c], cells[c].size()), cells[c]) << lines[1];
+    EXPECT_EQ(line.substr(columns[c], cells[c].size()), cells[c]) << line;
     if (c + 1 < cells.size()) {
-      EXPECT_GE(lines[1].find_first_not_of(' ', columns[c] + cells[c].size()), columns[c + 1]) << lines[1];
+      EXPECT_GE(line.find_first_not_of(' ', columns[c] + cells[c].size()), columns[c + 1]) << line;
     }
   }
 }
