@@ -101,7 +101,9 @@ struct DelimitedFormat {
 };
 
 void AppendCsvCell(std::string& text, std::string_view cell) {
-  if (cell.find_first_of(",\"\r\n") == std::string_view::npos) {
+  const bool quoted = std::any_of(cell.begin(), cell.end(),
+                                  [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; });
+  if (!quoted) {
     text += cell;
     return;
   }
