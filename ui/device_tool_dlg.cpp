@@ -333,10 +333,7 @@ void CDeviceToolDlg::OnSysCommand(unsigned command) {
   if ((command & kSystemCommandMask) == kAboutCommand) OnAbout();
 }
 
-void CDeviceToolDlg::SetListFileChooser(ListFileChooser choose) { chooseListFile_ = std::move(choose); }
-
 void CDeviceToolDlg::SetUpListActions() {
-  chooseListFile_ = ChooseDeviceListFile;
   emptyListNotice_ = new EmptyListNotice(*deviceList_);
   for (const KeyPress& press : kButtonKeys) {
     connect(new QShortcut(QKeySequence(press.key), this), &QShortcut::activated,
@@ -395,12 +392,11 @@ void CDeviceToolDlg::CopySelectedDevice() {
 void CDeviceToolDlg::SaveDeviceList() {
   // The file dialog waits for the user; no operation may start and change the list meanwhile.
   RunOperation([this] {
-    const QString chosen = chooseListFile_(*this);
-    if (chosen.isEmpty()) return;
-    const QString file = DeviceListFileName(chosen);
-    if (const QString error = WriteDeviceList(file, DeviceRows()); !error.isEmpty()) {
+    const std::optional<DeviceListTarget> target = ChooseDeviceListFile(*this);
+    if (!target) return;
+    if (const QString error = WriteDeviceList(*target, DeviceRows()); !error.isEmpty()) {
       ShowToolMessage(this, QStringLiteral("Could not save the list to %1: %2")
-                                .arg(QDir::toNativeSeparators(file), error));
+                                .arg(QDir::toNativeSeparators(target->fileName), error));
     }
   });
 }
