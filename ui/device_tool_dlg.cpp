@@ -60,6 +60,11 @@ constexpr std::array<CopyItem, 4> kCopyItems{{
     {"Copy MAC address", &veltrane::DeviceRow::mac},
     {"Copy web address", &veltrane::DeviceRow::webUrl},
 }};
+// Before the address the desktop could not open, which stands on a line of its own to be
+// copied.
+constexpr char kWebPageNotOpened[] =
+    "The desktop has no program to open the device's web page. Open this address in a web "
+    "browser:\n\n";
 constexpr char kCopyAllItem[] = "Copy all devices";
 constexpr char kSaveListItem[] = "Save list as…";
 
@@ -299,11 +304,11 @@ void CDeviceToolDlg::OnAccessViaWeb() {
   RunOperation([this] {
     const veltrane::DeviceRecord* device = devices_.SelectedRecord();
     if (device == nullptr) return;
-    // Whether the desktop could open the address is not the user's concern here.
-    if (const auto address = veltrane::WebPageAddress(*device)) {
-      QDesktopServices::openUrl(QUrl(QString::fromStdString(*address), QUrl::StrictMode));
-    } else {
-      ShowMessage(veltrane::NoWebAddressMessage(*device));
+    const auto address = veltrane::WebPageAddress(*device);
+    if (!address) return ShowMessage(veltrane::NoWebAddressMessage(*device));
+    // A desktop with no browser opens nothing: the user gets the address to open it themselves.
+    if (!QDesktopServices::openUrl(QUrl(FromUtf8(*address), QUrl::StrictMode))) {
+      ShowMessage(kWebPageNotOpened + *address);
     }
   });
 }
