@@ -10,6 +10,7 @@
 #include <QMimeData>
 #include <QToolTip>
 #include <QValidator>
+#include <QWindow>
 
 #include <algorithm>
 #include <optional>
@@ -25,8 +26,7 @@ constexpr QChar kDot = QLatin1Char('.');
 // What the entry says where it refuses input.
 constexpr char kPartRangeTip[] = "Each part of an IPv4 address is a number from 0 to 255.";
 constexpr char kWholeAddressTip[] =
-    "Only a whole IPv4 address can be pasted here: four numbers from 0 to 255 with dots between "
-    "them, such as 192.168.1.20.";
+    "Only a whole IPv4 address can be pasted here:\nfour numbers from 0 to 255 with dots between them.";
 
 using Parts = std::array<QString, kParts>;
 
@@ -289,5 +289,17 @@ void IpAddressEntry::PasteClipboard() { PasteText(QGuiApplication::clipboard()->
 
 void IpAddressEntry::Refuse(const char* why) {
   // Below the caret, where the user is looking; moving the mouse off the entry hides it.
-  QToolTip::showText(mapToGlobal(cursorRect().bottomLeft()), QString::fromUtf8(why), this, rect());
+  const auto show = [this, text = QString::fromUtf8(why)] {
+    QToolTip::showText(mapToGlobal(cursorRect().bottomLeft()), text, this, rect());
+  };
+  disconnect(pendingTip_);
+  show();
+  const QWindow* focus = QGuiApplication::focusWindow();
+  if (focus != nullptr && focus->type() != Qt::Popup) return;
+  // The context menu's Paste comes once the menu has closed and before the desktop has given
+  // the focus back to the window, which hides the tip: it is shown again then.
+  const QWindow* ours = window()->windowHandle();
+  pendingTip_ = connect(qApp, &QGuiApplication::focusWindowChanged, this, [show, ours](const QWindow* now) {
+    if (now == ours) show();
+  }, Qt::SingleShotConnection);
 }

@@ -63,4 +63,5 @@ class IpAddressEntry : public QLineEdit {
   void Refuse(const char* why);
 
   QString shown_;
+  QMetaObject::Connection pendingTip_;  // a refusal to be said again once the focus is back
 };

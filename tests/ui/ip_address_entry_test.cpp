@@ -9,6 +9,7 @@
 #include <QMimeData>
 #include <QTest>
 #include <QTestEventList>
+#include <QTimer>
 #include <QToolTip>
 
 #include "tests/ui/modal_answerer.h"
@@ -48,8 +49,14 @@ const QKeySequence kKeypadComma(Qt::KeypadModifier | Qt::Key_Comma);
 // What the entry says at itself when it refuses input.
 const QString kPartRange = QStringLiteral("Each part of an IPv4 address is a number from 0 to 255.");
 const QString kWholeAddress = QStringLiteral(
-    "Only a whole IPv4 address can be pasted here: four numbers from 0 to 255 with dots between "
-    "them, such as 192.168.1.20.");
+    "Only a whole IPv4 address can be pasted here:\nfour numbers from 0 to 255 with dots between them.");
+
+// As the user has it: shown, with the focus in its window.
+bool ShowActive(QWidget& entry) {
+  entry.show();
+  entry.activateWindow();
+  return QTest::qWaitForWindowActive(&entry);
+}
 
 // The tip shown now, or empty; one that is not at the entry (just below its caret) is named
 // as such.
@@ -75,6 +82,7 @@ class IpAddressEntryTest : public QObject {
   void shouldShowOnlyAnAddress();
   void shouldTakeKeysAsAnAddressControlDoes_data();
   void shouldTakeKeysAsAnAddressControlDoes();
+  void shouldPasteThroughTheContextMenu_data();
   void shouldPasteThroughTheContextMenu();
   void shouldPasteWhatIsDroppedOnIt_data();
   void shouldPasteWhatIsDroppedOnIt();
@@ -270,8 +278,7 @@ void IpAddressEntryTest::shouldTakeKeysAsAnAddressControlDoes() {
   QFETCH(bool, edited);
   QFETCH(QString, tip);
   IpAddressEntry entry;
-  entry.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&entry));
+  QVERIFY(ShowActive(entry));
   entry.SetAddress(set);
   QApplication::clipboard()->setText(clipboard);
 
@@ -284,22 +291,31 @@ void IpAddressEntryTest::shouldTakeKeysAsAnAddressControlDoes() {
   QCOMPARE(TipShown(entry), tip);
 }
 
+void IpAddressEntryTest::shouldPasteThroughTheContextMenu_data() {
+  QTest::addColumn<QString>("clipboard");
+  QTest::addColumn<QString>("shown");
+  QTest::addColumn<QString>("tip");
+  QTest::newRow("an address") << "10.20.30.40" << "10.20.30.40" << QString();
+  // Said once the menu is gone and the focus is back.
+  QTest::newRow("an address with a port") << "10.0.0.5:80" << "192.168.1.20" << kWholeAddress;
+}
+
 void IpAddressEntryTest::shouldPasteThroughTheContextMenu() {
+  QFETCH(QString, clipboard);
+  QFETCH(QString, shown);
+  QFETCH(QString, tip);
   IpAddressEntry entry;
-  entry.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&entry));
+  QVERIFY(ShowActive(entry));
   entry.SetAddress(QStringLiteral("192.168.1.20"));
   entry.setCursorPosition(5);
-  QApplication::clipboard()->setText(QStringLiteral("10.20.30.40"));
+  QApplication::clipboard()->setText(clipboard);
   QString pasted;
   const veltrane::testing::ModalAnswerer answerer([&](QWidget& opened) {
-    opened.close();
     for (QAction* action : opened.actions()) {
-      if (action->text().startsWith(QStringLiteral("&Paste"))) {
-        pasted = action->text();
-        action->trigger();
-      }
+      if (action->text().startsWith(QStringLiteral("&Paste"))) pasted = action->text();
     }
+    // Its key, once this answer is over.
+    QTimer::singleShot(0, &opened, [&opened] { QTest::keyClick(&opened, Qt::Key_P); });
   });
 
   QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(5, 5), entry.mapToGlobal(QPoint(5, 5)));
@@ -307,7 +323,13 @@ void IpAddressEntryTest::shouldPasteThroughTheContextMenu() {
 
   QCOMPARE(answerer.seen(), QStringList{QStringLiteral("QMenu")});
   QVERIFY2(!pasted.isEmpty(), "the menu's Paste");
-  QCOMPARE(entry.text(), QStringLiteral("10.20.30.40"));
+  QCOMPARE(entry.text(), shown);
+  // Where the platform gives the focus back to the window once the menu is gone, as a real
+  // display does, the tip is still there after that.
+  if (QGuiApplication::platformName() != QStringLiteral("offscreen")) {
+    QTRY_COMPARE(QGuiApplication::focusWindow(), entry.windowHandle());
+  }
+  QCOMPARE(TipShown(entry), tip);
 }
 
 void IpAddressEntryTest::shouldPasteWhatIsDroppedOnIt_data() {
@@ -328,8 +350,7 @@ void IpAddressEntryTest::shouldPasteWhatIsDroppedOnIt() {
   QFETCH(bool, taken);
   QFETCH(QString, tip);
   IpAddressEntry entry;
-  entry.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&entry));
+  QVERIFY(ShowActive(entry));
   entry.SetAddress(QStringLiteral("192.168.1.20"));
   QMimeData text;
   text.setText(dropped);
@@ -353,8 +374,7 @@ void IpAddressEntryTest::shouldPasteWhatIsDroppedOnIt() {
 void IpAddressEntryTest::shouldPasteTheSelectionOnAMiddleClick() {
   if (!QApplication::clipboard()->supportsSelection()) QSKIP("the platform keeps no selection");
   IpAddressEntry entry;
-  entry.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&entry));
+  QVERIFY(ShowActive(entry));
   entry.SetAddress(QStringLiteral("192.168.1.20"));
   const QPoint end(entry.width() - 2, entry.height() / 2);
 
