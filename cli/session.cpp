@@ -8,7 +8,8 @@
 
 #include "cli/program_name.h"
 #include "inventory/details_query.h"
-#include "inventory/device_table.h"
+#include "inventory/device_formats.h"
+#include "inventory/device_rows.h"
 #include "inventory/mac_text.h"
 #include "inventory/refresh_list.h"
 

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "inventory/device_table.h"
+#include "inventory/device_rows.h"
 #include "inventory/ipv4_address.h"
 #include "inventory/display_text.h"
 #include "protocol/constants.h"

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <array>
 
+#include "inventory/device_formats.h"
+
 namespace {
 
 struct ListFormat {

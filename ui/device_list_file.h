@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "inventory/device_table.h"
+#include "inventory/device_rows.h"
 
 class QWidget;
 

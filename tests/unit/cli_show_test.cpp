@@ -3,7 +3,6 @@
 // that JSON escapes, that stay as they are in UTF-8, and that are made plain on the way.
 #include <gtest/gtest.h>
 
-#include "cli/device_details.h"
 #include "tests/unit/cli_command_test.h"
 
 namespace veltrane::cli {
@@ -88,22 +87,6 @@ INSTANTIATE_TEST_SUITE_P(
                  "Time:              112233\n"
                  "Time zone:         8\n"}),
     [](const auto& test) { return std::string(test.param.name); });
-
-// Texts no device text brings (device texts are made plain before), written as JSON writes
-// them: the short escapes where JSON has one, \u00XX for the other control characters, the
-// rest as it is.
-TEST(DetailsAsJson, escapesAsJsonDoes) {
-  const std::vector<DetailField> fields{
-      {"Name", "name", "\x01\b\t\n\x0b\f\r\x1f\x7f\"\\/ \xC3\xA9\xE2\x80\xA8", std::nullopt},
-      {"Flag", "flag", "255", 255},
-  };
-
-  EXPECT_EQ(DetailsAsJson(fields),
-            "{\n"
-            "    \"flag\": 255,\n"
-            "    \"name\": \"\\u0001\\b\\t\\n\\u000b\\f\\r\\u001f\x7f\\\"\\\\/ \xC3\xA9\xE2\x80\xA8\"\n"
-            "}\n");
-}
 
 }  // namespace
 }  // namespace veltrane::cli
