@@ -88,5 +88,36 @@ INSTANTIATE_TEST_SUITE_P(
                  "Time zone:         8\n"}),
     [](const auto& test) { return std::string(test.param.name); });
 
+struct MissingCase {
+  const char* name;
+  DeviceKey device;
+  std::chrono::milliseconds listening;
+  const char* message;
+};
+
+class CliShowMissingTest : public CliCommandTest, public ::testing::WithParamInterface<MissingCase> {};
+
+TEST_P(CliShowMissingTest, failsNamingTheListeningTimeInSeconds) {
+  invocation.command = Command::Show;
+  invocation.device = GetParam().device;
+  invocation.listening = GetParam().listening;
+
+  EXPECT_EQ(Run(RunShow), ExitStatus::DevicesFailed);
+
+  EXPECT_EQ(errors.str(), GetParam().message);
+  EXPECT_EQ(out.str(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CliShowMissingTest,
+    ::testing::Values(
+        MissingCase{"macAfterAFraction", {"02:4e:56:00:80:01", kDevice}, std::chrono::milliseconds(1250),
+                    "veltrane-cli: no device with the MAC address 02:4e:56:00:80:01 answered within 1.25 s\n"},
+        MissingCase{"nameAfterWholeSeconds", {"Shelf", std::nullopt}, std::chrono::seconds(2),
+                    "veltrane-cli: no device named \"Shelf\" answered within 2 s\n"},
+        MissingCase{"nameAfterAMillisecond", {"Shelf", std::nullopt}, std::chrono::milliseconds(1),
+                    "veltrane-cli: no device named \"Shelf\" answered within 0.001 s\n"}),
+    [](const auto& test) { return std::string(test.param.name); });
+
 }  // namespace
 }  // namespace veltrane::cli
