@@ -62,6 +62,7 @@ TEST_P(ArgumentsAtTheirEdges, giveTheirOutcome) {
 }
 
 constexpr const char* kMac = "02:4e:56:00:10:01";
+constexpr auto kCaseName = [](const auto& c) { return c.param.name; };
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, ArgumentsAtTheirEdges,
@@ -78,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{"showTwoDevices", {"show", kMac, "Backup"}, Outcome::Refusal, {"show takes one DEVICE"}},
         ArgumentCase{"webWithoutDevice", {"web", "--open"}, Outcome::Refusal, {"web takes one DEVICE"}},
         ArgumentCase{"emptyDevice", {"show", ""}, Outcome::Refusal, {"DEVICE is empty"}}),
-    [](const auto& c) { return c.param.name; });
+    kCaseName);
 
 INSTANTIATE_TEST_SUITE_P(
     HelpAndVersion, ArgumentsAtTheirEdges,
@@ -106,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{"commandHelpExtra", {"list", "--help", "extra"}, Outcome::Refusal,
                      {"list takes no DEVICE; see veltrane-cli list --help"}},
         ArgumentCase{"commandHelpTwoDevices", {"show", "--help", kMac, "extra"}, Outcome::Refusal, {"show takes one DEVICE"}}),
-    [](const auto& c) { return c.param.name; });
+    kCaseName);
 
 INSTANTIATE_TEST_SUITE_P(
     Formats, ArgumentsAtTheirEdges,
@@ -114,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{"formatUnknown", {"list", "--format", "xml"}, Outcome::Refusal, {"--format of list is table, csv, json, not \"xml\""}},
         ArgumentCase{"showHasNoCsv", {"show", kMac, "--format", "csv"}, Outcome::Refusal, {"--format of show is table, json, not \"csv\""}},
         ArgumentCase{"formatTwice", {"list", "--format", "csv", "--format", "json"}, Outcome::Refusal, {"--format is given more than once"}}),
-    [](const auto& c) { return c.param.name; });
+    kCaseName);
 
 INSTANTIATE_TEST_SUITE_P(
     Timeouts, ArgumentsAtTheirEdges,
@@ -127,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{"timeoutNotANumber", {"list", "--timeout", "nan"}, Outcome::Refusal, {"not \"nan\""}},
         ArgumentCase{"timeoutExponent", {"list", "--timeout", "1e1"}, Outcome::Refusal, {"not \"1e1\""}},
         ArgumentCase{"timeoutWithUnit", {"show", kMac, "--timeout", "2s"}, Outcome::Refusal, {"not \"2s\""}}),
-    [](const auto& c) { return c.param.name; });
+    kCaseName);
 
 INSTANTIATE_TEST_SUITE_P(
     Expect, ArgumentsAtTheirEdges,
@@ -137,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{"expectNegative", {"list", "--expect", "-3"}, Outcome::Refusal, {"not \"-3\""}},
         ArgumentCase{"expectHuge", {"list", "--expect", "99999999999999999999999"}, Outcome::Refusal, {"not \"99999999999999999999999\""}},
         ArgumentCase{"showHasNoExpect", {"show", kMac, "--expect", "1"}, Outcome::Refusal, {"Unknown option 'expect'"}}),
-    [](const auto& c) { return c.param.name; });
+    kCaseName);
 
 INSTANTIATE_TEST_SUITE_P(
     Targets, ArgumentsAtTheirEdges,
@@ -160,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{"targetLeadingZero", {"list", "--target", "010.0.0.1"}, Outcome::Refusal, {"not \"010.0.0.1\""}},
         ArgumentCase{"targetEmpty", {"list", "--target", ""}, Outcome::Refusal, {"not \"\""}},
         ArgumentCase{"targetMulticast", {"show", kMac, "--target", "224.0.0.1"}, Outcome::Refusal, {"--target 224.0.0.1 is a multicast address"}}),
-    [](const auto& c) { return c.param.name; });
+    kCaseName);
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, ArgumentsAtTheirEdges,
@@ -180,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{"dns1Partial", {"set", kMac, "--static", "--dns1", "10.1.."}, Outcome::Refusal, {"not \"10.1..\""}},
         ArgumentCase{"ipTwice", {"set", kMac, "--static", "--ip", "10.0.0.2", "--ip", "10.0.0.3"}, Outcome::Refusal, {"--ip is given more than once"}},
         ArgumentCase{"setHasNoTimeout", {"set", kMac, "--static", "--timeout", "1"}, Outcome::Refusal, {"Unknown option 'timeout'"}}),
-    [](const auto& c) { return c.param.name; });
+    kCaseName);
 
 TEST(ArgumentsAtTheirEdges, aTargetIsKeptInHostByteOrder) {
   const ParsedCommandLine parsed = ParseCommandLine({"veltrane-cli", "list", "--target", "192.168.7.255"});

@@ -13,17 +13,26 @@
 namespace veltrane {
 namespace {
 
-struct ParseCase {
+// A text or an address given to the function a table is about, and what it makes of it.
+template <typename Given, typename Expected>
+struct Case {
   const char* name;
-  const char* text;
-  std::optional<std::uint32_t> address;  // host byte order
-  friend void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
+  Given given;
+  Expected expected;
+  friend void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 };
+using ParseCase = Case<const char*, std::optional<std::uint32_t>>;  // host byte order
+using PartialCase = Case<const char*, bool>;
+using WrittenCase = Case<std::uint32_t, const char*>;
+using HostCase = Case<const char*, std::optional<std::string>>;
+using LoopbackCase = Case<std::uint32_t, bool>;
+
+constexpr auto kCaseName = [](const auto& test) { return std::string(test.param.name); };
 
 class ParseDottedQuadTest : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(ParseDottedQuadTest, readsFourDecimalFieldsWithoutLeadingZeros) {
-  EXPECT_EQ(ParseDottedQuad(GetParam().text), GetParam().address);
+  EXPECT_EQ(ParseDottedQuad(GetParam().given), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -43,12 +52,12 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{"sign", "+1.2.3.4", std::nullopt}, ParseCase{"negative", "10.0.0.-1", std::nullopt},
                       ParseCase{"hexadecimal", "0x7f.0.0.1", std::nullopt},
                       ParseCase{"hostName", "nas.local", std::nullopt}),
-    [](const auto& test) { return std::string(test.param.name); });
+    kCaseName);
 
 class ParseReportedAddressTest : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(ParseReportedAddressTest, readsLeadingZerosInDecimalAndSkipsBlanksAround) {
-  EXPECT_EQ(ParseReportedAddress(GetParam().text), GetParam().address);
+  EXPECT_EQ(ParseReportedAddress(GetParam().given), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -63,18 +72,12 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{"textAfter", "10.0.0.1 x", std::nullopt},
                       ParseCase{"threeFields", "10.0.1", std::nullopt}, ParseCase{"empty", "", std::nullopt},
                       ParseCase{"blanksOnly", " \t\r\n", std::nullopt}),
-    [](const auto& test) { return std::string(test.param.name); });
-
-struct PartialCase {
-  const char* name;
-  const char* text;
-  bool partial;
-};
+    kCaseName);
 
 class IsPartialDottedQuadTest : public ::testing::TestWithParam<PartialCase> {};
 
 TEST_P(IsPartialDottedQuadTest, takesFewerThanFourFilledFieldsOfZeroTo255) {
-  EXPECT_EQ(IsPartialDottedQuad(GetParam().text), GetParam().partial);
+  EXPECT_EQ(IsPartialDottedQuad(GetParam().given), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -85,18 +88,12 @@ INSTANTIATE_TEST_SUITE_P(
                       PartialCase{"whole", "10.0.0.1", false}, PartialCase{"fiveFields", "10.1...", false},
                       PartialCase{"fieldOver255", "10.256", false}, PartialCase{"letter", "10.a", false},
                       PartialCase{"leadingZero", "010.1", false}),
-    [](const auto& test) { return std::string(test.param.name); });
-
-struct WrittenCase {
-  const char* name;
-  std::uint32_t address;
-  const char* text;
-};
+    kCaseName);
 
 class DottedQuadOfAnAddressTest : public ::testing::TestWithParam<WrittenCase> {};
 
 TEST_P(DottedQuadOfAnAddressTest, writesTheHighestOctetFirst) {
-  EXPECT_EQ(DottedQuad(GetParam().address), GetParam().text);
+  EXPECT_EQ(DottedQuad(GetParam().given), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -104,18 +101,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(WrittenCase{"lowest", 0x00000000, "0.0.0.0"}, WrittenCase{"highest", 0xFFFFFFFF, "255.255.255.255"},
                       WrittenCase{"subnetBroadcast", 0xC0A807FF, "192.168.7.255"},
                       WrittenCase{"loopback", 0x7F00000D, "127.0.0.13"}),
-    [](const auto& test) { return std::string(test.param.name); });
-
-struct HostCase {
-  const char* name;
-  const char* text;
-  std::optional<std::string> host;
-};
+    kCaseName);
 
 class DottedQuadOfADeviceTextTest : public ::testing::TestWithParam<HostCase> {};
 
 TEST_P(DottedQuadOfADeviceTextTest, namesTheHostOnlyForFourDecimalFields) {
-  EXPECT_EQ(DottedQuad(std::string_view(GetParam().text)), GetParam().host);
+  EXPECT_EQ(DottedQuad(std::string_view(GetParam().given)), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -137,18 +128,12 @@ INSTANTIATE_TEST_SUITE_P(
         HostCase{"withUserPart", "1.2.3.4@evil", std::nullopt},
         HostCase{"hexadecimalFirst", "0x7f.0.0.1", std::nullopt},
         HostCase{"hexadecimalLast", "1.2.3.0x4", std::nullopt}),
-    [](const auto& test) { return std::string(test.param.name); });
-
-struct LoopbackCase {
-  const char* name;
-  std::uint32_t address;
-  bool loopback;
-};
+    kCaseName);
 
 class IsLoopbackAddressTest : public ::testing::TestWithParam<LoopbackCase> {};
 
 TEST_P(IsLoopbackAddressTest, takesTheWhole127Network) {
-  EXPECT_EQ(IsLoopbackAddress(GetParam().address), GetParam().loopback);
+  EXPECT_EQ(IsLoopbackAddress(GetParam().given), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -156,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LoopbackCase{"lowest", 0x7F000000, true}, LoopbackCase{"usual", 0x7F000001, true},
                       LoopbackCase{"highest", 0x7FFFFFFF, true}, LoopbackCase{"justBelow", 0x7EFFFFFF, false},
                       LoopbackCase{"justAbove", 0x80000000, false}, LoopbackCase{"unspecified", 0x00000000, false}),
-    [](const auto& test) { return std::string(test.param.name); });
+    kCaseName);
 
 }  // namespace
 }  // namespace veltrane
