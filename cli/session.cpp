@@ -1,28 +1,19 @@
 // SPDX-License-Identifier: MIT
 #include "cli/session.h"
 
-#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "cli/program_name.h"
 #include "inventory/details_query.h"
-#include "inventory/device_table.h"
+#include "inventory/device_formats.h"
+#include "inventory/device_rows.h"
 #include "inventory/mac_text.h"
 #include "inventory/refresh_list.h"
+#include "inventory/seconds_text.h"
 
 namespace veltrane::cli {
-
-namespace {
-
-std::string Seconds(std::chrono::milliseconds span) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%g s", static_cast<double>(span.count()) / 1000);
-  return text;
-}
-
-}  // namespace
 
 Session::Session(SocketLayer& sockets, std::ostream& output, std::ostream& errorOutput,
                  bool force)
@@ -47,7 +38,7 @@ std::variant<std::size_t, ExitStatus> Session::FindDevice(const DeviceKey& key,
   if (key.mac) {
     if (const auto index = devices.FindDeviceByMac(*key.mac)) return *index;
     Fail("no device with the MAC address " + MacText(*key.mac) + " answered within " +
-         Seconds(listening));
+         Seconds(listening) + " s");
     return ExitStatus::DevicesFailed;
   }
   // Names are compared as they are listed, decoded and made plain.
@@ -62,7 +53,7 @@ std::variant<std::size_t, ExitStatus> Session::FindDevice(const DeviceKey& key,
   // A device that answered twice is listed twice, and is still one device.
   if (macs.size() == 1) return named.front();
   if (named.empty()) {
-    Fail("no device named \"" + key.text + "\" answered within " + Seconds(listening));
+    Fail("no device named \"" + key.text + "\" answered within " + Seconds(listening) + " s");
     return ExitStatus::DevicesFailed;
   }
   std::vector<DeviceRow> matches;
