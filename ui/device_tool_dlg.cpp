@@ -40,7 +40,7 @@
 #include "ui/message_box.h"
 #include "ui/settings_warning.h"
 
-using veltrane::ControlId;
+namespace veltrane::ui {
 
 namespace {
 
@@ -168,7 +168,7 @@ CDeviceToolDlg::CDeviceToolDlg(veltrane::SocketLayer& sockets, QWidget* parent)
 
 CDeviceToolDlg::~CDeviceToolDlg() { qApp->removeEventFilter(this); }
 
-QWidget* CDeviceToolDlg::Control(ControlId id) const { return controls_.at(static_cast<int>(id)); }
+QWidget* CDeviceToolDlg::Control(ControlId id) const { return controls_.at(id); }
 
 void CDeviceToolDlg::AppendDeviceRow(std::string_view text) {
   deviceList_->addItem(FromUtf8(text));
@@ -418,3 +418,5 @@ void CDeviceToolDlg::UpdateEmptyListNotice() {
       veltrane::AskedInterfaceNames(tool_.sockets.Interfaces()), veltrane::kDiscoveryWait.span());
   emptyListNotice_->Show(FromUtf8(notice));
 }
+
+}  // namespace veltrane::ui

@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <optional>
 
+namespace veltrane::ui {
+
 namespace {
 
 constexpr int kParts = 4;
@@ -303,3 +305,5 @@ void IpAddressEntry::Refuse(const char* why) {
     if (now == ours) show();
   }, Qt::SingleShotConnection);
 }
+
+}  // namespace veltrane::ui

@@ -5,6 +5,8 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+namespace veltrane::ui {
+
 void WaitingSocketLayer::Pause(veltrane::SocketHandle socket, std::chrono::milliseconds duration) {
   QEventLoop loop;
   QSocketNotifier readable(socket, QSocketNotifier::Read);
@@ -17,3 +19,5 @@ void WaitingSocketLayer::Pause(veltrane::SocketHandle socket, std::chrono::milli
   // Held-back input is delivered when the window's own loop runs again.
   loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
+
+}  // namespace veltrane::ui

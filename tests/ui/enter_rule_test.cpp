@@ -11,9 +11,11 @@
 
 #include "tests/ui/modal_answerer.h"
 #include "tests/ui/window_harness.h"
+#include "ui/about_dlg.h"
 
 using veltrane::testing::ModalAnswerer;
 using veltrane::testing::WindowHarness;
+using veltrane::ui::CAboutDlg;
 
 namespace {
 
@@ -88,10 +90,10 @@ void EnterRuleTest::shouldRunTheFocusedButtonsOperationOnly() {
   const ModalAnswerer answerer;
   QWidget* focus = harness.Find(control.toLatin1().constData());
   focus->setFocus();
+  const QString aboutBox = QString::fromLatin1(CAboutDlg::staticMetaObject.className());
   const auto observe = [&] {
     return Observed{harness.RequestsSent(0), harness.RequestsSent(19),
-                    static_cast<int>(openedUrls_.size()),
-                    static_cast<int>(answerer.seen().count(QStringLiteral("CAboutDlg")))};
+                    static_cast<int>(openedUrls_.size()), static_cast<int>(answerer.seen().count(aboutBox))};
   };
   const Observed before = observe();
 

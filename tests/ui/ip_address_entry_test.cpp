@@ -15,6 +15,8 @@
 #include "tests/ui/modal_answerer.h"
 #include "ui/ip_address_entry.h"
 
+using veltrane::ui::IpAddressEntry;
+
 namespace {
 
 QTestEventList Keys(const QString& typed = {}) {

@@ -23,6 +23,7 @@ using namespace std::chrono_literals;
 using veltrane::testing::FakeSocketLayer;
 using veltrane::testing::ModalAnswerer;
 using veltrane::testing::WindowHarness;
+using veltrane::ui::CDeviceToolDlg;
 
 namespace {
 
