@@ -103,7 +103,7 @@ Qt::FocusPolicy FocusPolicyOf(const ControlTemplate& control) {
 }  // namespace
 
 std::map<ControlId, QWidget*> BuildControls(QDialog& dialog, std::span<const ControlTemplate> layout,
-                                      const DialogUnits& units) {
+                                            const DialogUnits& units) {
   std::map<ControlId, QWidget*> byId;
   std::vector<QWidget*> widgets;
   for (const ControlTemplate& control : layout) {

@@ -53,6 +53,6 @@ struct ControlTemplate {
 // Creates the controls on `dialog` in layout order, which is also the tab order, placed in
 // the dialog's units. Yields the controls that have an id, by id.
 std::map<ControlId, QWidget*> BuildControls(QDialog& dialog, std::span<const ControlTemplate> layout,
-                                      const DialogUnits& units);
+                                            const DialogUnits& units);
 
 }  // namespace veltrane::ui

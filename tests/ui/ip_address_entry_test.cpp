@@ -373,13 +373,21 @@ void IpAddressEntryTest::shouldEditThroughTheContextMenuInAnyLanguage_data() {
   };
   // "2.16" is selected in 192.168.1.20, 10.20.30.40 on the clipboard. The line edit's own
   // Paste would put the clipboard in at the selection, its Cut and Delete take the dot too.
+  struct Item {
+    const char* caption;
+    const char* shown;
+    const char* selected;
+  };
+  const Item items[] = {
+      {"&Paste", "10.20.30.40", ""},
+      {"Cu&t", "19.8.1.20", ""},
+      {"Delete", "19.8.1.20", ""},
+      {"Select All", "192.168.1.20", "192.168.1.20"},
+  };
   for (const auto& [language, captions] : languages) {
-    const auto row = [&](const char* item) { return QStringLiteral("%1, %2").arg(language, item); };
-    QTest::newRow(qPrintable(row("Paste"))) << captions << "&Paste" << "10.20.30.40" << "";
-    QTest::newRow(qPrintable(row("Cut"))) << captions << "Cu&t" << "19.8.1.20" << "";
-    QTest::newRow(qPrintable(row("Delete"))) << captions << "Delete" << "19.8.1.20" << "";
-    QTest::newRow(qPrintable(row("Select All")))
-        << captions << "Select All" << "192.168.1.20" << "192.168.1.20";
+    for (const Item& item : items) {
+      QTest::addRow("%s, %s", language, item.caption) << captions << item.caption << item.shown << item.selected;
+    }
   }
 }
 
