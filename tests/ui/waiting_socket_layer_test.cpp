@@ -48,6 +48,15 @@ class PaintingWidget : public QWidget {
   const SocketPair& sockets_;
 };
 
+// Counts its paints; shown, its first paint is due.
+class CountingWidget : public QWidget {
+ public:
+  int paints = 0;
+
+ protected:
+  void paintEvent(QPaintEvent*) override { ++paints; }
+};
+
 }  // namespace
 
 class WaitingSocketLayerTest : public QObject {
@@ -59,6 +68,9 @@ class WaitingSocketLayerTest : public QObject {
   void shouldPaintWhileItPauses();
   void shouldPauseTheWholeDurationWhenNothingArrives();
   void shouldPassEverythingElseToTheLayerItWraps();
+  void shouldTakeAWaitingDatagramBeforeTheWindowRepaints();
+  void shouldRunTheWindowsEventsOnceHeldForTheSocketAboutAFrame();
+  void shouldHoldTheEventsAnewOnceTheWindowsLoopRanThem();
 };
 
 void WaitingSocketLayerTest::shouldEndThePauseAtOnceWhenADatagramIsWaiting() {
@@ -136,6 +148,56 @@ void WaitingSocketLayerTest::shouldPassEverythingElseToTheLayerItWraps() {
       "BindAndListen 4 1638 5", "Close 4", "SendTo 3 12", "Close 3", "Cleanup"};
   QVERIFY(fake.calls() == expected);
   QCOMPARE(fake.polls(), 1);
+}
+
+void WaitingSocketLayerTest::shouldTakeAWaitingDatagramBeforeTheWindowRepaints() {
+  FakeSocketLayer clock;
+  WaitingSocketLayer sockets(clock);
+  const SocketPair pair;
+  CountingWidget widget;
+  widget.show();
+  pair.Send();
+
+  sockets.Pause(pair.reading(), 10min);
+
+  QCOMPARE(widget.paints, 0);
+}
+
+// The socket stays readable: every pause could end at once, and only the hold's bound, on
+// the wrapped layer's virtual clock, lets the window paint.
+void WaitingSocketLayerTest::shouldRunTheWindowsEventsOnceHeldForTheSocketAboutAFrame() {
+  FakeSocketLayer clock;
+  WaitingSocketLayer sockets(clock);
+  const SocketPair pair;
+  CountingWidget widget;
+  widget.show();
+  pair.Send();
+  std::optional<std::chrono::microseconds> firstPaintAt;
+
+  for (int i = 0; i < 10 && !firstPaintAt; ++i) {
+    sockets.Pause(pair.reading(), 100ms);
+    if (widget.paints > 0) firstPaintAt = clock.elapsed();
+    clock.Pause(veltrane::kNoSocket, 5ms);
+  }
+
+  static_assert(WaitingSocketLayer::kHoldAtMost == 16ms);
+  QCOMPARE(firstPaintAt, std::optional<std::chrono::microseconds>(20ms));
+}
+
+void WaitingSocketLayerTest::shouldHoldTheEventsAnewOnceTheWindowsLoopRanThem() {
+  FakeSocketLayer clock;
+  WaitingSocketLayer sockets(clock);
+  const SocketPair pair;
+  pair.Send();
+  sockets.Pause(pair.reading(), 100ms);  // the first pause begins a hold
+  clock.Pause(veltrane::kNoSocket, 30ms);
+  QCoreApplication::processEvents();  // the window's own loop between two operations
+  CountingWidget widget;
+  widget.show();
+
+  sockets.Pause(pair.reading(), 100ms);
+
+  QCOMPARE(widget.paints, 0);
 }
 
 QTEST_MAIN(WaitingSocketLayerTest)
