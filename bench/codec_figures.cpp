@@ -12,8 +12,7 @@ class Collector final : public benchmark::BenchmarkReporter {
   bool ReportContext(const Context&) override { return true; }
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      figures_.push_back({"codec: " + run.benchmark_name() + " (ns)",
-                          Format("%.1f", run.GetAdjustedCPUTime()), ""});
+      figures_.push_back(Shown("codec: " + run.benchmark_name() + " (ns)", "%.1f", run.GetAdjustedCPUTime()));
     }
   }
 
