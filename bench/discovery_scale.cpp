@@ -109,8 +109,9 @@ Figures MeasureDiscoveryScale() {
 
       const std::string label = "discovery N=" + std::to_string(n) + ", " + buffer.name + ": ";
       figures.push_back(Count(label + "listed / answered", listed, n, Limit{"raw", static_cast<double>(raw.heard)}));
-      figures.push_back(Against(label + "send to last row shown (ms)", "%.1f",
-                                Millis(timed.lastHandledAt - timed.sentAt), {"raw", raw.lastMillis}, 3));
+      // The last row is shown within a frame: a paint of the window on top of the raw receiver's time.
+      figures.push_back(Against(label + "send to last row shown (ms)", "%.1f", Millis(timed.lastHandledAt - timed.sentAt),
+                                {"raw + paint", raw.lastMillis + paintMillis}, 3));
       figures.push_back(Against(label + "send to close (ms)", "%.0f", Millis(timed.closedAt - timed.sentAt),
                                 {"listening", static_cast<double>(veltrane::kDiscoveryWait.span().count())}, 1.05));
       const double rawMillis = raw.cpuMicrosEach * static_cast<double>(raw.heard) / 1000;
