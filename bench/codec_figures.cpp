@@ -22,7 +22,7 @@ constexpr CodecCase kCases[] = {
     {"ReadSystemInfoReply", "CopyBytes/116", "copy 116 B"},
     {"ReadNetworkInfoReply", "CopyBytes/88", "copy 88 B"},
 };
-X
+// Reading or building checks and places a few fields: a few copies' worth.
 constexpr double kGoalRatio = 8;
 
 // Keeps each run's CPU time per iteration instead of printing it.
