@@ -41,7 +41,7 @@ struct Size {
   double perReplyGoalMicros;  // CPU per listed reply at most; 0 for none
 };
 
-constexpr Size kSizes[] = {{100, 5, 0}, {1'000, 3, 0}, {10'000, 3, 5}, {100'000, 3, 5}};
+constexpr Size kSizes[] = {{100, 5, 0}, {1'000, 4, 0}, {10'000, 3, 5}, {100'000, 3, 5}};
 
 double Millis(Clock::duration d) { return duration<double, std::milli>(d).count(); }
 double Micros(nanoseconds d) { return duration<double, std::micro>(d).count(); }
