@@ -57,6 +57,18 @@ class CountingWidget : public QWidget {
   void paintEvent(QPaintEvent*) override { ++paints; }
 };
 
+// The waiting layer on a virtual clock, its socket readable and a window whose paint is due.
+struct ReadableWhilePaintDue {
+  ReadableWhilePaintDue() {
+    widget.show();
+    pair.Send();
+  }
+  FakeSocketLayer clock;
+  WaitingSocketLayer sockets{clock};
+  SocketPair pair;
+  CountingWidget widget;
+};
+
 }  // namespace
 
 class WaitingSocketLayerTest : public QObject {
@@ -151,33 +163,23 @@ void WaitingSocketLayerTest::shouldPassEverythingElseToTheLayerItWraps() {
 }
 
 void WaitingSocketLayerTest::shouldTakeAWaitingDatagramBeforeTheWindowRepaints() {
-  FakeSocketLayer clock;
-  WaitingSocketLayer sockets(clock);
-  const SocketPair pair;
-  CountingWidget widget;
-  widget.show();
-  pair.Send();
+  ReadableWhilePaintDue t;
 
-  sockets.Pause(pair.reading(), 10min);
+  t.sockets.Pause(t.pair.reading(), 10min);
 
-  QCOMPARE(widget.paints, 0);
+  QCOMPARE(t.widget.paints, 0);
 }
 
 // The socket stays readable: every pause could end at once, and only the hold's bound, on
 // the wrapped layer's virtual clock, lets the window paint.
 void WaitingSocketLayerTest::shouldRunTheWindowsEventsOnceHeldForTheSocketAboutAFrame() {
-  FakeSocketLayer clock;
-  WaitingSocketLayer sockets(clock);
-  const SocketPair pair;
-  CountingWidget widget;
-  widget.show();
-  pair.Send();
+  ReadableWhilePaintDue t;
   std::optional<std::chrono::microseconds> firstPaintAt;
 
   for (int i = 0; i < 10 && !firstPaintAt; ++i) {
-    sockets.Pause(pair.reading(), 100ms);
-    if (widget.paints > 0) firstPaintAt = clock.elapsed();
-    clock.Pause(veltrane::kNoSocket, 5ms);
+    t.sockets.Pause(t.pair.reading(), 100ms);
+    if (t.widget.paints > 0) firstPaintAt = t.clock.elapsed();
+    t.clock.Pause(veltrane::kNoSocket, 5ms);
   }
 
   static_assert(WaitingSocketLayer::kHoldAtMost == 16ms);
@@ -185,19 +187,16 @@ void WaitingSocketLayerTest::shouldRunTheWindowsEventsOnceHeldForTheSocketAboutA
 }
 
 void WaitingSocketLayerTest::shouldHoldTheEventsAnewOnceTheWindowsLoopRanThem() {
-  FakeSocketLayer clock;
-  WaitingSocketLayer sockets(clock);
-  const SocketPair pair;
-  pair.Send();
-  sockets.Pause(pair.reading(), 100ms);  // the first pause begins a hold
-  clock.Pause(veltrane::kNoSocket, 30ms);
+  ReadableWhilePaintDue t;
+  t.sockets.Pause(t.pair.reading(), 100ms);  // the first pause begins a hold
+  t.clock.Pause(veltrane::kNoSocket, 30ms);
   QCoreApplication::processEvents();  // the window's own loop between two operations
-  CountingWidget widget;
-  widget.show();
+  t.widget.update();
+  const int paintedBefore = t.widget.paints;
 
-  sockets.Pause(pair.reading(), 100ms);
+  t.sockets.Pause(t.pair.reading(), 100ms);
 
-  QCOMPARE(widget.paints, 0);
+  QCOMPARE(t.widget.paints, paintedBefore);
 }
 
 QTEST_MAIN(WaitingSocketLayerTest)
