@@ -34,11 +34,13 @@ fuzz: deps
 	cmake --build --preset fuzz -j $(JOBS)
 	tests/fuzz/run-fuzzers build-fuzz $(FUZZ_SECONDS)
 
-# The Debian package (build/veltrane_VERSION_ARCH.deb), and a check that installs it on this
+# The Debian package (build-package/veltrane_VERSION_ARCH.deb), built with the programs alone
+# (preset "package", no tests or benchmarks), and a check that lints it, installs it on this
 # machine and starts the installed tool on simulated devices, in a private network.
 .PHONY: package check-package
-package: build
-	cmake --build --preset default --target package
+package: deps
+	cmake --preset package $(PRESET_OPTIONS)
+	cmake --build --preset package -j $(JOBS) --target package
 
 check-package: package
 	scripts/check-package
@@ -59,4 +61,4 @@ run: build
 	build/ui/veltrane
 
 clean:
-	rm -rf build build-asan build-fuzz
+	rm -rf build build-package build-asan build-fuzz

@@ -140,8 +140,9 @@ constexpr std::string_view kDeviceHelp =
     "give the MAC address.";
 constexpr std::string_view kExitHelp =
     "Exit status: 0 success; 1 the devices' side failed (no such device, a time-out, a refusal, "
-    "settings not confirmed); 2 a bad command line or value, or the settings check found fault "
-    "(nothing sent).";
+    "settings not confirmed), the output could not be written or the page not opened; 2 a bad "
+    "command line or value, or the settings check found fault (nothing sent); 130 or 143 set "
+    "ended by SIGINT or SIGTERM (its last line tells whether the update was sent).";
 
 constexpr std::size_t kHelpWidth = 79;
 constexpr std::size_t kOptionColumn = 22;
@@ -208,6 +209,17 @@ std::string GeneralHelp() {
 
 std::string Text(const QString& text) { return text.toStdString(); }
 
+// Addresses no device answers from: a request sent there reaches no device, or every host
+// of a group.
+struct UnusableTarget {
+  bool (*matches)(std::uint32_t address);
+  std::string_view what;
+};
+constexpr std::array<UnusableTarget, 2> kUnusableTargets{{
+    {[](std::uint32_t address) { return address == 0; }, "names no host"},
+    {[](std::uint32_t address) { return address >> 28 == 0xE; }, "is a multicast address"},
+}};
+
 // Reads the options of one command once the parser has taken them.
 class OptionReader {
  public:
@@ -263,6 +275,12 @@ std::optional<Refusal> OptionReader::Read(const CommandSpec& spec) {
       return Refusal{"--target takes an IPv4 address in dotted decimal, not \"" + Value("target") +
                      "\""};
     }
+    for (const UnusableTarget& unusable : kUnusableTargets) {
+      if (unusable.matches(*invocation_.target)) {
+        return Refusal{"--target " + Value("target") + " " + std::string(unusable.what) +
+                       "; give a device's address or a subnet's broadcast address"};
+      }
+    }
   }
   invocation_.open = given(Option::Open, "open");
   if (invocation_.command == Command::Set) return ReadSettings();
@@ -316,9 +334,14 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments) {
   const std::string seeHelp = "; see " + std::string(kProgramName) + " --help";
   if (arguments.size() < 2) return Refusal{"no command given" + seeHelp};
   const QString first = arguments[1];
-  if (first == "--help" || first == "-h") return Printout{GeneralHelp()};
-  if (first == "--version") {
-    return Printout{std::string(kProgramName) + " " + VELTRANE_VERSION + "\n"};
+  const bool help = first == "--help" || first == "-h";
+  if (help || first == "--version") {
+    if (arguments.size() > 2) {
+      return Refusal{Text(first) + " takes nothing after it, not \"" + Text(arguments[2]) + "\"" +
+                     seeHelp};
+    }
+    return Printout{help ? GeneralHelp()
+                         : std::string(kProgramName) + " " + VELTRANE_VERSION + "\n"};
   }
   const auto& commands = Commands();
   const auto spec = std::find_if(commands.begin(), commands.end(), [&](const CommandSpec& c) {
@@ -327,8 +350,8 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments) {
   if (spec == commands.end()) return Refusal{"unknown command \"" + Text(first) + "\"" + seeHelp};
 
   QCommandLineParser parser;
-  const QCommandLineOption help(QStringList{"h", "help"});
-  parser.addOption(help);
+  const QCommandLineOption helpOption(QStringList{"h", "help"});
+  parser.addOption(helpOption);
   for (const OptionText& option : OptionTexts(*spec)) {
     parser.addOption(QCommandLineOption(QString::fromStdString(option.name), QString(),
                                         QString::fromStdString(option.valueName)));
@@ -340,15 +363,17 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments) {
     if (error.ends_with('.')) error.pop_back();
     return Refusal{error + seeCommandHelp};
   }
-  if (parser.isSet(help)) return Printout{CommandHelp(*spec)};
-
-  Invocation invocation;
-  invocation.command = spec->command;
+  // Help needs no DEVICE, but refuses a stray argument as the command does.
   const QStringList positional = parser.positionalArguments();
-  if (positional.size() != (spec->takesDevice ? 1 : 0)) {
+  const qsizetype devices = spec->takesDevice ? 1 : 0;
+  if (positional.size() > devices || (!parser.isSet(helpOption) && positional.size() < devices)) {
     return Refusal{std::string(spec->name) +
                    (spec->takesDevice ? " takes one DEVICE" : " takes no DEVICE") + seeCommandHelp};
   }
+  if (parser.isSet(helpOption)) return Printout{CommandHelp(*spec)};
+
+  Invocation invocation;
+  invocation.command = spec->command;
   if (spec->takesDevice) {
     if (positional[0].isEmpty()) return Refusal{"DEVICE is empty" + seeCommandHelp};
     invocation.device = ReadDeviceKey(Text(positional[0]));

@@ -39,7 +39,7 @@ void HeadlessWindow::ShowMessage(std::string_view text) {
   messages_.emplace_back(text);
   // Some of the texts end in a line feed of their own; a terminal line needs just one.
   if (text.ends_with('\n')) text.remove_suffix(1);
-  errors_ << kProgramName << ": " << text << '\n' << std::flush;
+  errors_ << ErrorLine(text) << std::flush;
 }
 
 bool HeadlessWindow::ConfirmSettings(const std::vector<std::string>&) { return force_; }

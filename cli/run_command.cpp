@@ -2,6 +2,7 @@
 #include "cli/run_command.h"
 
 #include <array>
+#include <cstring>
 #include <optional>
 
 #include "cli/command_line.h"
@@ -26,22 +27,34 @@ ExitStatus RunCommand(const Invocation& invocation, SocketLayer& sockets, std::o
   return kCommands[static_cast<std::size_t>(invocation.command)](session, invocation);
 }
 
-int RunProgram(const QStringList& arguments, std::ostream& out, std::ostream& errors) {
+namespace {
+
+ExitStatus RunParsed(const QStringList& arguments, std::ostream& out, std::ostream& errors) {
   const ParsedCommandLine parsed = ParseCommandLine(arguments);
   if (const auto* printout = std::get_if<Printout>(&parsed)) {
     out << printout->text << std::flush;
-    return static_cast<int>(ExitStatus::Success);
+    return ExitStatus::Success;
   }
   if (const auto* refusal = std::get_if<Refusal>(&parsed)) {
-    errors << kProgramName << ": " << refusal->reason << '\n' << std::flush;
-    return static_cast<int>(ExitStatus::BadCommandLine);
+    errors << ErrorLine(refusal->reason) << std::flush;
+    return ExitStatus::BadCommandLine;
   }
   const Invocation& invocation = std::get<Invocation>(parsed);
   PosixSocketLayer posix;
   std::optional<TargetedSocketLayer> targeted;
   if (invocation.target) targeted.emplace(posix, *invocation.target);
   SocketLayer& sockets = targeted ? static_cast<SocketLayer&>(*targeted) : posix;
-  return static_cast<int>(RunCommand(invocation, sockets, out, errors));
+  return RunCommand(invocation, sockets, out, errors);
+}
+
+}  // namespace
+
+int RunProgram(const QStringList& arguments, DescriptorOutput& out, std::ostream& errors) {
+  const ExitStatus status = RunParsed(arguments, out, errors);
+  // Every run ends here: output that did not all go out fails it, whatever the command.
+  if (out.flush() && out.error() == 0) return static_cast<int>(status);
+  errors << ErrorLine("write error: " + std::string(std::strerror(out.error()))) << std::flush;
+  return static_cast<int>(status == ExitStatus::Success ? ExitStatus::LocalFailure : status);
 }
 
 }  // namespace veltrane::cli

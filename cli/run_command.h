@@ -5,6 +5,7 @@
 
 #include <ostream>
 
+#include "cli/descriptor_output.h"
 #include "cli/exit_status.h"
 #include "cli/invocation.h"
 #include "protocol/socket_layer.h"
@@ -17,7 +18,8 @@ ExitStatus RunCommand(const Invocation& invocation, SocketLayer& sockets, std::o
                       std::ostream& errors);
 
 // The whole program: reads the command line (the program's path first) and runs the command
-// on the real sockets, aimed at --target when it is given. Yields the exit status.
-int RunProgram(const QStringList& arguments, std::ostream& out, std::ostream& errors);
+// on the real sockets, aimed at --target when it is given. Yields the exit status; a failure
+// to write `out` is said as "write error: REASON" and fails a run that succeeded otherwise.
+int RunProgram(const QStringList& arguments, DescriptorOutput& out, std::ostream& errors);
 
 }  // namespace veltrane::cli

@@ -34,9 +34,10 @@ bool Session::Refresh(const DiscoveryLimits& limits) {
 }
 
 std::variant<std::size_t, ExitStatus> Session::FindDevice(const DeviceKey& key,
-                                                          std::chrono::milliseconds listening) {
+                                                          std::chrono::milliseconds listening,
+                                                          Listening until) {
   DiscoveryLimits limits{listening, {}};
-  if (key.mac) {
+  if (key.mac && until == Listening::UntilFound) {
     limits.enough = [mac = *key.mac](const DeviceList& found) {
       return found.FindDeviceByMac(mac).has_value();
     };
@@ -85,7 +86,7 @@ bool Session::Run(const std::function<void(ToolContext&)>& operation) {
 }
 
 void Session::Fail(std::string_view reason) {
-  errors << kProgramName << ": " << reason << '\n' << std::flush;
+  errors << ErrorLine(reason) << std::flush;
 }
 
 }  // namespace veltrane::cli

@@ -29,11 +29,15 @@ class Session {
 
   // "Refresh list". False when an operation reported a failure.
   bool Refresh(const DiscoveryLimits& limits);
+  // How long FindDevice listens: a device named by its MAC address may end the listening
+  // as soon as it answered; a check against the other devices needs every one of them.
+  enum class Listening { UntilFound, Whole };
   // Discovers the devices and picks the one `key` names: its index, or the status to end
-  // with (the reason printed). A MAC address ends the listening as soon as that device
-  // answered; a name needs the whole of it, to tell whether several devices share it.
+  // with (the reason printed). A name always takes the whole listening, to tell whether
+  // several devices share it.
   std::variant<std::size_t, ExitStatus> FindDevice(const DeviceKey& key,
-                                                   std::chrono::milliseconds listening);
+                                                   std::chrono::milliseconds listening,
+                                                   Listening until);
   // Selects the device's row and queries its details, as a selection in the window does.
   // False when the query did not complete (its message printed).
   bool QueryDetails(std::size_t index);

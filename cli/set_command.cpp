@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "cli/interruption.h"
 #include "cli/program_name.h"
 #include "cli/settings_change.h"
 #include "inventory/display_text.h"
+#include "inventory/ipv4_address.h"
 #include "inventory/mac_text.h"
 #include "inventory/network_update.h"
 #include "inventory/settings_check.h"
@@ -14,9 +16,23 @@
 
 namespace veltrane::cli {
 
+namespace {
+
+// The command that shows what the device reports, over the same route as this run.
+std::string ShowCommand(const MacAddress& mac, const Invocation& invocation) {
+  return std::string(kProgramName) + " show " + MacText(mac) +
+         (invocation.target ? " --target " + DottedQuad(*invocation.target) : "");
+}
+
+}  // namespace
+
 ExitStatus RunSet(Session& session, const Invocation& invocation) {
   const SettingsRequest& request = invocation.settings;
-  const auto found = session.FindDevice(invocation.device, invocation.listening);
+  Interruption::Arm(ErrorLine("interrupted before the update was sent: the device keeps its settings"));
+  // The settings check compares the new address with every other device's: all of them
+  // must have answered, however the device was named.
+  const auto found =
+      session.FindDevice(invocation.device, invocation.listening, Session::Listening::Whole);
   if (const auto* failure = std::get_if<ExitStatus>(&found)) return *failure;
   const std::size_t index = std::get<std::size_t>(found);
   // The update goes over the device's current settings, as "Apply" sends the panel.
@@ -47,6 +63,9 @@ ExitStatus RunSet(Session& session, const Invocation& invocation) {
     return ExitStatus::Success;
   }
 
+  Interruption::UpdateGoingOut(
+      ErrorLine("interrupted after the update was sent; whether the device took it shows in: " +
+                ShowCommand(device.mac, invocation)));
   // "Apply" reports a refusal or a time-out, finds the device again by its MAC address and
   // queries it afresh; its panel then shows what the device reports now.
   if (!session.Run(OnApply)) return ExitStatus::DevicesFailed;

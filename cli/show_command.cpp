@@ -6,7 +6,8 @@
 namespace veltrane::cli {
 
 ExitStatus RunShow(Session& session, const Invocation& invocation) {
-  const auto found = session.FindDevice(invocation.device, invocation.listening);
+  const auto found = session.FindDevice(invocation.device, invocation.listening,
+                                        Session::Listening::UntilFound);
   if (const auto* failure = std::get_if<ExitStatus>(&found)) return *failure;
   const std::size_t index = std::get<std::size_t>(found);
   if (!session.QueryDetails(index)) return ExitStatus::DevicesFailed;

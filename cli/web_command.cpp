@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "cli/commands.h"
 
-#include <QProcess>
-
+#include "cli/desktop_opener.h"
 #include "inventory/web_address.h"
 
 namespace veltrane::cli {
 
 ExitStatus RunWeb(Session& session, const Invocation& invocation) {
-  const auto found = session.FindDevice(invocation.device, invocation.listening);
+  const auto found = session.FindDevice(invocation.device, invocation.listening,
+                                        Session::Listening::UntilFound);
   if (const auto* failure = std::get_if<ExitStatus>(&found)) return *failure;
   const std::size_t index = std::get<std::size_t>(found);
   // The window offers the page once the details query completed, from the record it filled.
@@ -21,11 +21,11 @@ ExitStatus RunWeb(Session& session, const Invocation& invocation) {
     return ExitStatus::DevicesFailed;
   }
   session.out << *address << '\n' << std::flush;
-  // The desktop's own opener, given the address as one argument; no shell is involved.
-  if (invocation.open &&
-      !QProcess::startDetached(QStringLiteral("xdg-open"), {QString::fromStdString(*address)})) {
-    session.Fail("cannot start xdg-open to open " + *address);
-    return ExitStatus::DevicesFailed;
+  if (!invocation.open) return ExitStatus::Success;
+  if (const auto failure = OpenOnDesktop(*address)) {
+    // The address in the message too, for the user to copy into a browser.
+    session.Fail("cannot open " + *address + ": " + *failure + "; open the address in a browser");
+    return ExitStatus::LocalFailure;
   }
   return ExitStatus::Success;
 }

@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "inventory/display_text.h"
 
+#include <utf8proc.h>
+
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <iterator>
-#include <utility>
-#include <vector>
 
 namespace veltrane {
 
@@ -26,97 +25,109 @@ constexpr LeadByte kLeadBytes[] = {
     {0xF1, 0xF3, 3, 0x80, 0xBF}, {0xF4, 0xF4, 3, 0x80, 0x8F},
 };
 
-// Shown as U+FFFD besides the control characters: the format characters (Unicode category
-// Cf) and the line and paragraph separators (U+2028, U+2029). Inclusive ranges.
-constexpr std::array<std::pair<char32_t, char32_t>, 21> kInvisible{{
-    {0x00AD, 0x00AD},   {0x0600, 0x0605},   {0x061C, 0x061C},   {0x06DD, 0x06DD},
-    {0x070F, 0x070F},   {0x0890, 0x0891},   {0x08E2, 0x08E2},   {0x180E, 0x180E},
-    {0x200B, 0x200F},   {0x2028, 0x202E},   {0x2060, 0x2064},   {0x2066, 0x206F},
-    {0xFEFF, 0xFEFF},   {0xFFF9, 0xFFFB},   {0x110BD, 0x110BD}, {0x110CD, 0x110CD},
-    {0x13430, 0x1343F}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0001, 0xE0001},
-    {0xE0020, 0xE007F},
-}};
-
-enum class Form { Utf8, Utf8CutAtEnd, NotUtf8 };
-
-struct Decoded {
-  std::vector<char32_t> codePoints;
-  Form form = Form::Utf8;
+// One character read from the start of a text: whole, cut by the text's end, or not UTF-8.
+struct Sequence {
+  enum Kind { Whole, Cut, Invalid } kind;
+  char32_t value;
+  std::size_t length;  // bytes of a whole character
 };
 
-Decoded DecodeUtf8(std::string_view text) {
-  Decoded decoded;
-  for (std::size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<std::uint8_t>(text[i]);
-    if (lead < 0x80) {
-      decoded.codePoints.push_back(lead);
-      ++i;
-      continue;
-    }
-    const auto rule = std::find_if(std::begin(kLeadBytes), std::end(kLeadBytes),
-                                   [&](const LeadByte& r) { return lead >= r.first && lead <= r.last; });
-    if (rule == std::end(kLeadBytes)) return {{}, Form::NotUtf8};
-    char32_t value = lead & (0x3Fu >> rule->continuations);
-    for (int k = 1; k <= rule->continuations; ++k) {
-      if (i + static_cast<std::size_t>(k) == text.size()) {
-        decoded.form = Form::Utf8CutAtEnd;
-        return decoded;
-      }
-      const auto next = static_cast<std::uint8_t>(text[i + static_cast<std::size_t>(k)]);
-      const std::uint8_t low = k == 1 ? rule->secondLow : 0x80;
-      const std::uint8_t high = k == 1 ? rule->secondHigh : 0xBF;
-      if (next < low || next > high) return {{}, Form::NotUtf8};
-      value = (value << 6) | (next & 0x3Fu);
-    }
-    decoded.codePoints.push_back(value);
-    i += static_cast<std::size_t>(rule->continuations) + 1;
+Sequence ReadSequence(std::string_view text) {
+  const auto lead = static_cast<std::uint8_t>(text[0]);
+  if (lead < 0x80) return {Sequence::Whole, lead, 1};
+  const auto rule =
+      std::find_if(std::begin(kLeadBytes), std::end(kLeadBytes),
+                   [&](const LeadByte& r) { return lead >= r.first && lead <= r.last; });
+  if (rule == std::end(kLeadBytes)) return {Sequence::Invalid, 0, 0};
+  char32_t value = lead & (0x3Fu >> rule->continuations);
+  for (int k = 1; k <= rule->continuations; ++k) {
+    const auto at = static_cast<std::size_t>(k);
+    if (at == text.size()) return {Sequence::Cut, 0, 0};
+    const auto next = static_cast<std::uint8_t>(text[at]);
+    const std::uint8_t low = k == 1 ? rule->secondLow : 0x80;
+    const std::uint8_t high = k == 1 ? rule->secondHigh : 0xBF;
+    if (next < low || next > high) return {Sequence::Invalid, 0, 0};
+    value = (value << 6) | (next & 0x3Fu);
   }
-  return decoded;
+  return {Sequence::Whole, value, static_cast<std::size_t>(rule->continuations) + 1};
 }
 
-std::vector<char32_t> DecodeLatin1(std::string_view text) {
-  std::vector<char32_t> codePoints;
-  for (char byte : text) codePoints.push_back(static_cast<std::uint8_t>(byte));
-  return codePoints;
+// Unicode's general categories that are shown as U+FFFD: controls, format characters, and
+// the line and paragraph separators.
+constexpr utf8proc_category_t kReplacedCategories[] = {
+    UTF8PROC_CATEGORY_CC, UTF8PROC_CATEGORY_CF, UTF8PROC_CATEGORY_ZL, UTF8PROC_CATEGORY_ZP};
+
+// A braille cell without dots: a symbol by its category, but it shows nothing.
+constexpr char32_t kBlankBraillePattern = U'\u2800';
+
+// The 66 code points Unicode keeps out of interchange for good: U+FDD0..U+FDEF and the last
+// two of every plane.
+bool IsNoncharacter(char32_t c) { return (c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE; }
+
+// `ignorable` is Unicode's default-ignorable property, which renderers draw as nothing: the
+// Hangul fillers, the variation selectors and the like, most format characters too.
+bool ShownAsReplacement(char32_t c) {
+  const utf8proc_property_t* property = utf8proc_get_property(static_cast<utf8proc_int32_t>(c));
+  return std::find(std::begin(kReplacedCategories), std::end(kReplacedCategories),
+                   property->category) != std::end(kReplacedCategories) ||
+         property->ignorable || c == kBlankBraillePattern || IsNoncharacter(c);
 }
 
-void AppendUtf8(std::string& out, char32_t c) {
-  const auto byte = [](char32_t bits) { return static_cast<char>(bits); };
-  if (c < 0x80) {
-    out += byte(c);
-  } else if (c < 0x800) {
-    out += byte(0xC0 | (c >> 6));
-    out += byte(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += byte(0xE0 | (c >> 12));
-    out += byte(0x80 | ((c >> 6) & 0x3F));
-    out += byte(0x80 | (c & 0x3F));
-  } else {
-    out += byte(0xF0 | (c >> 18));
-    out += byte(0x80 | ((c >> 12) & 0x3F));
-    out += byte(0x80 | ((c >> 6) & 0x3F));
-    out += byte(0x80 | (c & 0x3F));
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD in UTF-8
+
+// Printable ASCII is shown as it came and needs no decoding: the common case by far.
+bool IsPrintableAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+}
+
+std::string Latin1Text(std::string_view text) {
+  std::string shown;
+  shown.reserve(text.size() * 2);
+  for (const char byte : text) {
+    const auto c = static_cast<std::uint8_t>(byte);
+    if (ShownAsReplacement(c)) {
+      shown += kReplacement;
+    } else if (c < 0x80) {
+      shown += byte;
+    } else {
+      shown += static_cast<char>(0xC0 | (c >> 6));
+      shown += static_cast<char>(0x80 | (c & 0x3F));
+    }
   }
-}
-
-bool IsControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
-
-bool IsInvisible(char32_t c) {
-  return std::any_of(kInvisible.begin(), kInvisible.end(),
-                     [c](const auto& range) { return c >= range.first && c <= range.second; });
+  return shown;
 }
 
 }  // namespace
 
 std::string DisplayText(std::string_view deviceText, TextEnd end) {
-  Decoded decoded = DecodeUtf8(deviceText);
-  const bool utf8 = decoded.form == Form::Utf8 ||
-                    (decoded.form == Form::Utf8CutAtEnd && end == TextEnd::AtFieldEnd);
-  const std::vector<char32_t> codePoints =
-      utf8 ? std::move(decoded.codePoints) : DecodeLatin1(deviceText);
+  if (IsPrintableAscii(deviceText)) return std::string(deviceText);
   std::string shown;
-  for (char32_t c : codePoints) AppendUtf8(shown, IsControl(c) || IsInvisible(c) ? U'\uFFFD' : c);
+  shown.reserve(deviceText.size());
+  for (std::size_t i = 0; i < deviceText.size();) {
+    const Sequence read = ReadSequence(deviceText.substr(i));
+    if (read.kind == Sequence::Cut && end == TextEnd::AtFieldEnd) break;
+    if (read.kind != Sequence::Whole) return Latin1Text(deviceText);
+    shown += ShownAsReplacement(read.value) ? kReplacement : deviceText.substr(i, read.length);
+    i += read.length;
+  }
   return shown;
+}
+
+std::size_t DisplayWidth(std::string_view utf8) {
+  std::size_t width = 0;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const Sequence read = ReadSequence(utf8.substr(i));
+    // A terminal shows a byte that starts no character as one replacement mark.
+    if (read.kind != Sequence::Whole) {
+      ++width;
+      ++i;
+      continue;
+    }
+    const int columns = utf8proc_charwidth(static_cast<utf8proc_int32_t>(read.value));
+    width += static_cast<std::size_t>(columns);
+    i += read.length;
+  }
+  return width;
 }
 
 }  // namespace veltrane

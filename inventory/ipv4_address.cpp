@@ -55,7 +55,7 @@ std::optional<std::uint32_t> ParseDottedQuad(std::string_view text) {
 std::optional<std::uint32_t> ParseReportedAddress(std::string_view text) {
   const std::size_t first = text.find_first_not_of(kBlanks);
   if (first == std::string_view::npos) return std::nullopt;
-  return ParseDottedQuad(text.substr(first, text.find_last_not_of(kBlanks) + 1 - first));
+  return Quad(text.substr(first, text.find_last_not_of(kBlanks) + 1 - first), LeadingZeros::Decimal);
 }
 
 bool IsPartialDottedQuad(std::string_view text) {

@@ -13,7 +13,8 @@ namespace veltrane {
 std::optional<std::uint32_t> ParseDottedQuad(std::string_view text);
 
 // An address as a device reports it: a dotted quad, with any blanks or line ends around it
-// that some devices pad their fields with.
+// that some devices pad their fields with, and leading zeros read as decimal as the address
+// entry reads them ("127.000.000.013" is 127.0.0.13).
 std::optional<std::uint32_t> ParseReportedAddress(std::string_view text);
 
 // An address still being entered: at most four fields, each blank or 0 to 255, fewer than

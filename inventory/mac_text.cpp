@@ -2,14 +2,17 @@
 #include "inventory/mac_text.h"
 
 #include <charconv>
-#include <cstdio>
 
 namespace veltrane {
 
 std::string MacText(const MacAddress& mac) {
-  char text[18];
-  std::snprintf(text, sizeof text, "%02x:%02x:%02x:%02x:%02x:%02x", mac[0], mac[1], mac[2],
-                mac[3], mac[4], mac[5]);
+  // Written digit by digit: a list of thousands of devices makes this text for every row.
+  constexpr std::string_view kDigits = "0123456789abcdef";
+  std::string text(mac.size() * 3 - 1, ':');
+  for (std::size_t octet = 0; octet < mac.size(); ++octet) {
+    text[octet * 3] = kDigits[mac[octet] >> 4];
+    text[octet * 3 + 1] = kDigits[mac[octet] & 0xF];
+  }
   return text;
 }
 

@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "inventory/device_table.h"
+#include "inventory/ipv4_address.h"
+#include "inventory/display_text.h"
 #include "protocol/constants.h"
 
 namespace veltrane {
@@ -22,27 +24,38 @@ std::string Seconds(std::chrono::milliseconds wait) {
   return text + (milliseconds == 1000 ? " second" : " seconds");
 }
 
+// `where` is empty or starts with a blank.
+std::string Notice(const std::string& where, std::chrono::milliseconds wait) {
+  return "No device answered" + where + " within " + Seconds(wait) + ".\n" +
+         "Replies come from UDP port " + std::to_string(DEVICE_PORT) +
+         "; a firewall must let them in (see TROUBLESHOOTING in man veltrane).";
+}
+
 }  // namespace
 
 std::vector<std::string> AskedInterfaceNames(const std::vector<LocalInterface>& interfaces) {
   std::vector<std::string> names;
   for (const LocalInterface& carrier : BroadcastInterfaces(interfaces)) names.push_back(carrier.name);
-  if (!names.empty()) return names;
-  for (const LocalInterface& interface : interfaces) {
-    if (interface.up && interface.loopback &&
-        std::find(names.begin(), names.end(), interface.name) == names.end()) {
-      names.push_back(interface.name);
+  if (names.empty()) {
+    for (const LocalInterface& interface : interfaces) {
+      if (interface.up && interface.loopback &&
+          std::find(names.begin(), names.end(), interface.name) == names.end()) {
+        names.push_back(interface.name);
+      }
     }
   }
+  // An interface's name is text the tool did not write either.
+  for (std::string& name : names) name = DisplayText(name, TextEnd::AtZero);
   return names;
 }
 
 std::string NoDeviceNotice(const std::vector<std::string>& interfaceNames,
                            std::chrono::milliseconds wait) {
-  const std::string where = interfaceNames.empty() ? "" : " on " + JoinedInterfaces(interfaceNames);
-  return "No device answered" + where + " within " + Seconds(wait) + ".\n" +
-         "Replies come from UDP port " + std::to_string(DEVICE_PORT) +
-         "; a firewall must let them in (see Troubleshooting in the README).";
+  return Notice(interfaceNames.empty() ? "" : " on " + JoinedInterfaces(interfaceNames), wait);
+}
+
+std::string NoDeviceNotice(std::uint32_t askedAddress, std::chrono::milliseconds wait) {
+  return Notice(" at " + DottedQuad(askedAddress), wait);
 }
 
 }  // namespace veltrane

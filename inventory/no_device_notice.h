@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,8 @@ namespace veltrane {
 
 // The names of the interfaces a discovery asks on: each one a broadcast leaves on, or, where
 // there is none, the loopback interfaces that are up (the routing table then sends the
-// broadcast, and with no other link up that means loopback). Each name once, in list order.
+// broadcast, and with no other link up that means loopback). Each name once, in list order,
+// made plain as device text is.
 std::vector<std::string> AskedInterfaceNames(const std::vector<LocalInterface>& interfaces);
 
 // What to tell the user when a discovery heard no device, in two lines: who was asked for how
@@ -19,5 +21,8 @@ std::vector<std::string> AskedInterfaceNames(const std::vector<LocalInterface>& 
 // that drops the replies.
 std::string NoDeviceNotice(const std::vector<std::string>& interfaceNames,
                            std::chrono::milliseconds wait);
+// The same for a discovery sent to one address (host byte order) instead of the broadcast:
+// "No device answered at 192.168.7.255 within 2 seconds."
+std::string NoDeviceNotice(std::uint32_t askedAddress, std::chrono::milliseconds wait);
 
 }  // namespace veltrane

@@ -11,8 +11,6 @@ namespace veltrane {
 
 namespace {
 
-constexpr std::uint8_t kDhcp = 1;
-
 // How the sentences name each field, indexed by AddressField. A device cannot do without an
 // address and a mask; an empty gateway or name server is one it does not use.
 struct FieldDescription {
@@ -27,11 +25,19 @@ constexpr std::array<FieldDescription, 5> kFields{{
     {"secondary DNS server", false},
 }};
 
-// The five fields as numbers, where they are addresses.
-using Addresses = std::array<std::optional<std::uint32_t>, 5>;
+// The five fields as the rules see them: as numbers where they are addresses, and whether
+// the user edited them.
+struct Addresses {
+  std::array<std::optional<std::uint32_t>, 5> values;
+  std::array<bool, 5> edited{};
+};
 
 std::optional<std::uint32_t> Of(const Addresses& addresses, AddressField field) {
-  return addresses[static_cast<std::size_t>(field)];
+  return addresses.values[static_cast<std::size_t>(field)];
+}
+
+bool Edited(const Addresses& addresses, AddressField field) {
+  return addresses.edited[static_cast<std::size_t>(field)];
 }
 
 std::string The(AddressField field) {
@@ -39,14 +45,15 @@ std::string The(AddressField field) {
 }
 
 // What the user entered, when it is not an address. A field sent back as the device reported
-// it is the device's own and is not judged by its form.
+// it is the device's own and is not judged by its form; but an address or mask that goes out
+// empty leaves the device without one, whoever emptied it.
 std::optional<std::string> FormFinding(AddressField field, const AddressValue& value) {
-  if (!value.edited || ParseDottedQuad(value.text)) return std::nullopt;
-  const std::string quoted = " \"" + value.text + "\"";
   if (value.text.empty()) {
     if (!kFields[static_cast<std::size_t>(field)].required) return std::nullopt;
     return The(field) + " is empty.";
   }
+  if (!value.edited || ParseDottedQuad(value.text)) return std::nullopt;
+  const std::string quoted = " \"" + value.text + "\"";
   if (IsPartialDottedQuad(value.text)) return The(field) + quoted + " is incomplete.";
   return The(field) + quoted +
          " is not an IPv4 address (four numbers from 0 to 255, such as 192.168.1.20).";
@@ -71,20 +78,36 @@ std::optional<std::uint32_t> UsableMask(const Addresses& addresses) {
 // Addresses no device can have, whatever its network.
 struct ReservedAddress {
   bool (*is)(std::uint32_t);
-  const char* what;
+  const char* what;  // what the address is instead, if it has a name
 };
 constexpr ReservedAddress kReserved[] = {
-    {[](std::uint32_t a) { return a == 0; }, "is not an address a device can have"},
-    {[](std::uint32_t a) { return a == 0xFFFFFFFF; },
-     "is the broadcast address, not an address a device can have"},
-    {[](std::uint32_t a) { return a >> 28 == 0xE; },
-     "is a multicast address, not an address a device can have"},
+    {[](std::uint32_t a) { return a == 0; }, nullptr},
+    {[](std::uint32_t a) { return a == 0xFFFFFFFF; }, "the broadcast address"},
+    {[](std::uint32_t a) { return a >> 28 == 0xE; }, "a multicast address"},
 };
 
 const ReservedAddress* Reserved(std::uint32_t address) {
   const auto found = std::find_if(std::begin(kReserved), std::end(kReserved),
                                   [&](const ReservedAddress& r) { return r.is(address); });
   return found == std::end(kReserved) ? nullptr : found;
+}
+
+// "The IP address 224.0.0.1 is a multicast address, not an address a device can have."
+std::optional<std::string> ReservedFinding(AddressField field, std::optional<std::uint32_t> address,
+                                           const char* holder) {
+  const ReservedAddress* reserved = address ? Reserved(*address) : nullptr;
+  if (reserved == nullptr) return std::nullopt;
+  const std::string is = reserved->what ? std::string("is ") + reserved->what + ", not" : "is not";
+  return The(field) + " " + DottedQuad(*address) + " " + is + " an address a " + holder +
+         " can have.";
+}
+
+// The first and last address of a subnet name the subnet and its broadcast; subnets of one
+// or two addresses (masks /31 and /32) have no such addresses.
+const char* SubnetEdge(std::uint32_t address, std::uint32_t mask) {
+  if (~mask < 3) return nullptr;
+  const std::uint32_t host = address & ~mask;
+  return host == 0 ? "network" : host == ~mask ? "broadcast" : nullptr;
 }
 
 // The device's IP address when it is one a device can have.
@@ -98,9 +121,7 @@ using Finding = std::optional<std::string>;
 using Rule = Finding (*)(const Addresses&, const SettingsSurroundings&);
 
 Finding ReservedIp(const Addresses& addresses, const SettingsSurroundings&) {
-  const auto ip = Of(addresses, AddressField::IpAddress);
-  if (!ip || Reserved(*ip) == nullptr) return std::nullopt;
-  return "The IP address " + DottedQuad(*ip) + " " + Reserved(*ip)->what + ".";
+  return ReservedFinding(AddressField::IpAddress, Of(addresses, AddressField::IpAddress), "device");
 }
 
 Finding LoopbackIp(const Addresses& addresses, const SettingsSurroundings& around) {
@@ -110,14 +131,10 @@ Finding LoopbackIp(const Addresses& addresses, const SettingsSurroundings& aroun
          " is a loopback address: the device could be reached only from itself.";
 }
 
-// The first and last address of a subnet name the subnet and its broadcast; subnets of one
-// or two addresses (masks /31 and /32) have no such addresses.
 Finding SubnetEdgeIp(const Addresses& addresses, const SettingsSurroundings&) {
   const auto ip = UnicastIp(addresses);
   const auto mask = UsableMask(addresses);
-  if (!ip || !mask || ~*mask < 3) return std::nullopt;
-  const std::uint32_t host = *ip & ~*mask;
-  const char* edge = host == 0 ? "network" : host == ~*mask ? "broadcast" : nullptr;
+  const char* edge = ip && mask ? SubnetEdge(*ip, *mask) : nullptr;
   if (edge == nullptr) return std::nullopt;
   return "The IP address " + DottedQuad(*ip) + " is the " + edge +
          " address of its own subnet (mask " + DottedQuad(*mask) + ").";
@@ -132,8 +149,22 @@ Finding IpOfAnotherDevice(const Addresses& addresses, const SettingsSurroundings
   return "The IP address " + DottedQuad(*ip) + " is already the address of another listed device.";
 }
 
-// Only interfaces that are up can reach the device; with none known nothing can be said.
+// An interface that is down still owns its address.
+Finding IpOfTheWorkstation(const Addresses& addresses, const SettingsSurroundings& around) {
+  const auto ip = UnicastIp(addresses);
+  if (!ip || std::none_of(around.interfaces.begin(), around.interfaces.end(),
+                          [&](const LocalInterface& interface) { return interface.address == *ip; })) {
+    return std::nullopt;
+  }
+  return "The IP address " + DottedQuad(*ip) + " is already an address of this workstation.";
+}
+
+// Only interfaces that are up can reach the device; with none known nothing can be said. A
+// device already outside is told only when its address or mask changes.
 Finding IpOutsideTheWorkstation(const Addresses& addresses, const SettingsSurroundings& around) {
+  if (!Edited(addresses, AddressField::IpAddress) && !Edited(addresses, AddressField::SubnetMask)) {
+    return std::nullopt;
+  }
   const auto ip = UnicastIp(addresses);
   std::vector<LocalInterface> up;
   std::copy_if(around.interfaces.begin(), around.interfaces.end(), std::back_inserter(up),
@@ -160,19 +191,62 @@ Finding BrokenMask(const Addresses& addresses, const SettingsSurroundings&) {
          " is not a valid mask: its ones must all come before its zeros (as in 255.255.255.0).";
 }
 
+// A gateway of 0.0.0.0 is the common way of saying there is none.
+std::optional<std::uint32_t> Gateway(const Addresses& addresses) {
+  const auto gateway = Of(addresses, AddressField::Gateway);
+  if (gateway == 0u) return std::nullopt;
+  return gateway;
+}
+
 Finding GatewayOutsideTheSubnet(const Addresses& addresses, const SettingsSurroundings&) {
   const auto ip = UnicastIp(addresses);
   const auto mask = UsableMask(addresses);
-  const auto gateway = Of(addresses, AddressField::Gateway);
+  const auto gateway = Gateway(addresses);
   if (!ip || !mask || !gateway || (*gateway & *mask) == (*ip & *mask)) return std::nullopt;
   return "The default gateway " + DottedQuad(*gateway) + " is outside the subnet of the IP address (" +
          DottedQuad(*ip) + " with mask " + DottedQuad(*mask) + "): the device could not reach it.";
 }
 
+Finding GatewayAtTheDevice(const Addresses& addresses, const SettingsSurroundings&) {
+  const auto ip = UnicastIp(addresses);
+  if (!ip || Gateway(addresses) != ip) return std::nullopt;
+  return "The default gateway " + DottedQuad(*ip) +
+         " is the device's own IP address: the device could not reach other networks.";
+}
+
+Finding GatewayAtTheSubnetEdge(const Addresses& addresses, const SettingsSurroundings&) {
+  const auto ip = UnicastIp(addresses);
+  const auto mask = UsableMask(addresses);
+  const auto gateway = Gateway(addresses);
+  if (!ip || !mask || !gateway || (*gateway & *mask) != (*ip & *mask)) return std::nullopt;
+  const char* edge = SubnetEdge(*gateway, *mask);
+  if (edge == nullptr) return std::nullopt;
+  return "The default gateway " + DottedQuad(*gateway) + " is the " + edge +
+         " address of the device's subnet (mask " + DottedQuad(*mask) + ").";
+}
+
+// A name server the device already uses is its own affair.
+template <AddressField Server>
+Finding ReservedDns(const Addresses& addresses, const SettingsSurroundings&) {
+  if (!Edited(addresses, Server)) return std::nullopt;
+  return ReservedFinding(Server, Of(addresses, Server), "DNS server");
+}
+
 // In the order they are reported, after the fields' forms.
 constexpr Rule kRules[] = {
-    ReservedIp,      LoopbackIp, SubnetEdgeIp, IpOfAnotherDevice, IpOutsideTheWorkstation,
-    ZeroMask,        BrokenMask, GatewayOutsideTheSubnet,
+    ReservedIp,
+    LoopbackIp,
+    SubnetEdgeIp,
+    IpOfAnotherDevice,
+    IpOfTheWorkstation,
+    IpOutsideTheWorkstation,
+    ZeroMask,
+    BrokenMask,
+    GatewayOutsideTheSubnet,
+    GatewayAtTheDevice,
+    GatewayAtTheSubnetEdge,
+    ReservedDns<AddressField::PrimaryDns>,
+    ReservedDns<AddressField::SecondaryDns>,
 };
 
 }  // namespace
@@ -180,7 +254,7 @@ constexpr Rule kRules[] = {
 std::vector<std::string> CheckSettings(const ProposedSettings& proposed,
                                        const SettingsSurroundings& surroundings) {
   // Under DHCP the device takes its addresses from the network; the fields are not used.
-  if (proposed.protocol == kDhcp) return {};
+  if (proposed.protocol == kDhcpProtocol) return {};
   std::vector<std::string> findings;
   Addresses addresses;
   for (std::size_t i = 0; i < proposed.addresses.size(); ++i) {
@@ -188,7 +262,8 @@ std::vector<std::string> CheckSettings(const ProposedSettings& proposed,
     if (auto finding = FormFinding(static_cast<AddressField>(i), value)) {
       findings.push_back(std::move(*finding));
     }
-    addresses[i] = ValueOf(value);
+    addresses.values[i] = ValueOf(value);
+    addresses.edited[i] = value.edited;
   }
   for (Rule rule : kRules) {
     if (auto finding = rule(addresses, surroundings)) findings.push_back(std::move(*finding));

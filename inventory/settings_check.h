@@ -20,9 +20,12 @@ struct AddressValue {
   bool edited = false;  // changed by the user since the device reported its settings
 };
 
+// The protocol byte of a device that takes its addresses from the network; 0 is static.
+inline constexpr std::uint8_t kDhcpProtocol = 1;
+
 // What an update is about to send.
 struct ProposedSettings {
-  std::uint8_t protocol = 0;  // 0 static, 1 DHCP
+  std::uint8_t protocol = 0;  // 0 static, kDhcpProtocol, 255 none chosen
   std::array<AddressValue, 5> addresses;  // indexed by AddressField
 };
 
@@ -37,8 +40,11 @@ struct SettingsSurroundings {
 // Every reason to think the settings would lose the device or not do what the user meant,
 // each a plain sentence naming the field; none when they look sound. Under DHCP the address
 // fields are not used and not checked. A field the user did not edit holds the device's own
-// text, which goes back unchanged: its form is not judged, blanks around it are ignored, and
-// where it is an address it takes part in the rules like the others.
+// text, which goes back unchanged: its form is not judged (an IP address or mask that goes
+// out empty is, whoever emptied it), blanks around it are ignored, and where it is an address
+// it takes part in the rules that relate it to the other fields and devices. What the device
+// already has on its own is not news: an IP address outside the workstation's networks is
+// reported when the address or mask is edited, a name server when it is edited.
 std::vector<std::string> CheckSettings(const ProposedSettings& proposed,
                                        const SettingsSurroundings& surroundings);
 

@@ -14,9 +14,12 @@ ProposedSettings ReadProposedSettings(const WindowOps& window, const DeviceRecor
   ProposedSettings proposed;
   // No protocol chosen (-1) goes out as 255.
   proposed.protocol = static_cast<std::uint8_t>(window.ProtocolChoice());
+  // Under DHCP the disabled entries may still hold what was typed under Static before; the
+  // device's own addresses go back instead.
+  const bool typedCounts = window.ProtocolChoice() != kDhcpProtocol;
   for (std::size_t i = 0; i < proposed.addresses.size(); ++i) {
     const auto& slot = network_settings_payload::kAddressSlots[i];
-    proposed.addresses[i] = window.EntryEdited(slot.entry)
+    proposed.addresses[i] = typedCounts && window.EntryEdited(slot.entry)
                                 ? AddressValue{window.ReadEntryText(slot.entry), true}
                                 : AddressValue{std::string((device.*slot.reported).text()), false};
   }

@@ -15,7 +15,8 @@ struct SettingsUnderCheck {
 };
 
 // Read from the window: the protocol choice, and for each address field the entry's text when
-// the user edited it, else the device's own text. Nothing when no device is selected.
+// the user edited it, else the device's own text; under DHCP every field is the device's own.
+// Nothing when no device is selected.
 std::optional<SettingsUnderCheck> SelectedDeviceSettings(ToolContext& tool);
 
 }  // namespace veltrane

@@ -24,7 +24,7 @@ const std::vector<LocalInterface> kTwoLinks{Interface("lo", 1, true), Interface(
                                             Interface("wlan0", 3, false)};
 
 const QString kSecondLine = QStringLiteral(
-    "Replies come from UDP port 1638; a firewall must let them in (see Troubleshooting in the README).");
+    "Replies come from UDP port 1638; a firewall must let them in (see TROUBLESHOOTING in man veltrane).");
 
 // What the user sees in the list, or nothing when the note is not shown.
 QString Shown(const WindowHarness& harness) {

@@ -3,11 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <sstream>
-
-#include "cli/commands.h"
-#include "tests/fakes/fake_socket_layer.h"
-#include "tests/fakes/scripted_devices.h"
+#include "tests/unit/cli_command_test.h"
 
 namespace veltrane::cli {
 namespace {
@@ -18,10 +14,12 @@ using testing::NetworkInfoReply;
 using testing::SetNetworkInfoReply;
 using testing::SystemInfoReply;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 const MacAddress kDevice{0x02, 0x4e, 0x56, 0x00, 0x60, 0x01};
+const MacAddress kOther{0x02, 0x4e, 0x56, 0x00, 0x60, 0x02};
 
-class CliSetTest : public ::testing::Test {
+class CliSetTest : public CliCommandTest {
  protected:
   CliSetTest() {
     scripted.Add({kDevice, Announcement(kDevice, "Shelf", "10.0.0.5"),
@@ -33,16 +31,7 @@ class CliSetTest : public ::testing::Test {
     invocation.settings.addresses[0] = "10.0.0.6";
   }
 
-  ExitStatus Set() {
-    Session session(sockets, out, errors, false);
-    return RunSet(session, invocation);
-  }
-
-  testing::FakeSocketLayer sockets;
-  testing::ScriptedDevices scripted{sockets};
-  std::ostringstream out;
-  std::ostringstream errors;
-  Invocation invocation;
+  ExitStatus Set() { return Run(RunSet); }
 };
 
 TEST_F(CliSetTest, aDeviceThatTookTheUpdateButMissesTheRediscoveryIsNotConfirmed) {
@@ -66,6 +55,31 @@ TEST_F(CliSetTest, silenceEndsTheUpdateWithTheToolsTimeOutAfterTwentySeconds) {
   EXPECT_EQ(Set(), ExitStatus::DevicesFailed);
   EXPECT_EQ(errors.str(), "veltrane-cli: Time out:Set network info!\n");
   EXPECT_GE(sockets.elapsed(), 20s);
+}
+
+// The request of each send, by its command.
+std::vector<int> Commands(const testing::FakeSocketLayer& sockets) {
+  std::vector<int> commands;
+  for (const auto& sent : sockets.sent()) commands.push_back(sent.bytes[0] | sent.bytes[1] << 8);
+  return commands;
+}
+
+TEST_F(CliSetTest, theAddressOfADeviceThatAnswersAfterTheTargetIsStillADuplicate) {
+  // The target answers at once; the device that has the address, late in the listening.
+  scripted.Add({kOther, Announcement(kOther, "Rack", "10.0.0.6"), {}, 1900ms});
+
+  EXPECT_EQ(Set(), ExitStatus::BadCommandLine);
+  EXPECT_THAT(errors.str(), HasSubstr("10.0.0.6 is already the address of another listed device"));
+  EXPECT_THAT(Commands(sockets), Not(::testing::Contains(19)));
+}
+
+TEST_F(CliSetTest, theDetailsQueryWaitsForTheWholeListeningTime) {
+  invocation.settings.dryRun = true;
+
+  EXPECT_EQ(Set(), ExitStatus::Success) << errors.str();
+  ASSERT_GE(sockets.sent().size(), 2u);
+  EXPECT_EQ(Commands(sockets)[1], 16);
+  EXPECT_GE(sockets.sent()[1].at, invocation.listening);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "inventory/device_list.h"
+#include "inventory/device_table.h"
 #include "tests/fakes/fake_window.h"
 
 namespace veltrane {
@@ -100,8 +101,112 @@ INSTANTIATE_TEST_SUITE_P(
         // Their visible neighbours stay.
         DisplayCase{"visibleNeighboursKept",
                     "\xC2\xAC\xE2\x80\x90\xE2\x80\xA7\xE2\x80\xAF\xEF\xBF\xBC",
-                    "\xC2\xAC\xE2\x80\x90\xE2\x80\xA7\xE2\x80\xAF\xEF\xBF\xBC"}),
+                    "\xC2\xAC\xE2\x80\x90\xE2\x80\xA7\xE2\x80\xAF\xEF\xBF\xBC"},
+        // Characters that are neither controls nor format characters and still show nothing.
+        DisplayCase{"hangulChoseongFiller", "a\xE1\x85\x9F" "b", "a" REPLACED "b"},
+        DisplayCase{"hangulJungseongFiller", "a\xE1\x85\xA0" "b", "a" REPLACED "b"},
+        DisplayCase{"hangulFiller", "\xE3\x85\xA4\xE3\x85\xA4", REPLACED REPLACED},
+        DisplayCase{"halfwidthHangulFiller", "a\xEF\xBE\xA0" "b", "a" REPLACED "b"},
+        DisplayCase{"blankBraillePattern", "\xE2\xA0\x80\xE2\xA0\x80", REPLACED REPLACED},
+        DisplayCase{"variationSelectors", "a\xEF\xB8\x80" "b\xEF\xB8\x8F",
+                    "a" REPLACED "b" REPLACED},
+        DisplayCase{"variationSelectorAfterAnEmojiBase", "\xE2\x9D\xA4\xEF\xB8\x8F",
+                    "\xE2\x9D\xA4" REPLACED},
+        DisplayCase{"supplementaryVariationSelectors", "\xF3\xA0\x84\x80\xF3\xA0\x87\xAF",
+                    REPLACED REPLACED},
+        DisplayCase{"otherIgnorableMarks", "\xCD\x8F\xE1\xA0\x8B\xE1\x9E\xB4",
+                    REPLACED REPLACED REPLACED},
+        DisplayCase{"noncharactersEndingTheBasicPlane", "\xEF\xBF\xBE\xEF\xBF\xBF",
+                    REPLACED REPLACED},
+        DisplayCase{"noncharacterBlock", "\xEF\xB7\x90\xEF\xB7\xAF", REPLACED REPLACED},
+        DisplayCase{"noncharactersOfOtherPlanes", "\xF0\x9F\xBF\xBE\xF4\x8F\xBF\xBF",
+                    REPLACED REPLACED},
+        DisplayCase{"blankLookingNeighboursKept",
+                    "\xE2\xA0\x81\xE3\x84\xB1\xEF\xBE\xA1\xEF\xB7\x8F\xEF\xB7\xB0",
+                    "\xE2\xA0\x81\xE3\x84\xB1\xEF\xBE\xA1\xEF\xB7\x8F\xEF\xB7\xB0"}),
     [](const auto& test) { return test.param.name; });
+
+struct AsciiCase {
+  const char* name;
+  std::string_view text;
+  friend void PrintTo(const AsciiCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class PrintableAsciiTest : public ::testing::TestWithParam<AsciiCase> {};
+
+// Printable ASCII reads the same whichever way the rest of the text is decoded: alone, before
+// a UTF-8 character, and before a byte that makes the text Latin-1.
+TEST_P(PrintableAsciiTest, readsTheSameAloneAndBeforeUtf8OrLatin1) {
+  const std::string text(GetParam().text);
+  EXPECT_EQ(DisplayText(text, TextEnd::AtZero), text);
+  EXPECT_EQ(DisplayText(text, TextEnd::AtFieldEnd), text);
+  EXPECT_EQ(DisplayText(text + "\xC3\xBC", TextEnd::AtZero), text + "\xC3\xBC");
+  EXPECT_EQ(DisplayText(text + "\xFC", TextEnd::AtZero), text + "\xC3\xBC");
+  EXPECT_EQ(DisplayText(text + "\xE2\x82", TextEnd::AtFieldEnd), text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PrintableAsciiTest,
+    ::testing::Values(AsciiCase{"empty", ""}, AsciiCase{"name", "Office-NAS-02"},
+                      AsciiCase{"address", "192.168.100.200"}, AsciiCase{"space", " "},
+                      AsciiCase{"lettersAndDigits", "09AZaz"},
+                      AsciiCase{"punctuation", " !\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~"},
+                      AsciiCase{"markup", "<b>&amp;</b>"}),
+    [](const auto& test) { return test.param.name; });
+
+// Every ASCII byte, alone and followed by a UTF-8 character: itself where printable, else
+// U+FFFD.
+TEST(DisplayText, everyAsciiByteIsItselfOrReplacedWhateverFollows) {
+  for (int byte = 0; byte < 0x80; ++byte) {
+    const std::string text(1, static_cast<char>(byte));
+    const std::string shown = byte >= 0x20 && byte <= 0x7E ? text : REPLACED;
+    EXPECT_EQ(DisplayText(text, TextEnd::AtZero), shown) << "byte " << byte;
+    EXPECT_EQ(DisplayText(text + "\xC3\xBC", TextEnd::AtZero), shown + "\xC3\xBC")
+        << "byte " << byte;
+  }
+}
+
+struct WidthCase {
+  const char* name;
+  std::string_view text;
+  std::size_t columns;
+  friend void PrintTo(const WidthCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class DisplayWidthTest : public ::testing::TestWithParam<WidthCase> {};
+
+TEST_P(DisplayWidthTest, countsTerminalColumns) {
+  EXPECT_EQ(DisplayWidth(GetParam().text), GetParam().columns);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DisplayWidthTest,
+    ::testing::Values(
+        WidthCase{"empty", "", 0}, WidthCase{"ascii", "NAS-01", 6},
+        WidthCase{"latinLetterOfTwoBytes", "B\xC3\xBCro", 4},
+        WidthCase{"cjkIdeographsTwoEach", "\xE6\x9D\xB1\xE4\xBA\xAC", 4},
+        WidthCase{"hangulSyllablesTwoEach", "\xED\x95\x9C\xEA\xB5\xAD", 4},
+        WidthCase{"fullwidthLettersTwoEach", "\xEF\xBC\xAE\xEF\xBC\xA1\xEF\xBC\xB3", 6},
+        WidthCase{"ideographicSpace", "\xE3\x80\x80", 2},
+        WidthCase{"emojiOutsideTheBasicPlane", "\xF0\x9F\x98\x80", 2},
+        WidthCase{"combiningMarkNone", "Cafe\xCC\x81", 4},
+        WidthCase{"twoCombiningMarksNone", "a\xCC\x81\xCC\xA3", 1},
+        WidthCase{"wideThenCombining", "\xE6\x9D\xB1" "e\xCC\x81", 3},
+        WidthCase{"replacementCharacter", REPLACED, 1},
+        WidthCase{"byteThatIsNotUtf8One", "a\xFF" "b", 3}),
+    [](const auto& test) { return test.param.name; });
+
+// A name of wide characters and one with a combining mark: every column starts at the same
+// terminal column in every line.
+TEST(DisplayWidth, terminalTableLinesUpWideAndCombiningCharacters) {
+  const std::string table =
+      DevicesAsTable({{"\xE6\x9D\xB1\xE4\xBA\xAC-NAS", "10.0.0.1", "m", "", {"eth0"}},
+                      {"Cafe\xCC\x81", "10.0.0.2", "m", "", {}}});
+  EXPECT_EQ(table,
+            "Name      IP address  MAC address  Web address  Interfaces\n"
+            "\xE6\x9D\xB1\xE4\xBA\xAC-NAS  10.0.0.1    m                         eth0\n"
+            "Cafe\xCC\x81      10.0.0.2    m                         \n");
+}
 
 #undef REPLACED
 

@@ -118,7 +118,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return test.param.name; });
 
 TEST_F(InterfaceChoiceTest, applySendsOnceAndFindsTheDeviceAgainWhereverItNowAnswers) {
+  // The user types a new address and mask over what discovery told.
   window.texts[ControlId::IpAddressEntry] = "192.168.1.77";
+  window.texts[ControlId::SubnetMaskEntry] = "255.255.255.0";
+  window.edited = {ControlId::IpAddressEntry, ControlId::SubnetMaskEntry};
   // Taking its new settings, the device is heard on the cable alone.
   sockets.onSend = [&, answer = sockets.onSend](const testing::FakeSocketLayer::Sent& request) {
     answer(request);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "inventory/network_update.h"
 
+#include <algorithm>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -49,6 +51,13 @@ class OnApplyTest : public ::testing::Test, protected testing::FakeTool {
     }
   }
   testing::ScriptedDevices::Device& second() { return scripted.devices()[1]; }
+  // The update's 88 bytes to the second device, its header written out: command 19, status
+  // 0, length 76, the device's MAC; the payload for the test to write.
+  static testing::DatagramBytes RequestToSecond() {
+    testing::DatagramBytes bytes(88);
+    bytes.At(0, {0x13, 0x00, 0x00, 0x00, 0x4C, 0x00}).At(6, {0x00, 0x11, 0x22, 0x33, 0x44, 0x02});
+    return bytes;
+  }
   const Bytes& applyRequest() const { return sockets.sent().front().bytes; }
 
   testing::ScriptedDevices scripted{sockets};
@@ -59,21 +68,21 @@ TEST_F(OnApplyTest, sendsThePanelAsEightyEightBytes) {
 
   OnApply(tool);
 
-  const Bytes expected = testing::DatagramBytes(88)
-                             .At(0, {0x13, 0x00, 0x00, 0x00, 0x4C, 0x00})
-                             .At(6, {0x00, 0x11, 0x22, 0x33, 0x44, 0x02})
-                             .At(12, {0x00})            // Static IP
-                             .At(13, "192.168.1.77")    // zero-padded to 15
-                             .At(28, "255.255.255.255")  // 15 characters, no terminator
-                             .At(43, "")                 // a blank entry is sent blank
-                             .At(58, "10.1.0.0")
-                             .At(73, "8.8.4.4");
+  const Bytes expected = RequestToSecond()
+                           .At(12, {0x00})            // Static IP
+                           .At(13, "192.168.1.77")    // zero-padded to 15
+                           .At(28, "255.255.255.255")  // 15 characters, no terminator
+                           .At(43, "")                 // a blank entry is sent blank
+                           .At(58, "10.1.0.0")
+                           .At(73, "8.8.4.4");
   EXPECT_EQ(applyRequest(), expected);
 }
 
-TEST_F(OnApplyTest, sendsDisabledEntriesAndTheProtocolByteAsChosen) {
-  struct Case { int choice; std::uint8_t byte; };
-  for (const Case c : {Case{1, 0x01}, Case{-1, 0xFF}}) {
+// With no protocol chosen the typed entries go out even where they are disabled; under DHCP
+// the device's own texts go back (here those of its announcement: the IP address alone).
+TEST_F(OnApplyTest, sendsTheProtocolByteAsChosenAndTypedEntriesUnlessDhcp) {
+  struct Case { int choice; std::uint8_t byte; const char* ip; const char* secondaryDns; };
+  for (const Case c : {Case{1, 0x01, "192.168.1.10", ""}, Case{-1, 0xFF, "192.168.1.77", "9.9.9.9"}}) {
     testing::FakeTool quiet{.window = window};
     quiet.devices.AddDevice(ReadDiscoveryReply(Announcement(kSecond, "NAS", "192.168.1.10")));
     quiet.window.selectedRow = 0;
@@ -83,10 +92,57 @@ TEST_F(OnApplyTest, sendsDisabledEntriesAndTheProtocolByteAsChosen) {
     OnApply(quiet.tool);
 
     const Bytes& sent = quiet.sockets.sent().front().bytes;
+    const auto field = [&](std::size_t offset) {  // up to its first zero byte
+      const auto begin = sent.begin() + static_cast<std::ptrdiff_t>(offset);
+      return std::string(begin, std::find(begin, begin + 15, 0));
+    };
     EXPECT_EQ(sent[12], c.byte);
-    EXPECT_EQ(std::string(sent.begin() + 13, sent.begin() + 25), "192.168.1.77");
-    EXPECT_EQ(std::string(sent.begin() + 73, sent.begin() + 80), "9.9.9.9");
+    EXPECT_EQ(field(13), c.ip);
+    EXPECT_EQ(field(73), c.secondaryDns);
   }
+}
+
+// A DHCP device: the user chose Static, began an address, and chose DHCP again. What was
+// typed stays in the entries but is not the device's setting.
+TEST_F(OnApplyTest, underDhcpSendsTheAddressesAsTheDeviceReportedThem) {
+  second().replies[18] = NetworkInfoReply(kSecond, 1, "192.168.1.10", "255.255.255.0",
+                                          "192.168.1.1", "192.168.1.2", "");
+  QueryDeviceDetails(tool);
+  window.protocolChoice = 0;
+  window.texts[ControlId::IpAddressEntry] = "10.1..";
+  window.texts[ControlId::SecondaryDnsEntry] = "8.8.8.8";
+  window.edited = {ControlId::IpAddressEntry, ControlId::SecondaryDnsEntry};
+  window.protocolChoice = 1;
+  const std::size_t before = sockets.sent().size();
+
+  OnApply(tool);
+
+  ASSERT_GT(sockets.sent().size(), before);
+  const Bytes expected = RequestToSecond()
+                           .At(12, {0x01})  // DHCP
+                           .At(13, "192.168.1.10")
+                           .At(28, "255.255.255.0")
+                           .At(43, "192.168.1.1")
+                           .At(58, "192.168.1.2")
+                           .At(73, "");
+  EXPECT_EQ(sockets.sent()[before].bytes, expected);
+  EXPECT_THAT(window.confirmations, IsEmpty());
+}
+
+// A DHCP device switched to Static with blank fields would lose its address: the check
+// puts it to the user, and nothing goes out unless confirmed.
+TEST_F(OnApplyTest, staticWithTheDevicesBlankAddressIsConfirmedFirst) {
+  second().replies[18] = NetworkInfoReply(kSecond, 1, "", "", "", "", "");
+  QueryDeviceDetails(tool);
+  window.edited.clear();
+  window.protocolChoice = 0;
+  const std::size_t before = sockets.sent().size();
+
+  OnApply(tool);
+
+  EXPECT_THAT(window.confirmations,
+              ElementsAre(ElementsAre("The IP address is empty.", "The subnet mask is empty.")));
+  EXPECT_EQ(sockets.sent().size(), before);
 }
 
 // What the details query stored, for the fields the user left alone: every one of the 15
@@ -106,15 +162,13 @@ TEST_F(OnApplyTest, sendsUneditedFieldsBackAsTheDeviceReportedThem) {
   OnApply(tool);
 
   ASSERT_GT(sockets.sent().size(), before);
-  const Bytes expected = testing::DatagramBytes(88)
-                             .At(0, {0x13, 0x00, 0x00, 0x00, 0x4C, 0x00})
-                             .At(6, {0x00, 0x11, 0x22, 0x33, 0x44, 0x02})
-                             .At(12, {0x00})
-                             .At(13, "192.168.1.77")
-                             .At(28, "255.255.255.0  ")
-                             .At(43, " 192.168.1.1")
-                             .At(58, std::string_view("8.8.8.8\n\0old", 12))
-                             .At(73, "1.2.3");
+  const Bytes expected = RequestToSecond()
+                           .At(12, {0x00})
+                           .At(13, "192.168.1.77")
+                           .At(28, "255.255.255.0  ")
+                           .At(43, " 192.168.1.1")
+                           .At(58, std::string_view("8.8.8.8\n\0old", 12))
+                           .At(73, "1.2.3");
   EXPECT_EQ(sockets.sent()[before].bytes, expected);
   EXPECT_THAT(window.confirmations, IsEmpty());
 }

@@ -21,8 +21,8 @@ LocalInterface Interface(const char* name, bool up, bool loopback, bool broadcas
 TEST(NoDeviceNotice, namesTheInterfacesAskedAndTheWaitThenThePortAFirewallMustLetIn) {
   EXPECT_EQ(NoDeviceNotice({"eth0", "wlan0"}, kDiscoveryWait.span()),
             "No device answered on eth0, wlan0 within 2 seconds.\n"
-            "Replies come from UDP port 1638; a firewall must let them in (see Troubleshooting in "
-            "the README).");
+            "Replies come from UDP port 1638; a firewall must let them in (see TROUBLESHOOTING in "
+            "man veltrane).");
 }
 
 TEST(NoDeviceNotice, writesTheWaitInSecondsAndLeavesOutAnEmptyListOfInterfaces) {
@@ -34,6 +34,13 @@ TEST(NoDeviceNotice, writesTheWaitInSecondsAndLeavesOutAnEmptyListOfInterfaces) 
   EXPECT_EQ(firstLine({"lo"}, 2500ms), "No device answered on lo within 2.5 seconds.");
   EXPECT_EQ(firstLine({"lo"}, 20ms), "No device answered on lo within 0.02 seconds.");
   EXPECT_EQ(firstLine({}, 2000ms), "No device answered within 2 seconds.");
+}
+
+TEST(NoDeviceNotice, namesTheAddressAskedInsteadOfTheInterfaces) {
+  EXPECT_EQ(NoDeviceNotice(0xC0A807FF, 2500ms),
+            "No device answered at 192.168.7.255 within 2.5 seconds.\n"
+            "Replies come from UDP port 1638; a firewall must let them in (see TROUBLESHOOTING in "
+            "man veltrane).");
 }
 
 TEST(AskedInterfaceNames, theInterfacesABroadcastLeavesOnEachOnce) {

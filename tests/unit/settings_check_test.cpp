@@ -3,6 +3,7 @@
 // spared, and a sample device of the simulator edited cleanly in the private network.
 #include "inventory/settings_check.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include <gmock/gmock.h>
@@ -36,6 +37,8 @@ struct CheckCase {
   std::vector<LocalInterface> interfaces = kOffice;
   std::vector<std::string> otherDeviceIps = {"192.168.1.21", "", "not an address"};
   bool answeredOverLoopback = false;
+  // With `edited` false: the fields the user typed over the device's own texts.
+  std::vector<AddressField> typed = {};
 };
 
 void PrintTo(const CheckCase& c, std::ostream* out) { *out << c.name; }
@@ -55,6 +58,9 @@ const char* const kOutsideTheWorkstation =
     " web page will not open from here.";
 
 std::string Outside(const std::string& ip) { return "The IP address " + ip + kOutsideTheWorkstation; }
+
+// A device outside the workstation's networks, as it reported itself.
+constexpr std::array<const char*, 5> kAway{"10.9.0.5", "255.255.255.0", "10.9.0.1", "10.9.0.1", ""};
 
 const CheckCase kCases[] = {
     // Sound settings.
@@ -78,6 +84,10 @@ const CheckCase kCases[] = {
     // The form of what the user entered.
     {"an emptied IP address", With(AddressField::IpAddress, ""), {"The IP address is empty."}},
     {"an emptied subnet mask", With(AddressField::SubnetMask, ""), {"The subnet mask is empty."}},
+    {"a device reported blank switched to static", {"", "", "", "", ""},
+     {"The IP address is empty.", "The subnet mask is empty."}, 0, false},
+    {"a device reported a blank mask", With(AddressField::SubnetMask, ""),
+     {"The subnet mask is empty."}, 0, false},
     {"a blank part", With(AddressField::Gateway, "192.168..1"),
      {"The default gateway \"192.168..1\" is incomplete."}},
     {"blank last parts", With(AddressField::PrimaryDns, "10.1.."),
@@ -130,6 +140,32 @@ const CheckCase kCases[] = {
      {}, 0, true, kOffice, {}, true},
     {"another device's address", With(AddressField::IpAddress, "192.168.1.21"),
      {"The IP address 192.168.1.21 is already the address of another listed device."}},
+    {"another device's address written with leading zeros",
+     With(AddressField::IpAddress, "192.168.1.22"),
+     {"The IP address 192.168.1.22 is already the address of another listed device."}, 0, true,
+     kOffice, {"192.168.001.022"}},
+    {"another simulated device's address with leading zeros",
+     {"127.0.0.13", "255.0.0.0", "127.0.0.1", "", ""},
+     {"The IP address 127.0.0.13 is already the address of another listed device."}, 0, true,
+     kPrivateNetwork, {"127.000.000.013"}, true},
+    {"the device's own address with leading zeros", {"192.168.001.020", "255.255.255.0", "10.0.0.1", "", ""},
+     {"The default gateway 10.0.0.1 is outside the subnet of the IP address (192.168.1.20 with "
+      "mask 255.255.255.0): the device could not reach it."},
+     0, false},
+    {"the workstation's own address", With(AddressField::IpAddress, "192.168.1.5"),
+     {"The IP address 192.168.1.5 is already an address of this workstation."}},
+    {"the address of a workstation's interface that is down",
+     {"10.9.0.7", "255.255.255.0", "", "", ""},
+     {"The IP address 10.9.0.7 is already an address of this workstation.", Outside("10.9.0.7")},
+     0, true, [] {
+       LocalInterface down = Interface("eth1", 0x0A090007, 0xFFFFFF00);
+       down.up = false;
+       return std::vector<LocalInterface>{kLoopback, kOfficeLan, down};
+     }()},
+    {"the workstation's loopback address",
+     {"127.0.0.1", "255.0.0.0", "", "", ""},
+     {"The IP address 127.0.0.1 is already an address of this workstation."}, 0, true,
+     kPrivateNetwork, {}, true},
     {"another device's address as that device padded it",
      With(AddressField::IpAddress, "192.168.1.22"),
      {"The IP address 192.168.1.22 is already the address of another listed device."}, 0, true,
@@ -145,6 +181,19 @@ const CheckCase kCases[] = {
        return std::vector<LocalInterface>{kLoopback, kOfficeLan, down};
      }()},
     {"no interfaces known", {"10.9.0.5", "255.255.255.0", "", "", ""}, {}, 0, true, {}},
+    {"a device already outside whose name server changes",
+     With(AddressField::PrimaryDns, "1.1.1.1", kAway), {}, 0, false, kOffice, {}, false,
+     {AddressField::PrimaryDns}},
+    {"a device already outside whose gateway changes",
+     With(AddressField::Gateway, "10.9.0.254", kAway), {}, 0, false, kOffice, {}, false,
+     {AddressField::Gateway}},
+    {"a device already outside switched to static", kAway, {}, 0, false},
+    {"a device already outside given a new address",
+     With(AddressField::IpAddress, "10.9.0.6", kAway), {Outside("10.9.0.6")}, 0, false, kOffice,
+     {}, false, {AddressField::IpAddress}},
+    {"a device already outside given a new mask",
+     With(AddressField::SubnetMask, "255.255.0.0", kAway), {Outside("10.9.0.5")}, 0, false,
+     kOffice, {}, false, {AddressField::SubnetMask}},
 
     // The gateway.
     {"gateway in another subnet", With(AddressField::Gateway, "192.168.2.1"),
@@ -154,10 +203,47 @@ const CheckCase kCases[] = {
      With(AddressField::SubnetMask, "255.255.255.128", With(AddressField::Gateway, "192.168.1.129")),
      {"The default gateway 192.168.1.129 is outside the subnet of the IP address (192.168.1.20 "
       "with mask 255.255.255.128): the device could not reach it."}},
+    {"no gateway written as 0.0.0.0", With(AddressField::Gateway, "0.0.0.0"), {}},
+    {"gateway at the device's own address", With(AddressField::Gateway, "192.168.1.20"),
+     {"The default gateway 192.168.1.20 is the device's own IP address: the device could not "
+      "reach other networks."}},
+    {"gateway at the subnet's network address", With(AddressField::Gateway, "192.168.1.0"),
+     {"The default gateway 192.168.1.0 is the network address of the device's subnet (mask "
+      "255.255.255.0)."}},
+    {"gateway at the subnet's broadcast address", With(AddressField::Gateway, "192.168.1.255"),
+     {"The default gateway 192.168.1.255 is the broadcast address of the device's subnet (mask "
+      "255.255.255.0)."}},
+    {"gateway at the broadcast address of a /30",
+     {"192.168.1.9", "255.255.255.252", "192.168.1.11", "", ""},
+     {"The default gateway 192.168.1.11 is the broadcast address of the device's subnet (mask "
+      "255.255.255.252)."}},
+    {"gateway at the device's own address as the device reported it",
+     With(AddressField::Gateway, "192.168.1.20"),
+     {"The default gateway 192.168.1.20 is the device's own IP address: the device could not "
+      "reach other networks."},
+     0, false},
     {"gateway unjudged without a usable mask",
      With(AddressField::SubnetMask, "255.0.255.0", With(AddressField::Gateway, "10.0.0.1")),
      {"The subnet mask 255.0.255.0 is not a valid mask: its ones must all come before its zeros "
       "(as in 255.255.255.0)."}},
+
+    // The name servers.
+    {"primary DNS server 0.0.0.0", With(AddressField::PrimaryDns, "0.0.0.0"),
+     {"The primary DNS server 0.0.0.0 is not an address a DNS server can have."}},
+    {"secondary DNS server 0.0.0.0", With(AddressField::SecondaryDns, "0.0.0.0"),
+     {"The secondary DNS server 0.0.0.0 is not an address a DNS server can have."}},
+    {"DNS server at the broadcast address", With(AddressField::SecondaryDns, "255.255.255.255"),
+     {"The secondary DNS server 255.255.255.255 is the broadcast address, not an address a DNS "
+      "server can have."}},
+    {"DNS server at a multicast address", With(AddressField::PrimaryDns, "224.0.0.251"),
+     {"The primary DNS server 224.0.0.251 is a multicast address, not an address a DNS server "
+      "can have."}},
+    {"DNS server at the last multicast address", With(AddressField::PrimaryDns, "239.255.255.255"),
+     {"The primary DNS server 239.255.255.255 is a multicast address, not an address a DNS "
+      "server can have."}},
+    {"DNS server just below multicast", With(AddressField::PrimaryDns, "223.255.255.255"), {}},
+    {"a name server the device already uses", With(AddressField::PrimaryDns, "0.0.0.0"), {}, 0,
+     false, kOffice, {}, false, {AddressField::IpAddress}},
 
     // Several at once, in the order of the fields' forms, then the IP address, mask, gateway.
     {"several findings", {"10.9.0.0", "", "10.9.1.1", "8.8", ""},
@@ -185,7 +271,9 @@ TEST_P(CheckSettingsTest, findsWhatIsWrongAndNothingElse) {
   ProposedSettings proposed;
   proposed.protocol = c.protocol;
   for (std::size_t i = 0; i < proposed.addresses.size(); ++i) {
-    proposed.addresses[i] = {c.fields[i], c.edited};
+    const bool typed = std::find(c.typed.begin(), c.typed.end(), static_cast<AddressField>(i)) !=
+                       c.typed.end();
+    proposed.addresses[i] = {c.fields[i], c.edited || typed};
   }
   const DeviceRecord device;
   const SettingsSurroundings surroundings{device, c.otherDeviceIps, c.interfaces,

@@ -59,6 +59,49 @@ TEST_F(SelectedDeviceSettingsTest, takesWhatTheUserEditedAndTheDevicesOwnTextFor
   EXPECT_EQ(&settings->surroundings.device, &devices[1]);
 }
 
+struct ProtocolCase {
+  const char* name;
+  int choice;
+  const char* gateway;  // what the check is given for the gateway the user typed "10.1.." in
+  bool edited;
+};
+
+void PrintTo(const ProtocolCase& c, std::ostream* out) { *out << c.name; }
+
+class EntriesUnderProtocolTest : public SelectedDeviceSettingsTest,
+                                 public ::testing::WithParamInterface<ProtocolCase> {};
+
+// Text typed under Static and left in the entries when the user chose DHCP is not the
+// device's setting: under DHCP every field goes back as the device reported it.
+TEST_P(EntriesUnderProtocolTest, typedTextCountsOnlyUnlessDhcp) {
+  const ProtocolCase& c = GetParam();
+  Add(kSelected, "192.168.1.20");
+  window.selectedRow = 0;
+  window.protocolChoice = c.choice;
+  window.texts[ControlId::IpAddressEntry] = "192.168.1.77";
+  window.texts[ControlId::GatewayEntry] = "10.1..";
+  window.edited = {ControlId::IpAddressEntry, ControlId::GatewayEntry};
+
+  const auto settings = SelectedDeviceSettings(tool);
+
+  ASSERT_TRUE(settings.has_value());
+  const auto& addresses = settings->proposed.addresses;
+  EXPECT_EQ(addresses[0].text, c.edited ? "192.168.1.77" : "192.168.1.20");
+  EXPECT_EQ(addresses[0].edited, c.edited);
+  EXPECT_EQ(addresses[2].text, c.gateway);
+  EXPECT_EQ(addresses[2].edited, c.edited);
+}
+
+std::string ProtocolCaseName(const ::testing::TestParamInfo<ProtocolCase>& tested) {
+  return tested.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EntriesUnderProtocolTest,
+                         ::testing::Values(ProtocolCase{"staticIp", 0, "10.1..", true},
+                                           ProtocolCase{"dhcp", 1, "", false},
+                                           ProtocolCase{"noneChosen", -1, "10.1..", true}),
+                         ProtocolCaseName);
+
 TEST_F(SelectedDeviceSettingsTest, otherDevicesAreThoseWithAnotherMac) {
   Add(kOther, "192.168.1.10");
   Add(kSelected, "192.168.1.20");

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Command lines and values veltrane-cli refuses: exit status 2, the reason on the error stream,
-// nothing on the output, and not one datagram sent to the simulator listening beside it.
+// The command line at its edges. What veltrane-cli refuses: exit status 2, the reason on the
+// error stream, nothing on the output, and not one datagram sent to the simulator listening
+// beside it. What it prints instead of a run, and what it says when nobody answered.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -69,6 +70,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"targetHostName", {"show", kMac, "--target", "nas.local"}, "not \"nas.local\""},
         BadLine{"targetLeadingZero", {"list", "--target", "010.0.0.1"}, "not \"010.0.0.1\""},
         BadLine{"targetEmpty", {"list", "--target", ""}, "not \"\""},
+        BadLine{"targetUnspecified", {"list", "--target", "0.0.0.0"}, "--target 0.0.0.0 names no host; give a device's address or a subnet's broadcast address"},
+        BadLine{"targetMulticast", {"show", kMac, "--target", "224.0.0.1"}, "--target 224.0.0.1 is a multicast address"},
+        BadLine{"setToAGroup", {"set", kMac, "--dhcp", "--target", "239.255.255.250"}, "--target 239.255.255.250 is a multicast address"},
+        BadLine{"versionExtra", {"--version", "extra"}, "--version takes nothing after it, not \"extra\"; see veltrane-cli --help"},
+        BadLine{"helpExtra", {"--help", "extra"}, "--help takes nothing after it, not \"extra\""},
+        BadLine{"commandHelpExtra", {"list", "--help", "extra"}, "list takes no DEVICE; see veltrane-cli list --help"},
         BadLine{"listTakesNoDevice", {"list", kMac}, "list takes no DEVICE"},
         BadLine{"showWithoutDevice", {"show"}, "show takes one DEVICE"},
         BadLine{"showTwoDevices", {"show", kMac, "Backup"}, "show takes one DEVICE"},
@@ -132,6 +139,21 @@ INSTANTIATE_TEST_SUITE_P(
         GoodLine{"setHelpOverOtherOptions", {"set", "--dhcp", "--ip", "1.2.3.4", "--help"}, {"Usage: veltrane-cli set DEVICE", "--dry-run", "--force"}},
         GoodLine{"webHelp", {"web", "--help"}, {"Usage: veltrane-cli web DEVICE", "--open", "xdg-open"}}),
     [](const auto& line) { return line.param.name; });
+
+class CliEmptyResult : public CliTest {};
+
+TEST_F(CliEmptyResult, givesTheSameDiagnosisWithATargetNamingIt) {
+  struct Case { std::vector<std::string> args; const char* asked; };
+  for (const Case& c : {Case{{"list", "--timeout", "0.2"}, "on lo"},
+                        Case{{"list", "--timeout", "0.2", "--target", "127.0.0.99"}, "at 127.0.0.99"}}) {
+    const CliRun run = RunCli(c.args);
+
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "No device answered " + std::string(c.asked) + " within 0.2 seconds.\n"
+                       "Replies come from UDP port 1638; a firewall must let them in (see "
+                       "TROUBLESHOOTING in man veltrane).\n");
+  }
+}
 
 }  // namespace
 }  // namespace veltrane::e2e

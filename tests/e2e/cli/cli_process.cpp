@@ -57,7 +57,13 @@ CliProcess::CliProcess(const std::vector<std::string>& args, CliOptions options)
   if (::pipe2(err, O_CLOEXEC) != 0) ThrowErrno("pipe2");
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  if (options_.outputClosed) {
+    posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
+  } else if (!options_.outputFile.empty()) {
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, options_.outputFile.c_str(), O_WRONLY, 0);
+  } else {
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  }
   posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
   std::vector<std::string> argv{options_.program.empty() ? CliProgram() : options_.program};
   argv.insert(argv.end(), args.begin(), args.end());
@@ -85,6 +91,8 @@ CliProcess::~CliProcess() {
   if (out_ >= 0) ::close(out_);
   if (err_ >= 0) ::close(err_);
 }
+
+void CliProcess::Signal(int signal) const { ::kill(pid_, signal); }
 
 CliRun CliProcess::Wait() {
   const Clock::time_point deadline = run_.started + options_.timeLimit;

@@ -26,6 +26,10 @@ struct CliOptions {
   std::chrono::milliseconds timeLimit{60'000};
   // "NAME=value" entries put over the test's own environment.
   std::vector<std::string> environment{};
+  // The program's output goes to this file, opened for writing, instead of being collected.
+  std::string outputFile{};
+  // The program starts with its output closed.
+  bool outputClosed = false;
   // The program started in veltrane-cli's place, e.g. a launcher that runs it (given its path
   // among the arguments) and measures it, or a plain counterpart; empty: veltrane-cli.
   std::string program{};
@@ -44,6 +48,8 @@ class CliProcess {
   CliProcess(const CliProcess&) = delete;
   CliProcess& operator=(const CliProcess&) = delete;
 
+  // Sends the program a signal.
+  void Signal(int signal) const;
   // Collects the output until the program ends (or kills it at the time limit) and reaps it.
   CliRun Wait();
 

@@ -4,7 +4,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
+#include <chrono>
 
 #include "inventory/settings_check.h"
 #include "tests/e2e/cli/cli_test_support.h"
@@ -158,6 +161,86 @@ TEST_F(CliSet, aFindingOfTheCheckSendsNothingUnlessForced) {
   ASSERT_TRUE(update);
   EXPECT_EQ(std::string(update->begin() + 43, update->begin() + 51), "10.0.0.1");
 }
+
+struct DuplicateCase {
+  const char* name;
+  const char* device;  // how the command line names Desk-NAS
+  friend void PrintTo(const DuplicateCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class CliSetDuplicate : public CliTest, public ::testing::WithParamInterface<DuplicateCase> {};
+
+TEST_P(CliSetDuplicate, theAddressOfADeviceThatAnswersLaterIsRefusedAndNothingSent) {
+  // Rack-NAS holds the address and answers the discovery well after Desk-NAS.
+  StartDevsim(Devices(DeskNas() + "," + R"({"name": "Rack-NAS", "mac": "02:4e:56:00:20:02",
+      "ip": "127.0.0.50", "protocol": "static", "mask": "255.0.0.0", "faults": {"0": {"delayMs": 700}}})"));
+
+  const CliRun run = RunCli({"set", GetParam().device, "--static", "--ip", "127.0.0.50"});
+
+  EXPECT_EQ(run.status, 2) << run.err;
+  EXPECT_THAT(run.err, HasSubstr("The IP address 127.0.0.50 is already the address of another listed device."));
+  EXPECT_THAT(run.err, EndsWith("veltrane-cli: nothing sent; --force sends the settings all the same\n"));
+  EXPECT_FALSE(Update(*devsim));
+  EXPECT_THAT(Commands(*devsim), ElementsAre(0, 16, 18));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CliSetDuplicate,
+                         ::testing::Values(DuplicateCase{"byMac", kDesk},
+                                           DuplicateCase{"byMacInCapitals", "02-4E-56-00-20-01"},
+                                           DuplicateCase{"byName", "Desk-NAS"}),
+                         [](const auto& c) { return c.param.name; });
+
+struct InterruptCase {
+  const char* name;
+  int signal;
+  std::vector<std::string> args;
+  const char* faults;        // Desk-NAS's: the answer it withholds
+  std::size_t requestsSeen;  // the signal goes once the simulator logged this many requests
+  const char* line;          // the program's last line
+  int status;
+  bool sent;
+  friend void PrintTo(const InterruptCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class CliSetInterrupted : public CliTest, public ::testing::WithParamInterface<InterruptCase> {};
+
+TEST_P(CliSetInterrupted, endsWithALineThatSaysWhetherTheUpdateWentOut) {
+  const InterruptCase& c = GetParam();
+  StartDevsim(Devices(DeskNas(c.faults)));
+  CliProcess cli(c.args);
+  ASSERT_EQ(devsim->WaitForLogLines(c.requestsSeen, std::chrono::seconds(10)).size(), c.requestsSeen);
+
+  cli.Signal(c.signal);
+  const CliRun run = cli.Wait();
+
+  EXPECT_EQ(run.status, c.status);
+  EXPECT_THAT(run.err, EndsWith(c.line));
+  devsim->Stop();
+  EXPECT_EQ(Update(*devsim).has_value(), c.sent);
+  EXPECT_EQ(Commands(*devsim).size(), c.requestsSeen);
+}
+
+const std::vector<std::string> kSetIp{"set", kDesk, "--static", "--ip", "127.0.0.41"};
+constexpr const char* kNoUpdateAnswer = R"({"19": {"silent": true}})";
+constexpr const char* kNoDetails = R"({"16": {"silent": true}})";
+constexpr const char* kNotSent =
+    "veltrane-cli: interrupted before the update was sent: the device keeps its settings\n";
+constexpr const char* kSent =
+    "veltrane-cli: interrupted after the update was sent; whether the device took it shows in: "
+    "veltrane-cli show 02:4e:56:00:20:01\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CliSetInterrupted,
+    ::testing::Values(
+        InterruptCase{"sigintAwaitingTheUpdatesAnswer", SIGINT, kSetIp, kNoUpdateAnswer, 4, kSent, 130, true},
+        InterruptCase{"sigtermAwaitingTheUpdatesAnswer", SIGTERM, kSetIp, kNoUpdateAnswer, 4, kSent, 143, true},
+        InterruptCase{"theCheckGoesTheSameRoute", SIGTERM,
+                      {"set", kDesk, "--dhcp", "--target", "127.0.0.1"}, kNoUpdateAnswer, 4,
+                      "veltrane-cli: interrupted after the update was sent; whether the device took it "
+                      "shows in: veltrane-cli show 02:4e:56:00:20:01 --target 127.0.0.1\n", 143, true},
+        InterruptCase{"sigintAwaitingTheDetails", SIGINT, kSetIp, kNoDetails, 2, kNotSent, 130, false},
+        InterruptCase{"sigtermInTheDiscovery", SIGTERM, {"set", "Desk-NAS", "--dhcp"}, "{}", 1, kNotSent, 143, false}),
+    [](const auto& c) { return c.param.name; });
 
 }  // namespace
 }  // namespace veltrane::e2e

@@ -58,6 +58,54 @@ TEST_F(CliWeb, openHandsTheAddressToXdgOpenAsOneArgument) {
   EXPECT_EQ(text.str(), "1\nhttps://127.0.0.8:5001\n");
 }
 
+struct OpenerCase {
+  const char* name;
+  const char* opener;  // the script installed as xdg-open; nullptr: there is none
+  mode_t mode;
+  const char* reason;
+  friend void PrintTo(const OpenerCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class CliWebOpener : public CliTest, public ::testing::WithParamInterface<OpenerCase> {};
+
+TEST_P(CliWebOpener, thatDoesNotOpenThePageIsSaidWithTheAddress) {
+  StartDevsim();
+  ScratchDir bin;
+  if (GetParam().opener) ::chmod(bin.Write("xdg-open", GetParam().opener).c_str(), GetParam().mode);
+
+  const CliRun run = RunCli({"web", kStudioArchive, "--open"},
+                            {.environment = {"PATH=" + bin.path().string()}});
+
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "https://127.0.0.8:5001\n");
+  EXPECT_THAT(run.err, ::testing::EndsWith("veltrane-cli: cannot open https://127.0.0.8:5001: " +
+                                           std::string(GetParam().reason) +
+                                           "; open the address in a browser\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CliWebOpener,
+    ::testing::Values(
+        OpenerCase{"notInstalled", nullptr, 0, "xdg-open is not installed"},
+        OpenerCase{"notExecutable", "#!/bin/sh\nexit 0\n", 0600, "xdg-open cannot be started (Permission denied)"},
+        OpenerCase{"noBrowser", "#!/bin/sh\necho 'xdg-open: no method available' >&2\nexit 3\n", 0700,
+                   "xdg-open failed with exit status 3"},
+        OpenerCase{"killed", "#!/bin/sh\nkill -9 $$\n", 0700, "xdg-open was ended by signal 9"}),
+    [](const auto& c) { return c.param.name; });
+
+TEST_F(CliWeb, whatTheOpenerPrintsStaysOutOfTheOutput) {
+  StartDevsim();
+  ScratchDir bin;
+  ::chmod(bin.Write("xdg-open", "#!/bin/sh\necho opening \"$1\"\n").c_str(), 0700);
+
+  const CliRun run = RunCli({"web", kStudioArchive, "--open"},
+                            {.environment = {"PATH=" + bin.path().string()}});
+
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "https://127.0.0.8:5001\n");
+  EXPECT_EQ(run.err, "opening https://127.0.0.8:5001\n");
+}
+
 TEST_F(CliWeb, aDeviceTextThatIsNoAddressOpensNothing) {
   StartDevsim({R"({"devices": [
       {"name": "Odd", "mac": "02:4e:56:00:50:01", "ip": "nas.local", "protocol": "static"},

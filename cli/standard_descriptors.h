@@ -1,0 +1,12 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+namespace veltrane::cli {
+
+// Holds each of descriptors 0, 1 and 2 that the program was started without. Left free, the
+// first socket would take it, and what is meant for the output or the error stream would go
+// to the socket. /dev/null opened for reading takes its place: reading it ends at once, and
+// writing to it fails as writing to a closed descriptor does (EBADF).
+void HoldClosedStandardDescriptors();
+
+}  // namespace veltrane::cli
