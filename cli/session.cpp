@@ -30,7 +30,20 @@ Session::Session(SocketLayer& sockets, std::ostream& output, std::ostream& error
       errors(errorOutput) {}
 
 bool Session::Refresh(const DiscoveryLimits& limits) {
-  return Run([&](ToolContext& context) { RefreshList(context, limits); });
+  return Judge(RefreshList(tool, limits)) == ExitStatus::Success;
+}
+
+std::variant<std::size_t, ExitStatus> Session::QueryDevice(const DeviceKey& key,
+                                                           std::chrono::milliseconds listening,
+                                                           Listening until) {
+  const auto found = FindDevice(key, listening, until);
+  if (std::holds_alternative<ExitStatus>(found)) return found;
+  const std::size_t index = std::get<std::size_t>(found);
+  window.SelectDeviceRow(static_cast<int>(index));
+  // A time-out rediscovers the list.
+  const ExitStatus queried = Judge(QueryDeviceDetails(tool));
+  if (queried != ExitStatus::Success) return queried;
+  return index;
 }
 
 std::variant<std::size_t, ExitStatus> Session::FindDevice(const DeviceKey& key,
@@ -73,16 +86,9 @@ std::variant<std::size_t, ExitStatus> Session::FindDevice(const DeviceKey& key,
   return ExitStatus::BadCommandLine;
 }
 
-bool Session::QueryDetails(std::size_t index) {
-  window.SelectDeviceRow(static_cast<int>(index));
-  // "Apply" is enabled only once both replies came in; a time-out rediscovers the list.
-  return Run(QueryDeviceDetails) && window.Enabled(ControlId::ApplyButton);
-}
-
-bool Session::Run(const std::function<void(ToolContext&)>& operation) {
-  const std::size_t before = window.messages().size();
-  operation(tool);
-  return window.messages().size() == before;
+ExitStatus Session::Conclude(const Ending& ending) {
+  if (!ending.reason.empty()) Fail(ending.reason);
+  return ending.status;
 }
 
 void Session::Fail(std::string_view reason) {

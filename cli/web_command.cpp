@@ -7,12 +7,11 @@
 namespace veltrane::cli {
 
 ExitStatus RunWeb(Session& session, const Invocation& invocation) {
-  const auto found = session.FindDevice(invocation.device, invocation.listening,
-                                        Session::Listening::UntilFound);
+  // The window offers the page once the details query completed, from the record it filled.
+  const auto found = session.QueryDevice(invocation.device, invocation.listening,
+                                         Session::Listening::UntilFound);
   if (const auto* failure = std::get_if<ExitStatus>(&found)) return *failure;
   const std::size_t index = std::get<std::size_t>(found);
-  // The window offers the page once the details query completed, from the record it filled.
-  if (!session.QueryDetails(index)) return ExitStatus::DevicesFailed;
 
   const DeviceRecord& device = session.devices[index];
   const auto address = WebPageAddress(device);

@@ -55,13 +55,13 @@ void ShowRecord(WindowOps& window, const DeviceRecord& record) {
 
 }  // namespace
 
-void QueryDeviceDetails(ToolContext& tool) {
+DetailsOutcome QueryDeviceDetails(ToolContext& tool) {
   DeviceRecord* record = tool.devices.SelectedRecord();
-  if (record == nullptr) return;
+  if (record == nullptr) return DetailsOutcome::NothingSelected;
   ClearDeviceFields(tool.window);
 
   DeviceExchange exchange(tool.sockets, tool.window);
-  if (!exchange.Open(kSocketVersion11)) return;
+  if (!exchange.Open(kSocketVersion11)) return DetailsOutcome::NetworkFailed;
 
   const unsigned via = tool.devices.SelectedInterface();
   const char* timeOut =
@@ -72,13 +72,14 @@ void QueryDeviceDetails(ToolContext& tool) {
     tool.window.ShowMessage(timeOut);
     exchange.Close();
     RefreshList(tool);
-    return;
+    return DetailsOutcome::TimedOut;
   }
 
   ShowRecord(tool.window, *record);
   tool.window.EnableControl(ControlId::AccessViaWebButton, true);
   tool.window.EnableControl(ControlId::ApplyButton, true);
   exchange.Close();
+  return exchange.FailureReported() ? DetailsOutcome::NetworkFailed : DetailsOutcome::Shown;
 }
 
 }  // namespace veltrane

@@ -283,7 +283,8 @@ bool CDeviceToolDlg::RunOperation(const std::function<void()>& steps) {
   return true;
 }
 
-bool CDeviceToolDlg::RunDeviceOperation(void (*operation)(veltrane::ToolContext&)) {
+template <typename Outcome>
+bool CDeviceToolDlg::RunDeviceOperation(Outcome (*operation)(veltrane::ToolContext&)) {
   return RunOperation([this, operation] {
     waitingForDevices_ = true;
     UpdateEmptyListNotice();
