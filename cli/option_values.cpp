@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 
 #include "inventory/mac_text.h"
 #include "inventory/ipv4_address.h"
@@ -14,7 +15,9 @@ std::optional<std::chrono::milliseconds> ListeningTime(std::string_view seconds)
   const auto [end, error] = std::from_chars(seconds.data(), seconds.data() + seconds.size(), value,
                                             std::chars_format::fixed);
   if (error != std::errc() || end != seconds.data() + seconds.size()) return std::nullopt;
-  if (!(value > 0 && value <= kMaxListeningSeconds)) return std::nullopt;
+  if (!(value > 0 && value <= std::chrono::duration<double>(kMaxListening).count())) {
+    return std::nullopt;
+  }
   return std::chrono::milliseconds(static_cast<std::int64_t>(std::ceil(value * 1000)));
 }
 
@@ -28,5 +31,11 @@ std::optional<std::size_t> DeviceCount(std::string_view text) {
 std::optional<std::uint32_t> Ipv4Address(std::string_view text) { return ParseDottedQuad(text); }
 
 DeviceKey ReadDeviceKey(std::string_view text) { return {std::string(text), ParseMac(text)}; }
+
+std::string SecondsText(std::chrono::milliseconds span) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", std::chrono::duration<double>(span).count());
+  return text;
+}
 
 }  // namespace veltrane::cli

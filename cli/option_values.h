@@ -14,9 +14,10 @@ namespace veltrane::cli {
 
 // Each reads one value of the command line; nothing when the value is unusable.
 
-// Seconds above 0 and at most 60, fractions allowed, rounded up to whole milliseconds.
+// Seconds above 0 and at most kMaxListening, fractions allowed, rounded up to whole
+// milliseconds.
 std::optional<std::chrono::milliseconds> ListeningTime(std::string_view seconds);
-inline constexpr double kMaxListeningSeconds = 60;
+inline constexpr std::chrono::seconds kMaxListening{60};
 
 // A whole number of at least 1.
 std::optional<std::size_t> DeviceCount(std::string_view text);
@@ -26,5 +27,8 @@ std::optional<std::uint32_t> Ipv4Address(std::string_view text);
 
 // A MAC address when the text is one, else the name to look for.
 DeviceKey ReadDeviceKey(std::string_view text);
+
+// A span as a number of seconds, the way ListeningTime reads it: "2", "0.5".
+std::string SecondsText(std::chrono::milliseconds span);
 
 }  // namespace veltrane::cli

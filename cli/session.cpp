@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "cli/session.h"
 
-#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "cli/option_values.h"
 #include "cli/program_name.h"
 #include "inventory/details_query.h"
 #include "inventory/device_table.h"
@@ -13,16 +13,6 @@
 #include "inventory/refresh_list.h"
 
 namespace veltrane::cli {
-
-namespace {
-
-std::string Seconds(std::chrono::milliseconds span) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%g s", static_cast<double>(span.count()) / 1000);
-  return text;
-}
-
-}  // namespace
 
 Session::Session(SocketLayer& sockets, std::ostream& output, std::ostream& errorOutput,
                  bool force)
@@ -55,12 +45,13 @@ std::variant<std::size_t, ExitStatus> Session::FindDevice(const DeviceKey& key,
       return found.FindDeviceByMac(mac).has_value();
     };
   }
-  if (!Refresh(limits)) return ExitStatus::DevicesFailed;
+  const ExitStatus listed = Judge(RefreshList(tool, limits));
+  if (listed != ExitStatus::Success) return listed;
 
   if (key.mac) {
     if (const auto index = devices.FindDeviceByMac(*key.mac)) return *index;
     Fail("no device with the MAC address " + MacText(*key.mac) + " answered within " +
-         Seconds(listening));
+         SecondsText(listening) + " s");
     return ExitStatus::DevicesFailed;
   }
   // Names are compared as they are listed, decoded and made plain.
@@ -75,7 +66,8 @@ std::variant<std::size_t, ExitStatus> Session::FindDevice(const DeviceKey& key,
   // A device that answered twice is listed twice, and is still one device.
   if (macs.size() == 1) return named.front();
   if (named.empty()) {
-    Fail("no device named \"" + key.text + "\" answered within " + Seconds(listening));
+    Fail("no device named \"" + key.text + "\" answered within " + SecondsText(listening) +
+         " s");
     return ExitStatus::DevicesFailed;
   }
   std::vector<DeviceRow> matches;

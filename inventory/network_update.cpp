@@ -7,6 +7,7 @@
 #include "inventory/details_query.h"
 #include "inventory/network_settings_payload.h"
 #include "inventory/refresh_list.h"
+#include "inventory/settings_fields.h"
 #include "inventory/settings_under_check.h"
 #include "protocol/device_exchange.h"
 
@@ -23,14 +24,13 @@ std::array<std::uint8_t, payload::kSize> SettingsPayload(const ProposedSettings&
                                                          const DeviceRecord& device) {
   std::array<std::uint8_t, payload::kSize> bytes{};
   bytes[payload::kProtocolOffset] = proposed.protocol;
-  for (std::size_t i = 0; i < payload::kAddressSlots.size(); ++i) {
-    const auto& slot = payload::kAddressSlots[i];
-    const AddressValue& value = proposed.addresses[i];
-    const auto destination = bytes.begin() + static_cast<std::ptrdiff_t>(slot.offset);
+  for (const AddressFieldInfo& field : kAddressFields) {
+    const AddressValue& value = proposed.addresses[static_cast<std::size_t>(field.field)];
+    const auto destination = bytes.begin() + static_cast<std::ptrdiff_t>(field.offset);
     if (value.edited) {
       std::copy_n(value.text.begin(), std::min(value.text.size(), payload::kAddressWidth), destination);
     } else {
-      std::copy_n((device.*slot.reported).bytes().begin(), payload::kAddressWidth, destination);
+      std::copy_n((device.*field.reported).bytes().begin(), payload::kAddressWidth, destination);
     }
   }
   return bytes;

@@ -25,6 +25,7 @@
 #include "inventory/no_device_notice.h"
 #include "inventory/protocol_toggle.h"
 #include "inventory/refresh_list.h"
+#include "inventory/settings_fields.h"
 #include "inventory/web_address.h"
 #include "ui/about_dlg.h"
 #include "ui/device_list_box.h"
@@ -138,7 +139,9 @@ CDeviceToolDlg::CDeviceToolDlg(veltrane::SocketLayer& sockets, QWidget* parent)
   controls_ = BuildControls(*this, kMainWindowLayout, units);
   deviceList_ = static_cast<DeviceListBox*>(Control(ControlId::DeviceList));
   protocolCombo_ = static_cast<QComboBox*>(Control(ControlId::ProtocolCombo));
-  for (const char* item : kProtocolItems) protocolCombo_->addItem(QString::fromUtf8(item));
+  for (const auto& protocol : veltrane::kProtocols) {
+    protocolCombo_->addItem(QString::fromUtf8(protocol.choice));
+  }
   protocolCombo_->setCurrentIndex(-1);
 
   for (const ButtonAction& action : kButtonActions) {
