@@ -23,17 +23,15 @@ bool Session::Refresh(const DiscoveryLimits& limits) {
   return Judge(RefreshList(tool, limits)) == ExitStatus::Success;
 }
 
-std::variant<std::size_t, ExitStatus> Session::QueryDevice(const DeviceKey& key,
-                                                           std::chrono::milliseconds listening,
-                                                           Listening until) {
-  const auto found = FindDevice(key, listening, until);
-  if (std::holds_alternative<ExitStatus>(found)) return found;
+Session::QueriedDevice Session::QueryDevice(const Invocation& invocation, Listening until) {
+  const auto found = FindDevice(invocation.device, invocation.listening, until);
+  if (const auto* failure = std::get_if<ExitStatus>(&found)) return {nullptr, *failure};
   const std::size_t index = std::get<std::size_t>(found);
   window.SelectDeviceRow(static_cast<int>(index));
   // A time-out rediscovers the list.
   const ExitStatus queried = Judge(QueryDeviceDetails(tool));
-  if (queried != ExitStatus::Success) return queried;
-  return index;
+  if (queried != ExitStatus::Success) return {nullptr, queried};
+  return {&devices[index], ExitStatus::Success};
 }
 
 std::variant<std::size_t, ExitStatus> Session::FindDevice(const DeviceKey& key,

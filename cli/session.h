@@ -33,13 +33,16 @@ class Session {
   // How long QueryDevice listens: a device named by its MAC address may end the listening
   // as soon as it answered; a check against the other devices needs every one of them.
   enum class Listening { UntilFound, Whole };
-  // Discovers the devices, picks the one `key` names, selects its row and queries its
-  // details, as a selection in the window does: its index, or the status to end with (the
-  // reason printed). A name always takes the whole listening, to tell whether several devices
-  // share it.
-  std::variant<std::size_t, ExitStatus> QueryDevice(const DeviceKey& key,
-                                                    std::chrono::milliseconds listening,
-                                                    Listening until);
+  // The device a command is about, queried; or, without it, the status to end with.
+  struct QueriedDevice {
+    const DeviceRecord* device = nullptr;
+    ExitStatus failure = ExitStatus::Success;
+  };
+  // Discovers the devices for the invocation's listening time, picks the one it names,
+  // selects its row and queries its details, as a selection in the window does (a reason for
+  // a failure printed). A name always takes the whole listening, to tell whether several
+  // devices share it.
+  QueriedDevice QueryDevice(const Invocation& invocation, Listening until);
 
   // The status an operation's outcome ends the command with, Success to go on; the reason
   // printed where the operation has not said it.

@@ -32,13 +32,10 @@ ExitStatus RunSet(Session& session, const Invocation& invocation) {
   // The settings check compares the new address with every other device's: all of them
   // must have answered, however the device was named. The update goes over the device's
   // current settings, as "Apply" sends the panel.
-  const auto found =
-      session.QueryDevice(invocation.device, invocation.listening, Session::Listening::Whole);
-  if (const auto* failure = std::get_if<ExitStatus>(&found)) return *failure;
-  const std::size_t index = std::get<std::size_t>(found);
+  const auto [device, failed] = session.QueryDevice(invocation, Session::Listening::Whole);
+  if (device == nullptr) return failed;
 
-  const DeviceRecord& device = session.devices[index];
-  session.out << DisplayText(device.name) << " (" << MacText(device.mac) << "):\n";
+  session.out << DisplayText(device->name) << " (" << MacText(device->mac) << "):\n";
   for (const std::string& line : ChangeLines(session.window, request)) {
     session.out << "  " << line << '\n';
   }
@@ -62,7 +59,7 @@ ExitStatus RunSet(Session& session, const Invocation& invocation) {
 
   Interruption::UpdateGoingOut(
       ErrorLine("interrupted after the update was sent; whether the device took it shows in: " +
-                ShowCommand(device.mac, invocation)));
+                ShowCommand(device->mac, invocation)));
   // "Apply" reports a refusal or a time-out, finds the device again by its MAC address and
   // queries it afresh; its panel then shows what the device reports now.
   const ExitStatus applied = session.Judge(OnApply(session.tool));
