@@ -2,9 +2,9 @@
 #include "cli/commands.h"
 
 #include <array>
+#include <ostream>
 #include <set>
 #include <string>
-#include <vector>
 
 #include "inventory/device_table.h"
 #include "inventory/no_device_notice.h"
@@ -13,10 +13,10 @@ namespace veltrane::cli {
 
 namespace {
 
-using Formatter = std::string (*)(const std::vector<DeviceRow>&);
+using ListWriter = void (*)(std::ostream&, const RowSource&);
 
 // Indexed by OutputFormat; the window's "Save list as…" writes the same.
-constexpr std::array<Formatter, 3> kListFormatters{DevicesAsTable, DevicesAsCsv, DevicesAsJson};
+constexpr std::array<ListWriter, 3> kListWriters{WriteDevicesAsTable, WriteDevicesAsCsv, WriteDevicesAsJson};
 
 // The devices that answered, each MAC address once: a device that answers twice is listed
 // twice but is one device. Counts as the list grows, looking at each record once.
@@ -43,11 +43,13 @@ ExitStatus RunList(Session& session, const Invocation& invocation) {
     };
   }
   const bool discovered = session.Refresh(limits);
-  const std::vector<DeviceRow> rows = DeviceRows(session.devices, session.tool.sockets.Interfaces());
-  session.out << kListFormatters[static_cast<std::size_t>(invocation.format)](rows) << std::flush;
+  // Each row is made as it is written: a long list is never held as rows or text whole.
+  kListWriters[static_cast<std::size_t>(invocation.format)](
+      session.out, RowsOf(session.devices, session.tool.sockets.Interfaces()));
+  session.out << std::flush;
   if (!discovered) return ExitStatus::DevicesFailed;
   // The same diagnosis as the window's empty list: who was asked, and the usual cause.
-  if (rows.empty()) {
+  if (session.devices.size() == 0) {
     session.errors << (invocation.target
                            ? NoDeviceNotice(*invocation.target, invocation.listening)
                            : NoDeviceNotice(AskedInterfaceNames(session.tool.sockets.Interfaces()),

@@ -6,12 +6,12 @@
 namespace veltrane {
 
 std::string MacText(const MacAddress& mac) {
+  // Written digit by digit: a list of thousands of devices makes this text for every row.
   constexpr std::string_view kDigits = "0123456789abcdef";
   std::string text(mac.size() * 3 - 1, ':');
   for (std::size_t octet = 0; octet < mac.size(); ++octet) {
-    const std::size_t value = mac[octet];
-    text[octet * 3] = kDigits[value >> 4];
-    text[octet * 3 + 1] = kDigits[value & 0x0F];
+    text[octet * 3] = kDigits[mac[octet] >> 4];
+    text[octet * 3 + 1] = kDigits[mac[octet] & 0xF];
   }
   return text;
 }

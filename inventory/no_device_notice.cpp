@@ -5,6 +5,7 @@
 
 #include "inventory/device_table.h"
 #include "inventory/ipv4_address.h"
+#include "inventory/display_text.h"
 #include "protocol/constants.h"
 
 namespace veltrane {
@@ -35,13 +36,16 @@ std::string Notice(const std::string& where, std::chrono::milliseconds wait) {
 std::vector<std::string> AskedInterfaceNames(const std::vector<LocalInterface>& interfaces) {
   std::vector<std::string> names;
   for (const LocalInterface& carrier : BroadcastInterfaces(interfaces)) names.push_back(carrier.name);
-  if (!names.empty()) return names;
-  for (const LocalInterface& interface : interfaces) {
-    if (interface.up && interface.loopback &&
-        std::find(names.begin(), names.end(), interface.name) == names.end()) {
-      names.push_back(interface.name);
+  if (names.empty()) {
+    for (const LocalInterface& interface : interfaces) {
+      if (interface.up && interface.loopback &&
+          std::find(names.begin(), names.end(), interface.name) == names.end()) {
+        names.push_back(interface.name);
+      }
     }
   }
+  // An interface's name is text the tool did not write either.
+  for (std::string& name : names) name = DisplayText(name, TextEnd::AtZero);
   return names;
 }
 

@@ -12,7 +12,8 @@ namespace veltrane {
 
 // The names of the interfaces a discovery asks on: each one a broadcast leaves on, or, where
 // there is none, the loopback interfaces that are up (the routing table then sends the
-// broadcast, and with no other link up that means loopback). Each name once, in list order.
+// broadcast, and with no other link up that means loopback). Each name once, in list order,
+// made plain as device text is.
 std::vector<std::string> AskedInterfaceNames(const std::vector<LocalInterface>& interfaces);
 
 // What to tell the user when a discovery heard no device, in two lines: who was asked for how

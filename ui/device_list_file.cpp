@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <array>
 
+#include "ui/message_box.h"
+
 namespace {
 
 struct ListFormat {
@@ -24,24 +26,58 @@ const std::array<ListFormat, 2> kListFormats{{
     {"JSON (*.json)", "json", veltrane::DevicesAsJson},
 }};
 
-const ListFormat& FormatOf(const QString& fileName) {
-  const QString suffix = QFileInfo(fileName).suffix();
-  const auto named = std::find_if(kListFormats.begin(), kListFormats.end(), [&](const ListFormat& format) {
-    return suffix.compare(QLatin1String(format.suffix), Qt::CaseInsensitive) == 0;
+// The name the dialog offers, and the one a chosen folder gets.
+constexpr char kDefaultName[] = "devices";
+
+bool IsSuffix(const QString& suffix, const ListFormat& format) {
+  return suffix.compare(QLatin1String(format.suffix), Qt::CaseInsensitive) == 0;
+}
+
+const ListFormat& FormatOfFilter(const QString& filter) {
+  const auto chosen = std::find_if(kListFormats.begin(), kListFormats.end(), [&](const ListFormat& format) {
+    return filter == QLatin1String(format.filter);
   });
+  return chosen != kListFormats.end() ? *chosen : kListFormats.front();
+}
+
+const ListFormat& FormatOfSuffix(const QString& suffix) {
+  const auto named = std::find_if(kListFormats.begin(), kListFormats.end(),
+                                  [&](const ListFormat& format) { return IsSuffix(suffix, format); });
   return named != kListFormats.end() ? *named : kListFormats.front();
+}
+
+bool IsOfferedSuffix(const QString& suffix) {
+  return std::any_of(kListFormats.begin(), kListFormats.end(),
+                     [&](const ListFormat& format) { return IsSuffix(suffix, format); });
 }
 
 }  // namespace
 
-QString DeviceListFileName(const QString& chosen) {
-  if (!QFileInfo(chosen).suffix().isEmpty()) return chosen;
-  return chosen + QLatin1Char('.') + QLatin1String(kListFormats.front().suffix);
+DeviceListTarget DeviceListTargetFor(const QString& chosen, const QString& filter) {
+  const ListFormat& format = FormatOfFilter(filter);
+  QString name = chosen;
+  // "devices." asks for no extension of its own.
+  while (name.endsWith(QLatin1Char('.'))) name.chop(1);
+  if (name.isEmpty() || name.endsWith(QLatin1Char('/'))) name += QLatin1String(kDefaultName);
+  const QString written = QFileInfo(name).suffix();
+  if (!IsSuffix(written, format) && (written.isEmpty() || IsOfferedSuffix(written))) {
+    name += QLatin1Char('.') + QLatin1String(format.suffix);
+  }
+  return {name, QLatin1String(format.suffix)};
 }
 
-QString WriteDeviceList(const QString& fileName, const std::vector<veltrane::DeviceRow>& rows) {
-  const std::string text = FormatOf(fileName).text(rows);
-  QSaveFile file(fileName);
+QString DeviceListTargetProblem(const QString& fileName) {
+  // Follows links: a link to /dev/null is a device.
+  const QFileInfo existing(fileName);
+  if (!existing.exists() || existing.isFile()) return {};
+  return existing.isDir() ? QStringLiteral("it is a folder") : QStringLiteral("it is not a regular file");
+}
+
+QString WriteDeviceList(const DeviceListTarget& target, const std::vector<veltrane::DeviceRow>& rows) {
+  // A save file is renamed over whatever has the name, a FIFO or a device too.
+  if (QString problem = DeviceListTargetProblem(target.fileName); !problem.isEmpty()) return problem;
+  const std::string text = FormatOfSuffix(target.format).text(rows);
+  QSaveFile file(target.fileName);
   if (!file.open(QIODevice::WriteOnly)) return file.errorString();
   file.write(text.data(), static_cast<qint64>(text.size()));
   // A failed write shows at the commit, which then keeps the old file.
@@ -49,11 +85,24 @@ QString WriteDeviceList(const QString& fileName, const std::vector<veltrane::Dev
   return {};
 }
 
-QString ChooseDeviceListFile(QWidget& parent) {
+std::optional<DeviceListTarget> ChooseDeviceListFile(QWidget& parent) {
   QStringList filters;
   for (const ListFormat& format : kListFormats) filters << QString::fromLatin1(format.filter);
-  const QString start = QDir::home().filePath(QStringLiteral("devices.") +
+  const QString start = QDir::home().filePath(QLatin1String(kDefaultName) + QLatin1Char('.') +
                                               QLatin1String(kListFormats.front().suffix));
-  return QFileDialog::getSaveFileName(&parent, QStringLiteral("Save list as"), start,
-                                      filters.join(QStringLiteral(";;")));
+  QFileDialog dialog(&parent, QStringLiteral("Save list as"), start, filters.join(QStringLiteral(";;")));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  // Whether to replace a file is asked below, of the name the answer stands for, extension
+  // included, which no dialog knows; Qt's own dialog leaves that question to us everywhere.
+  dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  DeviceListTarget target = DeviceListTargetFor(dialog.selectedFiles().constFirst(), dialog.selectedNameFilter());
+  const bool replaces = QFileInfo(target.fileName).isFile();
+  if (replaces && !AskToolWarning(&parent,
+                                  QStringLiteral("%1 already exists.\nDo you want to replace it?")
+                                      .arg(QDir::toNativeSeparators(target.fileName)),
+                                  QStringLiteral("Replace"))) {
+    return std::nullopt;
+  }
+  return target;
 }

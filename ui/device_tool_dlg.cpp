@@ -62,6 +62,11 @@ constexpr std::array<CopyItem, 4> kCopyItems{{
     {"Copy MAC address", &veltrane::DeviceRow::mac},
     {"Copy web address", &veltrane::DeviceRow::webUrl},
 }};
+// Before the address the desktop could not open, which stands on a line of its own to be
+// copied.
+constexpr char kWebPageNotOpened[] =
+    "The desktop has no program to open the device's web page. Open this address in a web "
+    "browser:\n\n";
 constexpr char kCopyAllItem[] = "Copy all devices";
 constexpr char kSaveListItem[] = "Save list as…";
 
@@ -305,11 +310,11 @@ void CDeviceToolDlg::OnAccessViaWeb() {
   RunOperation([this] {
     const veltrane::DeviceRecord* device = devices_.SelectedRecord();
     if (device == nullptr) return;
-    // Whether the desktop could open the address is not the user's concern here.
-    if (const auto address = veltrane::WebPageAddress(*device)) {
-      QDesktopServices::openUrl(QUrl(QString::fromStdString(*address), QUrl::StrictMode));
-    } else {
-      ShowMessage(veltrane::NoWebAddressMessage(*device));
+    const auto address = veltrane::WebPageAddress(*device);
+    if (!address) return ShowMessage(veltrane::NoWebAddressMessage(*device));
+    // A desktop with no browser opens nothing: the user gets the address to open it themselves.
+    if (!QDesktopServices::openUrl(QUrl(FromUtf8(*address), QUrl::StrictMode))) {
+      ShowMessage(kWebPageNotOpened + *address);
     }
   });
 }
@@ -339,10 +344,7 @@ void CDeviceToolDlg::OnSysCommand(unsigned command) {
   if ((command & kSystemCommandMask) == kAboutCommand) OnAbout();
 }
 
-void CDeviceToolDlg::SetListFileChooser(ListFileChooser choose) { chooseListFile_ = std::move(choose); }
-
 void CDeviceToolDlg::SetUpListActions() {
-  chooseListFile_ = ChooseDeviceListFile;
   emptyListNotice_ = new EmptyListNotice(*deviceList_);
   for (const KeyPress& press : kButtonKeys) {
     connect(new QShortcut(QKeySequence(press.key), this), &QShortcut::activated,
@@ -401,12 +403,11 @@ void CDeviceToolDlg::CopySelectedDevice() {
 void CDeviceToolDlg::SaveDeviceList() {
   // The file dialog waits for the user; no operation may start and change the list meanwhile.
   RunOperation([this] {
-    const QString chosen = chooseListFile_(*this);
-    if (chosen.isEmpty()) return;
-    const QString file = DeviceListFileName(chosen);
-    if (const QString error = WriteDeviceList(file, DeviceRows()); !error.isEmpty()) {
+    const std::optional<DeviceListTarget> target = ChooseDeviceListFile(*this);
+    if (!target) return;
+    if (const QString error = WriteDeviceList(*target, DeviceRows()); !error.isEmpty()) {
       ShowToolMessage(this, QStringLiteral("Could not save the list to %1: %2")
-                                .arg(QDir::toNativeSeparators(file), error));
+                                .arg(QDir::toNativeSeparators(target->fileName), error));
     }
   });
 }

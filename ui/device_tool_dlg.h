@@ -48,11 +48,6 @@ class CDeviceToolDlg final : public QDialog, public veltrane::WindowOps {
   // operation is over.
   void done(int result) override;
 
-  // Asks where to save the device list: a file name, or empty when the user declines.
-  using ListFileChooser = std::function<QString(QWidget& parent)>;
-  // The desktop's file dialog unless another chooser is put in its place.
-  void SetListFileChooser(ListFileChooser choose);
-
  protected:
   // The Enter rule, seen before any control sees the key.
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -112,6 +107,5 @@ class CDeviceToolDlg final : public QDialog, public veltrane::WindowOps {
   // Shown once an operation has ended with an empty list, which only a discovery leaves.
   void UpdateEmptyListNotice();
 
-  ListFileChooser chooseListFile_;
   EmptyListNotice* emptyListNotice_ = nullptr;
 };

@@ -3,10 +3,14 @@
 
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
+#include <QToolTip>
 #include <QValidator>
+#include <QWindow>
 
 #include <algorithm>
 #include <optional>
@@ -18,6 +22,11 @@ constexpr int kPartDigits = 3;
 constexpr int kMaxPart = 255;
 constexpr int kMaxLength = 15;  // "255.255.255.255"
 constexpr QChar kDot = QLatin1Char('.');
+
+// What the entry says where it refuses input.
+constexpr char kPartRangeTip[] = "Each part of an IPv4 address is a number from 0 to 255.";
+constexpr char kWholeAddressTip[] =
+    "Only a whole IPv4 address can be pasted here:\nfour numbers from 0 to 255 with dots between them.";
 
 using Parts = std::array<QString, kParts>;
 
@@ -123,6 +132,25 @@ void IpAddressEntry::contextMenuEvent(QContextMenuEvent* event) {
   delete menu;
 }
 
+// The middle button pastes the selection where the desktop keeps one; the line edit's own
+// paste would put it in at the caret past the parts' rules.
+void IpAddressEntry::mouseReleaseEvent(QMouseEvent* event) {
+  const QClipboard* clipboard = QGuiApplication::clipboard();
+  if (event->button() != Qt::MiddleButton || isReadOnly() || !clipboard->supportsSelection()) {
+    return QLineEdit::mouseReleaseEvent(event);
+  }
+  PasteText(clipboard->text(QClipboard::Selection));
+  event->accept();
+}
+
+// A dropped text is pasted; one that is refused goes back to where it came from.
+void IpAddressEntry::dropEvent(QDropEvent* event) {
+  if (isReadOnly() || !event->mimeData()->hasText()) return QLineEdit::dropEvent(event);
+  if (!PasteText(event->mimeData()->text())) return event->ignore();
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
+}
+
 IpAddressEntry::Parts IpAddressEntry::CurrentParts() const { return PartsOf(text()).value_or(Parts{}); }
 
 namespace {
@@ -180,21 +208,26 @@ void IpAddressEntry::Show(const Parts& parts, Place place, int selected) {
 }
 
 void IpAddressEntry::Type(QChar typed) {
-  if (IsDigit(typed)) TypeDigit(typed);
-  if (typed == kDot) TypeDot();
+  // A dot with no part to move on to is no mistake worth a word: the caret stays.
+  if (typed == kDot) return TypeDot();
+  if (!IsDigit(typed) || !TypeDigit(typed)) Refuse(kPartRangeTip);
 }
 
-void IpAddressEntry::TypeDigit(QChar digit) {
+bool IpAddressEntry::TypeDigit(QChar digit) {
   auto [parts, place] = WithoutSelection();
   QString& part = parts[static_cast<std::size_t>(place.part)];
   const QString typed = QString(part).insert(place.offset, digit);
-  if (!IsPart(typed)) return;  // a fourth digit, or past 255: refused, nothing changes
+  if (!IsPart(typed)) return false;  // a fourth digit, or past 255
   part = typed;
   ++place.offset;
-  if (place.offset < kPartDigits || place.part == kParts - 1) return Show(parts, place);
+  if (place.offset < kPartDigits || place.part == kParts - 1) {
+    Show(parts, place);
+    return true;
+  }
   // A full part: on to the next, whose digits the next keys replace.
   const Place next{place.part + 1, 0};
   Show(parts, next, static_cast<int>(parts[static_cast<std::size_t>(next.part)].size()));
+  return true;
 }
 
 void IpAddressEntry::TypeDot() {
@@ -241,14 +274,32 @@ void IpAddressEntry::CutSelection() {
   DeleteSelection();
 }
 
-void IpAddressEntry::PasteText(const QString& text) {
-  const QString trimmed = text.trimmed();
-  const std::optional<Parts> whole = PartsOf(trimmed);
-  if (whole && std::none_of(whole->begin(), whole->end(), [](const QString& p) { return p.isEmpty(); })) {
-    return Show(*whole, {kParts - 1, static_cast<int>(whole->back().size())});
+bool IpAddressEntry::PasteText(const QString& text) {
+  // Taken key by key, "10.0.0.5:80" would become 10.0.0.58: only a whole address goes in.
+  const std::optional<Parts> whole = PartsOf(text.trimmed());
+  if (!whole || std::any_of(whole->begin(), whole->end(), [](const QString& p) { return p.isEmpty(); })) {
+    Refuse(kWholeAddressTip);
+    return false;
   }
-  // Anything else goes in as if typed, key by key.
-  for (QChar typed : text) Type(typed);
+  Show(*whole, {kParts - 1, static_cast<int>(whole->back().size())});
+  return true;
 }
 
 void IpAddressEntry::PasteClipboard() { PasteText(QGuiApplication::clipboard()->text()); }
+
+void IpAddressEntry::Refuse(const char* why) {
+  // Below the caret, where the user is looking; moving the mouse off the entry hides it.
+  const auto show = [this, text = QString::fromUtf8(why)] {
+    QToolTip::showText(mapToGlobal(cursorRect().bottomLeft()), text, this, rect());
+  };
+  disconnect(pendingTip_);
+  show();
+  const QWindow* focus = QGuiApplication::focusWindow();
+  if (focus != nullptr && focus->type() != Qt::Popup) return;
+  // The context menu's Paste comes once the menu has closed and before the desktop has given
+  // the focus back to the window, which hides the tip: it is shown again then.
+  const QWindow* ours = window()->windowHandle();
+  pendingTip_ = connect(qApp, &QGuiApplication::focusWindowChanged, this, [show, ours](const QWindow* now) {
+    if (now == ours) show();
+  }, Qt::SingleShotConnection);
+}

@@ -8,9 +8,11 @@
 // An IPv4 address entry: four parts of up to three digits, 0 to 255 each, written and read as
 // dotted text; its dots show as soon as anything is entered, so a part left blank stays
 // visible ("10.1.."). It starts blank. Three digits or a dot move the caret on to the next
-// part, Backspace at the start of a part moves it back to the end of the one before, a digit
-// that would take a part past 255 is refused, and pasting a dotted address fills all four
-// parts; anything else typed is refused.
+// part, Backspace at the start of a part moves it back to the end of the one before. Pasted
+// text (the keys, the context menu, the middle button, a drop) that is one whole dotted
+// address, blanks around it aside, fills all four parts. Whatever it refuses - a fourth digit,
+// a part past 255, another key, any other pasted text - changes nothing, and a tip at the
+// entry names what it takes.
 class IpAddressEntry : public QLineEdit {
   Q_OBJECT
 
@@ -29,6 +31,8 @@ class IpAddressEntry : public QLineEdit {
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   using Parts = std::array<QString, 4>;
@@ -45,14 +49,19 @@ class IpAddressEntry : public QLineEdit {
   void Show(const Parts& parts, Place place, int selected = 0);
 
   void Type(QChar typed);
-  void TypeDigit(QChar digit);
+  // False when the digit is refused.
+  bool TypeDigit(QChar digit);
   void TypeDot();
   void Backspace();
   void DeleteForward();
   void DeleteSelection();
   void CutSelection();
-  void PasteText(const QString& text);
+  // False when the text is refused.
+  bool PasteText(const QString& text);
   void PasteClipboard();
+  // Tells the user at the entry why their input was refused.
+  void Refuse(const char* why);
 
   QString shown_;
+  QMetaObject::Connection pendingTip_;  // a refusal to be said again once the focus is back
 };

@@ -14,6 +14,8 @@ void SetUp(QMessageBox& box, const QString& text) {
   box.setWindowTitle(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName());
   box.setTextFormat(Qt::PlainText);
   box.setText(text);
+  // An address or a file name in it can be copied.
+  box.setTextInteractionFlags(Qt::TextSelectableByMouse);
 }
 
 }  // namespace

@@ -4,9 +4,10 @@
 class QString;
 class QWidget;
 
-// A message to the user: the text as given, one OK button and the warning icon, captioned
-// with the program's name (its file name without the extension). Modal; returns once
-// dismissed. Centred over `parent`, or on the screen when there is none.
+// A message to the user: the text as given, which the mouse can select to copy, one OK button
+// and the warning icon, captioned with the program's name (its file name without the
+// extension). Modal; returns once dismissed. Centred over `parent`, or on the screen when
+// there is none.
 void ShowToolMessage(QWidget* parent, const QString& text);
 
 // A warning that asks before going on, captioned and shown like a message, modal to

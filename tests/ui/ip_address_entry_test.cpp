@@ -6,8 +6,11 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QTest>
 #include <QTestEventList>
+#include <QTimer>
+#include <QToolTip>
 
 #include "tests/ui/modal_answerer.h"
 #include "ui/ip_address_entry.h"
@@ -38,9 +41,35 @@ QTestEventList&& operator<<(QTestEventList&& events, const char* typed) {
 
 const QKeySequence kSelectAll(Qt::CTRL | Qt::Key_A);
 const QKeySequence kPaste(Qt::CTRL | Qt::Key_V);
+const QKeySequence kPasteShiftInsert(Qt::SHIFT | Qt::Key_Insert);
 const QKeySequence kCut(Qt::CTRL | Qt::Key_X);
 const QKeySequence kUndo(Qt::CTRL | Qt::Key_Z);
 const QKeySequence kKeypadComma(Qt::KeypadModifier | Qt::Key_Comma);
+
+// What the entry says at itself when it refuses input.
+const QString kPartRange = QStringLiteral("Each part of an IPv4 address is a number from 0 to 255.");
+const QString kWholeAddress = QStringLiteral(
+    "Only a whole IPv4 address can be pasted here:\nfour numbers from 0 to 255 with dots between them.");
+
+// As the user has it: shown, with the focus in its window.
+bool ShowActive(QWidget& entry) {
+  entry.show();
+  entry.activateWindow();
+  return QTest::qWaitForWindowActive(&entry);
+}
+
+// The tip shown now, or empty; one that is not at the entry (just below its caret) is named
+// as such.
+QString TipShown(const QWidget& entry) {
+  if (!QToolTip::isVisible()) return {};
+  const QWidget* tip = nullptr;
+  for (const QWidget* shown : QApplication::topLevelWidgets()) {
+    if (shown->isVisible() && shown->objectName() == QStringLiteral("qtooltip_label")) tip = shown;
+  }
+  const QRect at(entry.mapToGlobal(QPoint(0, 0)), QSize(entry.width(), 3 * entry.height()));
+  if (tip == nullptr || !at.contains(tip->geometry().topLeft())) return QStringLiteral("a tip elsewhere");
+  return QToolTip::text();
+}
 
 }  // namespace
 
@@ -53,9 +82,16 @@ class IpAddressEntryTest : public QObject {
   void shouldShowOnlyAnAddress();
   void shouldTakeKeysAsAnAddressControlDoes_data();
   void shouldTakeKeysAsAnAddressControlDoes();
+  void shouldPasteThroughTheContextMenu_data();
   void shouldPasteThroughTheContextMenu();
+  void shouldPasteWhatIsDroppedOnIt_data();
+  void shouldPasteWhatIsDroppedOnIt();
+  void shouldPasteTheSelectionOnAMiddleClick();
   void shouldKeepTheLineEditsOwnEditsToTheForm();
+  void cleanup();
 };
+
+void IpAddressEntryTest::cleanup() { QToolTip::hideText(); }
 
 void IpAddressEntryTest::shouldStartBlank() {
   const IpAddressEntry entry;
@@ -109,91 +145,127 @@ void IpAddressEntryTest::shouldTakeKeysAsAnAddressControlDoes_data() {
   QTest::addColumn<int>("caret");
   QTest::addColumn<QString>("read");
   QTest::addColumn<bool>("edited");
+  QTest::addColumn<QString>("tip");  // what the entry said it refused, or empty
   const QString none;
   const QString sample = QStringLiteral("192.168.1.20");
 
   // Typing into the blank entry.
   QTest::newRow("an address with its dots") << none << none << Keys("192.168.1.20") << sample
-                                            << 12 << sample << true;
+                                            << 12 << sample << true << none;
   QTest::newRow("three digits move on") << none << none << Keys("1921681") << "192.168.1." << 9
-                                        << "192.168.1." << true;
+                                        << "192.168.1." << true << none;
   QTest::newRow("a dot moves on") << none << none << Keys("10.1") << "10.1.." << 4 << "10.1.."
-                                  << true;
+                                  << true << none;
   QTest::newRow("two dots leave a part blank") << none << none << Keys("10..5") << "10..5." << 5
-                                               << "10..5." << true;
+                                               << "10..5." << true << none;
   QTest::newRow("a dot after three digits is not one more")
-      << none << none << Keys("192.1") << "192.1.." << 5 << "192.1.." << true;
+      << none << none << Keys("192.1") << "192.1.." << 5 << "192.1.." << true << none;
   QTest::newRow("a dot in the blank entry does nothing") << none << none << Keys(".") << "" << 0
-                                                         << "" << false;
+                                                         << "" << false << none;
   QTest::newRow("no part above 255") << none << none << Keys("256") << "25..." << 2 << "25..."
-                                     << true;
+                                     << true << kPartRange;
+  QTest::newRow("no last part above 255")
+      << "192.168.1.25" << none << (Keys() << Qt::Key_End << "6") << "192.168.1.25" << 12
+      << "192.168.1.25" << false << kPartRange;
   QTest::newRow("a leading zero is read without") << none << none << Keys("010") << "010..."
-                                                  << 4 << "10..." << true;
+                                                  << 4 << "10..." << true << none;
   QTest::newRow("no letters, blanks or signs") << none << none << Keys("1a2 -") << "12..." << 2
-                                               << "12..." << true;
+                                               << "12..." << true << kPartRange;
   QTest::newRow("no fifth part") << none << none << Keys("1.2.3.4.5") << "1.2.3.45" << 8
-                                 << "1.2.3.45" << true;
-  QTest::newRow("no sixteenth character") << none << none << Keys("255.255.255.2555")
-                                          << "255.255.255.255" << 15 << "255.255.255.255"
-                                          << true;
+                                 << "1.2.3.45" << true << none;
+  QTest::newRow("no fourth digit in the last part")
+      << none << none << Keys("255.255.255.2555") << "255.255.255.255" << 15 << "255.255.255.255"
+      << true << kPartRange;
   QTest::newRow("the keypad's comma is its dot") << none << none << (Keys("10") << kKeypadComma << "5")
-                                                 << "10.5.." << 4 << "10.5.." << true;
+                                                 << "10.5.." << 4 << "10.5.." << true << none;
 
   // Deleting.
   QTest::newRow("Backspace deletes in the part") << none << none << (Keys("10.1") << Qt::Key_Backspace)
-                                                 << "10..." << 3 << "10..." << true;
+                                                 << "10..." << 3 << "10..." << true << none;
   QTest::newRow("Backspace at a part's start moves back")
       << none << none << (Keys("10.1") << Qt::Key_Backspace << Qt::Key_Backspace << Qt::Key_Backspace)
-      << "1..." << 1 << "1..." << true;
+      << "1..." << 1 << "1..." << true << none;
   QTest::newRow("Backspace of the last digit blanks it") << none << none
                                                          << (Keys("1") << Qt::Key_Backspace) << "" << 0
-                                                         << "" << false;
+                                                         << "" << false << none;
   QTest::newRow("Delete takes the digit after the caret")
       << sample << none << (Keys() << Qt::Key_Home << Qt::Key_Delete) << "92.168.1.20" << 0
-      << "92.168.1.20" << true;
+      << "92.168.1.20" << true << none;
   QTest::newRow("Delete at a part's end does nothing")
       << sample << none << (Keys() << Qt::Key_Home << Qt::Key_Right << Qt::Key_Right << Qt::Key_Right
                                  << Qt::Key_Delete)
-      << sample << 3 << sample << false;
+      << sample << 3 << sample << false << none;
   QTest::newRow("select all and Delete blanks it") << sample << none
                                                    << (Keys() << kSelectAll << Qt::Key_Delete) << ""
-                                                   << 0 << "" << true;
+                                                   << 0 << "" << true << none;
 
   // Typing over what the device showed.
   QTest::newRow("select all and type replaces it")
       << sample << none << (Keys() << kSelectAll << "10.0.0.1") << "10.0.0.1" << 8 << "10.0.0.1"
-      << true;
+      << true << none;
   QTest::newRow("a full part takes no digit in its middle")
       << sample << none << (Keys() << Qt::Key_Home << Qt::Key_Right << "5") << sample << 1 << sample
-      << false;
+      << false << kPartRange;
   QTest::newRow("three digits select the next part, the next keys replace it")
       << sample << none
       << (Keys() << Qt::Key_Home << Qt::Key_Delete << Qt::Key_Delete << Qt::Key_Delete << "17216")
-      << "172.16.1.20" << 6 << "172.16.1.20" << true;
+      << "172.16.1.20" << 6 << "172.16.1.20" << true << none;
   QTest::newRow("a dot selects the next part, the next key replaces it")
       << sample << none << (Keys() << Qt::Key_End << Qt::Key_Left << Qt::Key_Left << Qt::Key_Left
                                    << Qt::Key_Left << Qt::Key_Backspace << "." << "7")
-      << "192.168.7.20" << 9 << "192.168.7.20" << true;
+      << "192.168.7.20" << 9 << "192.168.7.20" << true << none;
   QTest::newRow("typed back as it was is no edit")
       << sample << none << (Keys() << Qt::Key_End << Qt::Key_Backspace << "0") << sample << 12
-      << sample << false;
+      << sample << false << none;
   QTest::newRow("undo takes an edit back") << sample << none << (Keys() << kSelectAll << "1" << kUndo)
-                                           << sample << 12 << sample << false;
+                                           << sample << 12 << sample << false << none;
 
-  // The clipboard.
+  // The clipboard: one whole address, or nothing changes.
   QTest::newRow("a pasted address fills all four parts")
       << sample << "10.20.30.40" << (Keys() << Qt::Key_End << Qt::Key_Left << Qt::Key_Left << kPaste)
-      << "10.20.30.40" << 11 << "10.20.30.40" << true;
+      << "10.20.30.40" << 11 << "10.20.30.40" << true << none;
   QTest::newRow("a pasted address with blanks and a line end")
       << none << " 10.20.30.40\n" << (Keys() << kPaste) << "10.20.30.40" << 11 << "10.20.30.40"
-      << true;
-  QTest::newRow("other pasted text goes in as typed") << none << "1921681" << (Keys() << kPaste)
-                                                      << "192.168.1." << 9 << "192.168.1." << true;
+      << true << none;
+  QTest::newRow("a pasted address with leading zeros")
+      << none << "010.000.000.001" << (Keys() << kPaste) << "010.000.000.001" << 15 << "10.0.0.1"
+      << true << none;
+  QTest::newRow("Shift+Insert pastes too") << none << "10.20.30.40" << (Keys() << kPasteShiftInsert)
+                                           << "10.20.30.40" << 11 << "10.20.30.40" << true << none;
+  QTest::newRow("pasted digits alone change nothing") << none << "1921681" << (Keys() << kPaste)
+                                                      << "" << 0 << "" << false << kWholeAddress;
   QTest::newRow("pasted words change nothing") << sample << "router" << (Keys() << kPaste) << sample
-                                               << 12 << sample << false;
+                                               << 12 << sample << false << kWholeAddress;
+  // Each of these, taken key by key, would be another valid address.
+  QTest::newRow("a pasted prefix length changes nothing")
+      << none << "192.168.1.20/24" << (Keys() << kPaste) << "" << 0 << "" << false << kWholeAddress;
+  QTest::newRow("a pasted port changes nothing")
+      << none << "10.0.0.5:80" << (Keys() << kPaste) << "" << 0 << "" << false << kWholeAddress;
+  QTest::newRow("a pasted last part above 255 changes nothing")
+      << none << "192.168.1.300" << (Keys() << kPaste) << "" << 0 << "" << false << kWholeAddress;
+  QTest::newRow("a pasted first part above 255 changes nothing")
+      << sample << "256.1.1.1" << (Keys() << kPaste) << sample << 12 << sample << false
+      << kWholeAddress;
+  QTest::newRow("two pasted lines change nothing")
+      << none << "10.0.0.1\n10.0.0.2" << (Keys() << kPaste) << "" << 0 << "" << false
+      << kWholeAddress;
+  QTest::newRow("a pasted part into a part changes nothing")
+      << sample << "5" << (Keys() << Qt::Key_End << kPaste) << sample << 12 << sample << false
+      << kWholeAddress;
+  QTest::newRow("three pasted parts change nothing")
+      << none << "10.0.0" << (Keys() << kPaste) << "" << 0 << "" << false << kWholeAddress;
+  QTest::newRow("five pasted parts change nothing")
+      << none << "1.2.3.4.5" << (Keys() << kPaste) << "" << 0 << "" << false << kWholeAddress;
+  QTest::newRow("a pasted blank part changes nothing")
+      << none << "1..3.4" << (Keys() << kPaste) << "" << 0 << "" << false << kWholeAddress;
+  QTest::newRow("an empty clipboard changes nothing")
+      << sample << "" << (Keys() << kPaste) << sample << 12 << sample << false << kWholeAddress;
+  QTest::newRow("keys after a refused paste are taken")
+      << none << "10.0.0.5:80" << (Keys() << kPaste << "10.1") << "10.1.." << 4 << "10.1.." << true
+      << kWholeAddress;
   QTest::newRow("cut takes the digits and keeps the dots")
       << sample << none << (Keys() << Qt::Key_Home << QKeySequence(Qt::SHIFT | Qt::Key_End) << kCut)
-      << "" << 0 << "" << true;
+      << "" << 0 << "" << true << none;
 }
 
 void IpAddressEntryTest::shouldTakeKeysAsAnAddressControlDoes() {
@@ -204,9 +276,9 @@ void IpAddressEntryTest::shouldTakeKeysAsAnAddressControlDoes() {
   QFETCH(int, caret);
   QFETCH(QString, read);
   QFETCH(bool, edited);
+  QFETCH(QString, tip);
   IpAddressEntry entry;
-  entry.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&entry));
+  QVERIFY(ShowActive(entry));
   entry.SetAddress(set);
   QApplication::clipboard()->setText(clipboard);
 
@@ -216,24 +288,34 @@ void IpAddressEntryTest::shouldTakeKeysAsAnAddressControlDoes() {
   QCOMPARE(entry.cursorPosition(), caret);
   QCOMPARE(entry.Address(), read);
   QCOMPARE(entry.Edited(), edited);
+  QCOMPARE(TipShown(entry), tip);
+}
+
+void IpAddressEntryTest::shouldPasteThroughTheContextMenu_data() {
+  QTest::addColumn<QString>("clipboard");
+  QTest::addColumn<QString>("shown");
+  QTest::addColumn<QString>("tip");
+  QTest::newRow("an address") << "10.20.30.40" << "10.20.30.40" << QString();
+  // Said once the menu is gone and the focus is back.
+  QTest::newRow("an address with a port") << "10.0.0.5:80" << "192.168.1.20" << kWholeAddress;
 }
 
 void IpAddressEntryTest::shouldPasteThroughTheContextMenu() {
+  QFETCH(QString, clipboard);
+  QFETCH(QString, shown);
+  QFETCH(QString, tip);
   IpAddressEntry entry;
-  entry.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&entry));
+  QVERIFY(ShowActive(entry));
   entry.SetAddress(QStringLiteral("192.168.1.20"));
   entry.setCursorPosition(5);
-  QApplication::clipboard()->setText(QStringLiteral("10.20.30.40"));
+  QApplication::clipboard()->setText(clipboard);
   QString pasted;
   const veltrane::testing::ModalAnswerer answerer([&](QWidget& opened) {
-    opened.close();
     for (QAction* action : opened.actions()) {
-      if (action->text().startsWith(QStringLiteral("&Paste"))) {
-        pasted = action->text();
-        action->trigger();
-      }
+      if (action->text().startsWith(QStringLiteral("&Paste"))) pasted = action->text();
     }
+    // Its key, once this answer is over.
+    QTimer::singleShot(0, &opened, [&opened] { QTest::keyClick(&opened, Qt::Key_P); });
   });
 
   QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(5, 5), entry.mapToGlobal(QPoint(5, 5)));
@@ -241,6 +323,68 @@ void IpAddressEntryTest::shouldPasteThroughTheContextMenu() {
 
   QCOMPARE(answerer.seen(), QStringList{QStringLiteral("QMenu")});
   QVERIFY2(!pasted.isEmpty(), "the menu's Paste");
+  QCOMPARE(entry.text(), shown);
+  // Where the platform gives the focus back to the window once the menu is gone, as a real
+  // display does, the tip is still there after that.
+  if (QGuiApplication::platformName() != QStringLiteral("offscreen")) {
+    QTRY_COMPARE(QGuiApplication::focusWindow(), entry.windowHandle());
+  }
+  QCOMPARE(TipShown(entry), tip);
+}
+
+void IpAddressEntryTest::shouldPasteWhatIsDroppedOnIt_data() {
+  QTest::addColumn<QString>("dropped");
+  QTest::addColumn<QString>("shown");
+  QTest::addColumn<bool>("taken");  // a refused drop goes back to where it came from
+  QTest::addColumn<QString>("tip");
+  QTest::newRow("an address") << "10.20.30.40" << "10.20.30.40" << true << QString();
+  QTest::newRow("an address with blanks") << " 10.20.30.40\n" << "10.20.30.40" << true << QString();
+  QTest::newRow("a digit") << "5" << "192.168.1.20" << false << kWholeAddress;
+  QTest::newRow("an address with a port") << "10.0.0.5:80" << "192.168.1.20" << false << kWholeAddress;
+  QTest::newRow("two lines") << "10.0.0.1\n10.0.0.2" << "192.168.1.20" << false << kWholeAddress;
+}
+
+void IpAddressEntryTest::shouldPasteWhatIsDroppedOnIt() {
+  QFETCH(QString, dropped);
+  QFETCH(QString, shown);
+  QFETCH(bool, taken);
+  QFETCH(QString, tip);
+  IpAddressEntry entry;
+  QVERIFY(ShowActive(entry));
+  entry.SetAddress(QStringLiteral("192.168.1.20"));
+  QMimeData text;
+  text.setText(dropped);
+  const QPointF end(entry.width() - 2, entry.height() / 2);  // after the last digit
+
+  // As a drag from elsewhere arrives: it enters the entry, which then takes the drop.
+  QDragEnterEvent enter(end.toPoint(), Qt::CopyAction | Qt::MoveAction, &text, Qt::LeftButton, {});
+  QApplication::sendEvent(&entry, &enter);
+  QVERIFY(enter.isAccepted());
+  QDropEvent drop(end, Qt::CopyAction | Qt::MoveAction, &text, Qt::LeftButton, {});
+  drop.setDropAction(Qt::MoveAction);
+  QApplication::sendEvent(&entry, &drop);
+
+  QCOMPARE(entry.text(), shown);
+  QCOMPARE(drop.isAccepted(), taken);
+  // Taken as a copy: the text stays where it was dragged from.
+  if (taken) QCOMPARE(drop.dropAction(), Qt::CopyAction);
+  QCOMPARE(TipShown(entry), tip);
+}
+
+void IpAddressEntryTest::shouldPasteTheSelectionOnAMiddleClick() {
+  if (!QApplication::clipboard()->supportsSelection()) QSKIP("the platform keeps no selection");
+  IpAddressEntry entry;
+  QVERIFY(ShowActive(entry));
+  entry.SetAddress(QStringLiteral("192.168.1.20"));
+  const QPoint end(entry.width() - 2, entry.height() / 2);
+
+  QApplication::clipboard()->setText(QStringLiteral("5"), QClipboard::Selection);
+  QTest::mouseClick(&entry, Qt::MiddleButton, {}, end);
+  QCOMPARE(entry.text(), QStringLiteral("192.168.1.20"));
+  QCOMPARE(TipShown(entry), kWholeAddress);
+
+  QApplication::clipboard()->setText(QStringLiteral("10.20.30.40"), QClipboard::Selection);
+  QTest::mouseClick(&entry, Qt::MiddleButton, {}, end);
   QCOMPARE(entry.text(), QStringLiteral("10.20.30.40"));
 }
 
@@ -249,7 +393,7 @@ void IpAddressEntryTest::shouldKeepTheLineEditsOwnEditsToTheForm() {
   entry.SetAddress(QStringLiteral("192.168.1.20"));
 
   entry.end(false);
-  entry.insert(QStringLiteral("5"));  // a dropped or middle-clicked text goes in this way
+  entry.insert(QStringLiteral("5"));  // an input method's text goes in this way
   QCOMPARE(entry.text(), QStringLiteral("192.168.1.205"));
   entry.insert(QStringLiteral(".7"));
   QCOMPARE(entry.text(), QStringLiteral("192.168.1.205"));

@@ -1,14 +1,23 @@
 // SPDX-License-Identifier: MIT
-// "Save list as…" in a device row's menu: the file chosen, its format by its name, what it
-// holds, and a save that fails.
+// "Save list as…" in a device row's menu: the file dialog, the file a name chosen under a
+// filter stands for and its format, the question before a file is replaced, what the file
+// holds, and a save that fails or is refused.
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <sys/stat.h>
+
+#include <utility>
+
+#include "ui/device_list_file.h"
 
 #include "tests/ui/modal_answerer.h"
 #include "tests/ui/window_harness.h"
@@ -55,34 +64,93 @@ QByteArray Read(const QString& path) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
 }
 
-// Opens device 2's menu and picks "Save list as…"; the file dialog answers `chosen`. Returns
-// the texts of the message boxes shown.
-QStringList SaveAs(WindowHarness& harness, const QString& chosen) {
-  QList<QWidget*> askedOver;
-  harness.window->SetListFileChooser([&](QWidget& parent) {
-    askedOver << &parent;
-    return chosen;
-  });
+const QString kCsvFilter = QStringLiteral("CSV (*.csv)");
+const QString kJsonFilter = QStringLiteral("JSON (*.json)");
+const QByteArray kOld(4096, 'x');
+
+QString ReplaceQuestion(const QString& path) {
+  return QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(path);
+}
+
+bool IsFifo(const QString& path) {
+  struct stat status {};
+  return lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISFIFO(status.st_mode);
+}
+
+// A scratch folder reached by no link, so that nothing a test makes in it stands for
+// anything outside.
+class Scratch {
+ public:
+  QString path() const { return QFileInfo(dir_.path()).canonicalFilePath(); }
+  QString filePath(const QString& name) const { return path() + QLatin1Char('/') + name; }
+  void Write(const QString& name, const QByteArray& content) const {
+    QFile file(filePath(name));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+  }
+  void MakeFifo(const QString& name) const {
+    QVERIFY(mkfifo(QFile::encodeName(filePath(name)).constData(), 0600) == 0);
+  }
+  QStringList Entries() const {
+    return QDir(path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden);
+  }
+
+ private:
+  QTemporaryDir dir_;
+};
+
+// Opens device 2's menu and picks "Save list as…"; in the file dialog, in `folder`, the user
+// picks `filter` and types `typed`, or cancels where `typed` is empty; a question whether to
+// replace a file gets `replace`. Returns the texts of the message boxes shown; a file dialog
+// not offered as it should be shows as one more text.
+QStringList SaveAs(WindowHarness& harness, const QString& folder, const QString& typed,
+                   const QString& filter = kCsvFilter, bool replace = true) {
   QStringList messages;
+  bool dialogSeen = false;
   const ModalAnswerer answerer([&](QWidget& opened) {
     if (auto* menu = qobject_cast<QMenu*>(&opened)) {
       const auto actions = menu->actions();
       const auto save = std::find_if(actions.begin(), actions.end(),
                                      [](const QAction* a) { return a->text() == "Save list as…"; });
-      // Clicked once this answer is over, so that the answerer sees the message box that may
-      // follow inside the click.
+      // Clicked once this answer is over, so that the answerer sees the dialogs that follow
+      // inside the click.
       const QPoint item = menu->actionGeometry(*save).center();
       QTimer::singleShot(0, menu, [menu, item] { QTest::mouseClick(menu, Qt::LeftButton, {}, item); });
+      return;
+    }
+    if (auto* dialog = qobject_cast<QFileDialog*>(&opened)) {
+      // Back to the dialog after a box: the answer did not end it.
+      if (std::exchange(dialogSeen, true)) {
+        messages << QStringLiteral("the file dialog again");
+        return ModalAnswerer::Dismiss(opened);
+      }
+      const QStringList offered = dialog->nameFilters();
+      const QStringList start = dialog->selectedFiles();
+      // Over the main window, CSV first, named devices.csv.
+      if (dialog->parentWidget() != harness.window.get() || offered != QStringList{kCsvFilter, kJsonFilter} ||
+          dialog->selectedNameFilter() != kCsvFilter || start.size() != 1 ||
+          QFileInfo(start[0]).fileName() != QStringLiteral("devices.csv")) {
+        messages << QStringLiteral("a file dialog not as offered");
+      }
+      if (typed.isEmpty()) return ModalAnswerer::Dismiss(opened);
+      dialog->setDirectory(folder);
+      dialog->selectNameFilter(filter);
+      dialog->selectFile(typed);
+      // As its Save button does, once this answer is over, like the menu's click.
+      QTimer::singleShot(0, dialog, [dialog] { static_cast<QDialog*>(dialog)->accept(); });
       return;
     }
     auto& box = static_cast<QMessageBox&>(opened);
     messages << box.text();
     QCOMPARE(box.icon(), QMessageBox::Warning);
-    ModalAnswerer::Dismiss(opened);
+    const auto buttons = box.buttons();
+    const auto answer = std::find_if(buttons.begin(), buttons.end(), [&](QAbstractButton* button) {
+      return button->text() == (replace ? QStringLiteral("Replace") : QStringLiteral("Cancel"));
+    });
+    if (answer == buttons.end()) return ModalAnswerer::Dismiss(opened);
+    (*answer)->click();
   });
   harness.RightClickRow(1);
-  // Once, over the main window.
-  if (askedOver != QList<QWidget*>{harness.window.get()}) messages << QStringLiteral("the file dialog");
   return messages;
 }
 
@@ -92,91 +160,192 @@ class SaveListTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void shouldSaveTheListInTheFormatItsNameSays_data();
-  void shouldSaveTheListInTheFormatItsNameSays();
+  void shouldNameTheFileAsTheFilterSays_data();
+  void shouldNameTheFileAsTheFilterSays();
+  void shouldRefuseWhatIsNoRegularFile_data();
+  void shouldRefuseWhatIsNoRegularFile();
+  void shouldSaveTheListInTheFormatTheFilterSays_data();
+  void shouldSaveTheListInTheFormatTheFilterSays();
   void shouldWriteNothingWhenTheUserCancels();
   void shouldTellWhyTheListCouldNotBeSaved_data();
   void shouldTellWhyTheListCouldNotBeSaved();
 };
 
-void SaveListTest::shouldSaveTheListInTheFormatItsNameSays_data() {
+void SaveListTest::shouldNameTheFileAsTheFilterSays_data() {
   QTest::addColumn<QString>("chosen");
-  QTest::addColumn<QString>("written");
-  QTest::addColumn<QByteArray>("content");
-  QTest::newRow("CSV") << "devices.csv" << "devices.csv" << kCsv;
-  QTest::newRow("JSON") << "devices.json" << "devices.json" << kJson;
-  QTest::newRow("JSON in capitals") << "DEVICES.JSON" << "DEVICES.JSON" << kJson;
-  QTest::newRow("no extension: CSV") << "devices" << "devices.csv" << kCsv;
-  QTest::newRow("another extension: CSV") << "devices.txt" << "devices.txt" << kCsv;
-  QTest::newRow("over a longer file") << "old.csv" << "old.csv" << kCsv;
+  QTest::addColumn<QString>("filter");
+  QTest::addColumn<QString>("fileName");
+  QTest::addColumn<QString>("format");
+  const QString csv = kCsvFilter;
+  const QString json = kJsonFilter;
+  QTest::newRow("CSV") << "/d/devices.csv" << csv << "/d/devices.csv" << "csv";
+  QTest::newRow("JSON") << "/d/devices.json" << json << "/d/devices.json" << "json";
+  QTest::newRow("JSON in capitals") << "/d/devices.JSON" << json << "/d/devices.JSON" << "json";
+  QTest::newRow("a bare name under CSV") << "/d/devices" << csv << "/d/devices.csv" << "csv";
+  QTest::newRow("a bare name under JSON") << "/d/typed-name" << json << "/d/typed-name.json" << "json";
+  QTest::newRow("a name ending in a dot") << "/d/devices." << json << "/d/devices.json" << "json";
+  QTest::newRow("a name ending in dots") << "/d/devices.." << csv << "/d/devices.csv" << "csv";
+  QTest::newRow("CSV's extension under JSON") << "/d/devices.csv" << json << "/d/devices.csv.json"
+                                              << "json";
+  QTest::newRow("JSON's extension under CSV") << "/d/devices.json" << csv << "/d/devices.json.csv"
+                                              << "csv";
+  QTest::newRow("another extension under CSV") << "/d/devices.txt" << csv << "/d/devices.txt" << "csv";
+  QTest::newRow("another extension under JSON") << "/d/devices.txt" << json << "/d/devices.txt"
+                                                << "json";
+  QTest::newRow("a dot in the folder's name") << "/d.json/devices" << csv << "/d.json/devices.csv"
+                                              << "csv";
+  QTest::newRow("a folder") << "/d/reports/" << json << "/d/reports/devices.json" << "json";
+  QTest::newRow("a folder with a dot") << "/d/reports/." << csv << "/d/reports/devices.csv" << "csv";
+  QTest::newRow("a filter not offered") << "/d/devices" << "All files (*)" << "/d/devices.csv"
+                                        << "csv";
 }
 
-void SaveListTest::shouldSaveTheListInTheFormatItsNameSays() {
+void SaveListTest::shouldNameTheFileAsTheFilterSays() {
   QFETCH(QString, chosen);
+  QFETCH(QString, filter);
+  QFETCH(QString, fileName);
+  QFETCH(QString, format);
+  QCOMPARE(DeviceListTargetFor(chosen, filter), (DeviceListTarget{fileName, format}));
+}
+
+void SaveListTest::shouldRefuseWhatIsNoRegularFile_data() {
+  // Where to look, in the scratch folder or (starting with /) outside it. Only looked at:
+  // nothing is written anywhere.
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QString>("problem");
+  const QString none;
+  const QString special = QStringLiteral("it is not a regular file");
+  QTest::newRow("a regular file") << "file.csv" << none;
+  QTest::newRow("nothing") << "missing.csv" << none;
+  QTest::newRow("a link to a regular file") << "link-to-file.csv" << none;
+  QTest::newRow("a folder") << "folder.csv" << "it is a folder";
+  QTest::newRow("a FIFO") << "fifo.csv" << special;
+  QTest::newRow("a link to a FIFO") << "link-to-fifo.csv" << special;
+  QTest::newRow("a device") << "/dev/null" << special;
+  QTest::newRow("a link to a device") << "link-to-null.csv" << special;
+}
+
+void SaveListTest::shouldRefuseWhatIsNoRegularFile() {
+  QFETCH(QString, name);
+  QFETCH(QString, problem);
+  const Scratch scratch;
+  scratch.Write("file.csv", "kept");
+  scratch.MakeFifo("fifo.csv");
+  QVERIFY(QDir(scratch.path()).mkdir("folder.csv"));
+  QVERIFY(QFile::link(scratch.filePath("file.csv"), scratch.filePath("link-to-file.csv")));
+  QVERIFY(QFile::link(scratch.filePath("fifo.csv"), scratch.filePath("link-to-fifo.csv")));
+  QVERIFY(QFile::link(QStringLiteral("/dev/null"), scratch.filePath("link-to-null.csv")));
+
+  QCOMPARE(DeviceListTargetProblem(name.startsWith('/') ? name : scratch.filePath(name)), problem);
+}
+
+void SaveListTest::shouldSaveTheListInTheFormatTheFilterSays_data() {
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<QString>("filter");
+  QTest::addColumn<bool>("replace");  // the answer to the question, where one is asked
+  QTest::addColumn<QString>("written");
+  QTest::addColumn<QByteArray>("content");
+  QTest::addColumn<bool>("asked");  // whether to replace `written`
+  const QString csv = kCsvFilter;
+  const QString json = kJsonFilter;
+  QTest::newRow("CSV") << "devices.csv" << csv << true << "devices.csv" << kCsv << false;
+  QTest::newRow("JSON") << "devices.json" << json << true << "devices.json" << kJson << false;
+  QTest::newRow("JSON in capitals") << "DEVICES.JSON" << json << true << "DEVICES.JSON" << kJson << false;
+  QTest::newRow("a bare name under CSV") << "devices" << csv << true << "devices.csv" << kCsv << false;
+  QTest::newRow("a bare name under JSON") << "typed-name" << json << true << "typed-name.json" << kJson
+                                          << false;
+  QTest::newRow("a name ending in a dot") << "devices." << json << true << "devices.json" << kJson
+                                          << false;
+  QTest::newRow("another extension") << "devices.txt" << json << true << "devices.txt" << kJson << false;
+  QTest::newRow("CSV's extension under JSON") << "devices.csv" << json << true << "devices.csv.json"
+                                              << kJson << false;
+  QTest::newRow("over a longer file") << "old.csv" << csv << true << "old.csv" << kCsv << true;
+  QTest::newRow("a bare name for a file that exists") << "old" << csv << true << "old.csv" << kCsv
+                                                      << true;
+  QTest::newRow("a file the user keeps") << "old" << csv << false << "old.csv" << kOld << true;
+}
+
+void SaveListTest::shouldSaveTheListInTheFormatTheFilterSays() {
+  QFETCH(QString, typed);
+  QFETCH(QString, filter);
+  QFETCH(bool, replace);
   QFETCH(QString, written);
   QFETCH(QByteArray, content);
-  const QTemporaryDir scratch;
-  QFile old(scratch.filePath("old.csv"));
-  QVERIFY(old.open(QIODevice::WriteOnly));
-  old.write(QByteArray(4096, 'x'));
-  old.close();
+  QFETCH(bool, asked);
+  const Scratch scratch;
+  scratch.Write("old.csv", kOld);
   WindowHarness harness;
   AddTheTwoDevices(harness);
   harness.Open();
 
-  const QStringList messages = SaveAs(harness, scratch.filePath(chosen));
+  const QStringList messages = SaveAs(harness, scratch.path(), typed, filter, replace);
 
-  QCOMPARE(messages, QStringList{});
+  QCOMPARE(messages, asked ? QStringList{ReplaceQuestion(scratch.filePath(written))} : QStringList{});
   QCOMPARE(Read(scratch.filePath(written)), content);
-  QStringList left = QDir(scratch.path()).entryList(QDir::Files);
+  QStringList left = scratch.Entries();
   left.removeAll("old.csv");
   left.removeAll(written);
   QCOMPARE(left, QStringList{});  // no temporary file left beside it
+  if (written != "old.csv") QCOMPARE(Read(scratch.filePath("old.csv")), kOld);
 }
 
 void SaveListTest::shouldWriteNothingWhenTheUserCancels() {
-  const QTemporaryDir scratch;
+  const Scratch scratch;
   WindowHarness harness;
   AddTheTwoDevices(harness);
   harness.Open();
   const QString before = QDir::currentPath();
   QVERIFY(QDir::setCurrent(scratch.path()));  // where a relative name would land
 
-  const QStringList messages = SaveAs(harness, QString());
+  const QStringList messages = SaveAs(harness, scratch.path(), QString());
 
   QVERIFY(QDir::setCurrent(before));
   QCOMPARE(messages, QStringList{});
-  QCOMPARE(QDir(scratch.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{});
+  QCOMPARE(scratch.Entries(), QStringList{});
 }
 
 void SaveListTest::shouldTellWhyTheListCouldNotBeSaved_data() {
-  // Both fail for root too, whom permissions would not stop.
-  QTest::addColumn<QString>("chosen");
-  QTest::newRow("a folder inside a regular file") << "file/devices.csv";
-  QTest::newRow("the name of a folder") << "folder.csv";
+  // All of them fail for root too, whom permissions would not stop.
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<QString>("written");  // the file the name stands for
+  QTest::addColumn<QString>("reason");   // empty: any
+  const QString special = QStringLiteral("it is not a regular file");
+  QTest::newRow("a folder inside a regular file") << "file/devices.csv" << "file/devices.csv" << "";
+  QTest::newRow("a folder that is not there") << "missing/" << "missing/devices.csv" << "";
+  QTest::newRow("a bare name for a folder") << "folder" << "folder.csv" << "it is a folder";
+  QTest::newRow("a FIFO") << "fifo.csv" << "fifo.csv" << special;
+  QTest::newRow("a bare name for a FIFO") << "fifo" << "fifo.csv" << special;
+  QTest::newRow("a link to a FIFO") << "link.csv" << "link.csv" << special;
 }
 
 void SaveListTest::shouldTellWhyTheListCouldNotBeSaved() {
-  QFETCH(QString, chosen);
-  const QTemporaryDir scratch;
-  QFile file(scratch.filePath("file"));
-  QVERIFY(file.open(QIODevice::WriteOnly));
-  file.write("kept");
-  file.close();
+  QFETCH(QString, typed);
+  QFETCH(QString, written);
+  QFETCH(QString, reason);
+  const Scratch scratch;
+  scratch.Write("file", "kept");
   QVERIFY(QDir(scratch.path()).mkdir("folder.csv"));
+  scratch.MakeFifo("fifo.csv");
+  QVERIFY(QFile::link(scratch.filePath("fifo.csv"), scratch.filePath("link.csv")));
+  const QStringList before = scratch.Entries();
   WindowHarness harness;
   AddTheTwoDevices(harness);
   harness.Open();
-  const QString path = scratch.filePath(chosen);
 
-  const QStringList messages = SaveAs(harness, path);
+  const QStringList messages = SaveAs(harness, scratch.path(), typed);
 
+  // Said once, and no question whether to replace what is refused.
   QCOMPARE(messages.size(), 1);
-  const QString prefix = QStringLiteral("Could not save the list to %1: ").arg(path);
+  const QString prefix = QStringLiteral("Could not save the list to %1: ").arg(scratch.filePath(written));
   QVERIFY2(messages[0].startsWith(prefix), qPrintable(messages[0]));
   QVERIFY2(messages[0].size() > prefix.size(), "the reason is given");
+  if (!reason.isEmpty()) QCOMPARE(messages[0].mid(prefix.size()), reason);
+  // Everything left as it was, nothing beside it.
+  QCOMPARE(scratch.Entries(), before);
   QCOMPARE(Read(scratch.filePath("file")), QByteArray("kept"));
   QVERIFY(QFileInfo(scratch.filePath("folder.csv")).isDir());
+  QVERIFY(IsFifo(scratch.filePath("fifo.csv")));
+  QCOMPARE(QFileInfo(scratch.filePath("link.csv")).symLinkTarget(), scratch.filePath("fifo.csv"));
   QVERIFY(harness.window->isVisible());
 }
 

@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: MIT
 // "Access via web": the address composed from the device's record, and what is handed to
 // the desktop: only an address whose host is an IPv4 address in dotted decimal. Where the device
-// reported none, the user is told so.
+// reported none, or the desktop cannot open it, the user is told so.
 #include <QDesktopServices>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+
+#include <map>
+#include <optional>
 
 #include "inventory/ipv4_address.h"
 #include "inventory/web_address.h"
@@ -22,6 +26,39 @@ namespace {
 QString NoAddress(const QString& shown) {
   return QStringLiteral("The device reported no usable web address (IP address \"%1\").").arg(shown);
 }
+
+QString NotOpened(const QString& address) {
+  return QStringLiteral(
+             "The desktop has no program to open the device's web page. Open this address in a web "
+             "browser:\n\n%1")
+      .arg(address);
+}
+
+// A desktop with nothing to open an address with: no handler of ours, and none of the
+// programs a platform would look for (on PATH, or named by the environment). The offscreen
+// platform opens nothing anyway; this keeps it so on a real display too.
+class NoProgramToOpen {
+ public:
+  NoProgramToOpen() {
+    for (const char* name : {"PATH", "BROWSER", "DEFAULT_BROWSER", "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION",
+                             "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID"}) {
+      if (qEnvironmentVariableIsSet(name)) saved_[name] = qgetenv(name);
+      qunsetenv(name);
+    }
+    qputenv("PATH", QFile::encodeName(emptyFolder_.path()));
+    for (const char* scheme : {"http", "https"}) QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+  }
+  ~NoProgramToOpen() {
+    qunsetenv("PATH");
+    for (const auto& [name, value] : saved_) qputenv(name, value);
+  }
+  NoProgramToOpen(const NoProgramToOpen&) = delete;
+  NoProgramToOpen& operator=(const NoProgramToOpen&) = delete;
+
+ private:
+  QTemporaryDir emptyFolder_;
+  std::map<const char*, QByteArray> saved_;
+};
 
 }  // namespace
 
@@ -120,28 +157,39 @@ void WebAccessTest::shouldHandTheSelectedDevicesPageToTheDesktop_data() {
   QTest::addColumn<int>("scheme");
   QTest::addColumn<QStringList>("opened");
   QTest::addColumn<QStringList>("messages");
+  QTest::addColumn<bool>("desktopOpens");  // whether the desktop has a program to open it
   QTest::newRow("http") << QByteArray("10.0.0.7") << 8080 << 0
-                        << QStringList{"http://10.0.0.7:8080"} << QStringList{};
+                        << QStringList{"http://10.0.0.7:8080"} << QStringList{} << true;
   QTest::newRow("https") << QByteArray("10.0.0.7") << 443 << 1
-                         << QStringList{"https://10.0.0.7:443"} << QStringList{};
+                         << QStringList{"https://10.0.0.7:443"} << QStringList{} << true;
   // Read in decimal, as the address entry shows it.
   QTest::newRow("zero-padded octets") << QByteArray("192.168.001.010") << 80 << 0
-                                      << QStringList{"http://192.168.1.10:80"} << QStringList{};
+                                      << QStringList{"http://192.168.1.10:80"} << QStringList{} << true;
   QTest::newRow("octal-looking octets") << QByteArray("010.0.0.7") << 80 << 0
-                                        << QStringList{"http://10.0.0.7:80"} << QStringList{};
+                                        << QStringList{"http://10.0.0.7:80"} << QStringList{} << true;
   QTest::newRow("a host that is a name") << QByteArray("evil.example") << 80 << 0 << QStringList{}
-                                         << QStringList{NoAddress("evil.example")};
+                                         << QStringList{NoAddress("evil.example")} << true;
   QTest::newRow("a path after the host") << QByteArray("1.2.3.4/x") << 80 << 0 << QStringList{}
-                                         << QStringList{NoAddress("1.2.3.4/x")};
+                                         << QStringList{NoAddress("1.2.3.4/x")} << true;
   QTest::newRow("an octet above 255") << QByteArray("192.168.1.256") << 80 << 0 << QStringList{}
-                                      << QStringList{NoAddress("192.168.1.256")};
+                                      << QStringList{NoAddress("192.168.1.256")} << true;
   QTest::newRow("no address at all") << QByteArray("") << 80 << 0 << QStringList{}
-                                     << QStringList{NoAddress("")};
+                                     << QStringList{NoAddress("")} << true;
   QTest::newRow("text shown as the window shows it")
       << QByteArray("1.2.3.4\xE2\x80\xAE<b>") << 80 << 0 << QStringList{}
-      << QStringList{NoAddress(QStringLiteral("1.2.3.4\uFFFD<b>"))};
+      << QStringList{NoAddress(QStringLiteral("1.2.3.4\uFFFD<b>"))} << true;
   QTest::newRow("an unknown scheme") << QByteArray("10.0.0.7") << 80 << 2 << QStringList{}
-                                     << QStringList{NoAddress("10.0.0.7")};
+                                     << QStringList{NoAddress("10.0.0.7")} << true;
+  // The address is said so that the user can open it themselves.
+  QTest::newRow("a desktop that cannot open http")
+      << QByteArray("10.0.0.7") << 8080 << 0 << QStringList{}
+      << QStringList{NotOpened("http://10.0.0.7:8080")} << false;
+  QTest::newRow("a desktop that cannot open https")
+      << QByteArray("192.168.001.010") << 443 << 1 << QStringList{}
+      << QStringList{NotOpened("https://192.168.1.10:443")} << false;
+  QTest::newRow("no address and a desktop that cannot open one")
+      << QByteArray("evil.example") << 80 << 0 << QStringList{}
+      << QStringList{NoAddress("evil.example")} << false;
 }
 
 void WebAccessTest::shouldHandTheSelectedDevicesPageToTheDesktop() {
@@ -150,6 +198,9 @@ void WebAccessTest::shouldHandTheSelectedDevicesPageToTheDesktop() {
   QFETCH(int, scheme);
   QFETCH(QStringList, opened);
   QFETCH(QStringList, messages);
+  QFETCH(bool, desktopOpens);
+  std::optional<NoProgramToOpen> bareDesktop;
+  if (!desktopOpens) bareDesktop.emplace();
   WindowHarness harness;
   auto device = WindowHarness::NumberedDevice(7);
   // A discovery reply of the second form, which carries the scheme.
@@ -169,7 +220,10 @@ void WebAccessTest::shouldHandTheSelectedDevicesPageToTheDesktop() {
   QVERIFY(harness.Find("accessViaWebButton")->isEnabled());
   QStringList shown;
   const ModalAnswerer answerer([&](QWidget& box) {
-    shown << box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->text();
+    const auto* text = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    // To be copied from.
+    const bool selectable = text->textInteractionFlags().testFlag(Qt::TextSelectableByMouse);
+    shown << (selectable ? text->text() : QStringLiteral("a text that cannot be selected"));
     ModalAnswerer::Dismiss(box);
   });
 

@@ -3,11 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <sstream>
-
-#include "cli/commands.h"
-#include "tests/fakes/fake_socket_layer.h"
-#include "tests/fakes/scripted_devices.h"
+#include "tests/unit/cli_command_test.h"
 
 namespace veltrane::cli {
 namespace {
@@ -23,7 +19,7 @@ using ::testing::Not;
 const MacAddress kDevice{0x02, 0x4e, 0x56, 0x00, 0x60, 0x01};
 const MacAddress kOther{0x02, 0x4e, 0x56, 0x00, 0x60, 0x02};
 
-class CliSetTest : public ::testing::Test {
+class CliSetTest : public CliCommandTest {
  protected:
   CliSetTest() {
     scripted.Add({kDevice, Announcement(kDevice, "Shelf", "10.0.0.5"),
@@ -35,16 +31,7 @@ class CliSetTest : public ::testing::Test {
     invocation.settings.addresses[0] = "10.0.0.6";
   }
 
-  ExitStatus Set() {
-    Session session(sockets, out, errors, false);
-    return RunSet(session, invocation);
-  }
-
-  testing::FakeSocketLayer sockets;
-  testing::ScriptedDevices scripted{sockets};
-  std::ostringstream out;
-  std::ostringstream errors;
-  Invocation invocation;
+  ExitStatus Set() { return Run(RunSet); }
 };
 
 TEST_F(CliSetTest, aDeviceThatTookTheUpdateButMissesTheRediscoveryIsNotConfirmed) {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/cli/cli_test_support.h"
+#include "tests/fakes/delimited_text.h"
 
 namespace veltrane::e2e {
 namespace {
@@ -20,47 +21,8 @@ using ::testing::IsEmpty;
 using ::testing::Not;
 using ::testing::SizeIs;
 
-using Record = std::vector<std::string>;
-
-// RFC 4180, written here from the RFC: records end in CRLF, a field in double quotes may hold
-// commas, CRLF and doubled quotes. Nothing for text that breaks those rules.
-std::optional<std::vector<Record>> ParseCsv(const std::string& text) {
-  std::vector<Record> records;
-  Record record;
-  std::string field;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    if (text[i] == '"') {
-      for (++i;; ++i) {
-        if (i >= text.size()) return std::nullopt;
-        if (text[i] == '"' && i + 1 < text.size() && text[i + 1] == '"') {
-          field += '"';
-          ++i;
-        } else if (text[i] == '"') {
-          ++i;
-          break;
-        } else {
-          field += text[i];
-        }
-      }
-    }
-    while (i < text.size() && text[i] != ',' && text[i] != '\r') {
-      if (text[i] == '"' || text[i] == '\n') return std::nullopt;
-      field += text[i++];
-    }
-    record.push_back(std::move(field));
-    field.clear();
-    if (i < text.size() && text[i] == ',') {
-      ++i;
-      continue;
-    }
-    if (text.compare(i, 2, "\r\n") != 0) return std::nullopt;
-    i += 2;
-    records.push_back(std::move(record));
-    record.clear();
-  }
-  return records;
-}
+using testing::ParseCsv;
+using testing::Record;
 
 std::string Str(const QJsonValue& value) { return value.toString().toStdString(); }
 
@@ -137,6 +99,83 @@ TEST_F(CliList, jsonIsAnArrayOfOneObjectPerDevice) {
                 ElementsAreArray(kSampleRows[static_cast<std::size_t>(i)]));
     EXPECT_TRUE(device["interfaces"].isArray());
   }
+}
+
+// Devices whose texts are empty, one field after another.
+const char* const kDevicesWithEmptyTexts = R"({"devices": [
+    {"name": "", "mac": "02:4e:56:00:30:06", "ip": "127.0.0.66"},
+    {"name": "", "mac": "02:4e:56:00:30:07", "ip": ""},
+    {"name": "No-Address", "mac": "02:4e:56:00:30:08", "ip": ""}]})";
+// Their name, IP, MAC and web address, in the order the simulator answers.
+const std::vector<Record> kRowsWithEmptyTexts{
+    {"", "127.0.0.66", "02:4e:56:00:30:06", "http://127.0.0.66:80"},
+    {"", "", "02:4e:56:00:30:07", ""},
+    {"No-Address", "", "02:4e:56:00:30:08", ""},
+};
+
+TEST_F(CliList, csvKeepsEveryColumnOfADeviceWithEmptyTexts) {
+  StartDevsim({kDevicesWithEmptyTexts});
+
+  const CliRun run = RunCli({"list", "--format", "csv", "--expect", "3"});
+
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto records = ParseCsv(run.out);
+  ASSERT_TRUE(records) << run.out;
+  ASSERT_THAT(*records, SizeIs(4)) << run.out;
+  for (std::size_t row = 0; row < kRowsWithEmptyTexts.size(); ++row) {
+    const Record& record = (*records)[row + 1];
+    ASSERT_THAT(record, SizeIs(5)) << run.out;
+    EXPECT_EQ(Record(record.begin(), record.begin() + 4), kRowsWithEmptyTexts[row]) << run.out;
+    EXPECT_THAT(record[4], Not(IsEmpty())) << "the interface it was heard on";
+  }
+}
+
+TEST_F(CliList, jsonAndTheTableKeepEveryColumnOfADeviceWithEmptyTexts) {
+  StartDevsim({kDevicesWithEmptyTexts});
+
+  const CliRun json = RunCli({"list", "--format", "json", "--expect", "3"});
+  const CliRun table = RunCli({"list", "--expect", "3"});
+
+  ASSERT_EQ(json.status, 0) << json.err;
+  const QJsonArray devices = QJsonDocument::fromJson(QByteArray::fromStdString(json.out)).array();
+  ASSERT_EQ(devices.size(), 3) << json.out;
+  for (qsizetype i = 0; i < devices.size(); ++i) {
+    const QJsonObject device = devices[i].toObject();
+    EXPECT_THAT((Record{Str(device["name"]), Str(device["ip"]), Str(device["mac"]), Str(device["webUrl"])}),
+                ElementsAreArray(kRowsWithEmptyTexts[static_cast<std::size_t>(i)]));
+  }
+  ASSERT_EQ(table.status, 0) << table.err;
+  const std::vector<std::string> lines = Lines(table.out);
+  ASSERT_THAT(lines, SizeIs(4)) << table.out;
+  const std::vector<std::size_t> columns{0, lines[0].find("IP address"), lines[0].find("MAC address"),
+                                         lines[0].find("Web address")};
+  for (std::size_t row = 0; row < kRowsWithEmptyTexts.size(); ++row) {
+    for (std::size_t column = 0; column < columns.size(); ++column) {
+      const std::string& cell = kRowsWithEmptyTexts[row][column];
+      EXPECT_EQ(lines[row + 1].substr(columns[column], cell.size()), cell) << lines[row + 1];
+    }
+  }
+}
+
+TEST_F(CliList, csvCellsThatWouldRunAsAFormulaAreTextAndJsonKeepsThemExact) {
+  StartDevsim({R"j({"devices": [
+      {"name": "=HYPERLINK(1)", "mac": "02:4e:56:00:30:09", "ip": "127.0.0.69"},
+      {"name": "-1+1", "mac": "02:4e:56:00:30:0a", "ip": "127.0.0.70"}]})j"});
+
+  const CliRun csv = RunCli({"list", "--format", "csv", "--expect", "2"});
+  const CliRun json = RunCli({"list", "--format", "json", "--expect", "2"});
+
+  ASSERT_EQ(csv.status, 0) << csv.err;
+  const auto records = ParseCsv(csv.out);
+  ASSERT_TRUE(records) << csv.out;
+  ASSERT_THAT(*records, SizeIs(3));
+  EXPECT_EQ((*records)[1][0], "'=HYPERLINK(1)");
+  EXPECT_EQ((*records)[2][0], "'-1+1");
+  ASSERT_EQ(json.status, 0) << json.err;
+  const QJsonArray devices = QJsonDocument::fromJson(QByteArray::fromStdString(json.out)).array();
+  ASSERT_EQ(devices.size(), 2) << json.out;
+  EXPECT_EQ(Str(devices[0].toObject()["name"]), "=HYPERLINK(1)");
+  EXPECT_EQ(Str(devices[1].toObject()["name"]), "-1+1");
 }
 
 TEST_F(CliList, deviceTextReachesTheTerminalPlain) {
