@@ -8,6 +8,7 @@
 
 #include "cli/option_values.h"
 #include "cli/program_name.h"
+#include "inventory/seconds_text.h"
 #include "inventory/settings_fields.h"
 
 namespace veltrane::cli {
@@ -85,8 +86,9 @@ std::vector<OptionText> OptionTexts(const CommandSpec& spec) {
         break;
       case Option::Timeout:
         texts.push_back({"timeout", "SECONDS",
-                         "listen this long for devices; default " + SecondsText(kDiscoveryListening) +
-                             ", at most " + SecondsText(kMaxListening) + ", fractions allowed"});
+                         "listen this long for devices; default " +
+                             Seconds(kDiscoveryListening) + ", at most " + Seconds(kMaxListening) +
+                             ", fractions allowed"});
         break;
       case Option::Expect:
         texts.push_back({"expect", "N", "stop listening as soon as N devices answered"});
@@ -259,7 +261,7 @@ std::optional<Refusal> OptionReader::Read(const CommandSpec& spec) {
     const auto listening = ListeningTime(Value("timeout"));
     if (!listening) {
       return Refusal{"--timeout takes a number of seconds above 0 and at most " +
-                     SecondsText(kMaxListening) + ", not \"" + Value("timeout") + "\""};
+                     Seconds(kMaxListening) + ", not \"" + Value("timeout") + "\""};
     }
     invocation_.listening = *listening;
   }
@@ -318,8 +320,8 @@ std::optional<Refusal> OptionReader::ReadSettings() {
     const std::string value = Value(address.option);
     if (value.size() > network_settings_payload::kAddressWidth) {
       return Refusal{flag + " takes at most " +
-                     std::to_string(network_settings_payload::kAddressWidth) + " characters, not \"" +
-                     value + "\""};
+                     std::to_string(network_settings_payload::kAddressWidth) +
+                     " characters, not \"" + value + "\""};
     }
     if (value.empty() ? address.required : !Ipv4Address(value)) {
       return Refusal{flag + " takes an IPv4 address in dotted decimal (four numbers of 0 to 255, "

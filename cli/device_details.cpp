@@ -1,10 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "cli/device_details.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
-
-#include <algorithm>
+#include <utility>
 
 #include "inventory/display_text.h"
 #include "inventory/settings_fields.h"
@@ -50,28 +47,6 @@ std::vector<DetailField> DeviceDetails(const HeadlessWindow& window, const Devic
   fields.push_back(Text("Time", "time", DisplayText(device.deviceTime)));
   fields.push_back(Number("Time zone", "timeZone", device.timeZoneIndex));
   return fields;
-}
-
-std::string DetailsAsTable(const std::vector<DetailField>& fields) {
-  std::size_t width = 0;
-  for (const DetailField& field : fields) width = std::max(width, field.caption.size());
-  std::string table;
-  for (const DetailField& field : fields) {
-    std::string caption = std::string(field.caption) + ":";
-    caption.resize(width + 3, ' ');
-    table += caption + field.text + "\n";
-  }
-  return table;
-}
-
-std::string DetailsAsJson(const std::vector<DetailField>& fields) {
-  QJsonObject object;
-  for (const DetailField& field : fields) {
-    const QString key = QString::fromUtf8(field.key.data(), static_cast<qsizetype>(field.key.size()));
-    object.insert(key, field.number ? QJsonValue(*field.number)
-                                    : QJsonValue(QString::fromStdString(field.text)));
-  }
-  return QJsonDocument(object).toJson(QJsonDocument::Indented).toStdString();
 }
 
 }  // namespace veltrane::cli

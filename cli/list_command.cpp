@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "inventory/device_table.h"
+#include "inventory/device_formats.h"
 #include "inventory/no_device_notice.h"
 
 namespace veltrane::cli {

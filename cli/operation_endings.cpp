@@ -23,7 +23,8 @@ Ending EndingOf(ListOutcome outcome) {
 Ending EndingOf(DetailsOutcome outcome) {
   switch (outcome) {
     case DetailsOutcome::Shown: return kGoOn;
-    case DetailsOutcome::NothingSelected: return {ExitStatus::DevicesFailed, "no device is selected"};
+    case DetailsOutcome::NothingSelected:
+      return {ExitStatus::DevicesFailed, "no device is selected"};
     case DetailsOutcome::NetworkFailed: return kSaid;
     case DetailsOutcome::TimedOut: return kSaid;
   }

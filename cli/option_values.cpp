@@ -3,7 +3,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 
 #include "inventory/mac_text.h"
 #include "inventory/ipv4_address.h"
@@ -31,11 +30,5 @@ std::optional<std::size_t> DeviceCount(std::string_view text) {
 std::optional<std::uint32_t> Ipv4Address(std::string_view text) { return ParseDottedQuad(text); }
 
 DeviceKey ReadDeviceKey(std::string_view text) { return {std::string(text), ParseMac(text)}; }
-
-std::string SecondsText(std::chrono::milliseconds span) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%g", std::chrono::duration<double>(span).count());
-  return text;
-}
 
 }  // namespace veltrane::cli

@@ -28,7 +28,4 @@ std::optional<std::uint32_t> Ipv4Address(std::string_view text);
 // A MAC address when the text is one, else the name to look for.
 DeviceKey ReadDeviceKey(std::string_view text);
 
-// A span as a number of seconds, the way ListeningTime reads it: "2", "0.5".
-std::string SecondsText(std::chrono::milliseconds span);
-
 }  // namespace veltrane::cli

@@ -5,12 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "cli/option_values.h"
 #include "cli/program_name.h"
 #include "inventory/details_query.h"
-#include "inventory/device_table.h"
+#include "inventory/device_formats.h"
+#include "inventory/device_rows.h"
 #include "inventory/mac_text.h"
 #include "inventory/refresh_list.h"
+#include "inventory/seconds_text.h"
 
 namespace veltrane::cli {
 
@@ -49,7 +50,7 @@ std::variant<std::size_t, ExitStatus> Session::FindDevice(const DeviceKey& key,
   if (key.mac) {
     if (const auto index = devices.FindDeviceByMac(*key.mac)) return *index;
     Fail("no device with the MAC address " + MacText(*key.mac) + " answered within " +
-         SecondsText(listening) + " s");
+         Seconds(listening) + " s");
     return ExitStatus::DevicesFailed;
   }
   // Names are compared as they are listed, decoded and made plain.
@@ -64,8 +65,7 @@ std::variant<std::size_t, ExitStatus> Session::FindDevice(const DeviceKey& key,
   // A device that answered twice is listed twice, and is still one device.
   if (macs.size() == 1) return named.front();
   if (named.empty()) {
-    Fail("no device named \"" + key.text + "\" answered within " + SecondsText(listening) +
-         " s");
+    Fail("no device named \"" + key.text + "\" answered within " + Seconds(listening) + " s");
     return ExitStatus::DevicesFailed;
   }
   std::vector<DeviceRow> matches;

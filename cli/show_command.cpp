@@ -2,6 +2,7 @@
 #include "cli/commands.h"
 
 #include "cli/device_details.h"
+#include "inventory/device_formats.h"
 
 namespace veltrane::cli {
 

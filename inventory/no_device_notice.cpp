@@ -3,30 +3,20 @@
 
 #include <algorithm>
 
-#include "inventory/device_table.h"
+#include "inventory/device_rows.h"
 #include "inventory/ipv4_address.h"
 #include "inventory/display_text.h"
+#include "inventory/seconds_text.h"
 #include "protocol/constants.h"
 
 namespace veltrane {
 
 namespace {
 
-// "2 seconds", "1 second", "0.5 seconds".
-std::string Seconds(std::chrono::milliseconds wait) {
-  const auto milliseconds = wait.count();
-  std::string text = std::to_string(milliseconds / 1000);
-  if (const auto fraction = milliseconds % 1000; fraction != 0) {
-    std::string decimals = std::to_string(1000 + fraction).substr(1);
-    decimals.erase(decimals.find_last_not_of('0') + 1);
-    text += "." + decimals;
-  }
-  return text + (milliseconds == 1000 ? " second" : " seconds");
-}
-
 // `where` is empty or starts with a blank.
 std::string Notice(const std::string& where, std::chrono::milliseconds wait) {
-  return "No device answered" + where + " within " + Seconds(wait) + ".\n" +
+  const char* const unit = wait == std::chrono::seconds(1) ? " second" : " seconds";
+  return "No device answered" + where + " within " + Seconds(wait) + unit + ".\n" +
          "Replies come from UDP port " + std::to_string(DEVICE_PORT) +
          "; a firewall must let them in (see TROUBLESHOOTING in man veltrane).";
 }

@@ -79,7 +79,10 @@ struct ProtocolNames {
   const char* choice;    // the protocol choice's item
   const char* ipStatus;  // the IP status field's text
 };
-inline constexpr std::array<ProtocolNames, 2> kProtocols{{{"Static IP", "Static ip"}, {"DHCP", "DHCP"}}};
+inline constexpr std::array<ProtocolNames, 2> kProtocols{{
+    {"Static IP", "Static ip"},
+    {"DHCP", "DHCP"},
+}};
 
 // The protocol byte of a device that takes its addresses from the network; 0 is static.
 inline constexpr std::uint8_t kDhcpProtocol = 1;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 
+#include "inventory/device_formats.h"
 #include "ui/message_box.h"
 
 namespace {

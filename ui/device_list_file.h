@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "inventory/device_table.h"
+#include "inventory/device_rows.h"
 
 class QWidget;
 

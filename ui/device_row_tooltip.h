@@ -3,7 +3,7 @@
 
 #include <QString>
 
-#include "inventory/device_table.h"
+#include "inventory/device_rows.h"
 
 // Where a listed device is, for its row's tooltip: its IP address, MAC address, web address
 // and the interfaces it was heard on, a line each (a line without a value is left out). The

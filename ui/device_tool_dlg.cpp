@@ -20,6 +20,7 @@
 #include <utility>
 
 #include "inventory/details_query.h"
+#include "inventory/device_formats.h"
 #include "inventory/discovery.h"
 #include "inventory/network_update.h"
 #include "inventory/no_device_notice.h"

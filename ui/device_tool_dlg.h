@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "inventory/device_list.h"
-#include "inventory/device_table.h"
+#include "inventory/device_rows.h"
 #include "inventory/tool_context.h"
 #include "inventory/window_ops.h"
 

@@ -11,7 +11,6 @@
 #include <map>
 #include <optional>
 
-#include "inventory/ipv4_address.h"
 #include "inventory/web_address.h"
 #include "tests/fakes/datagram_bytes.h"
 #include "tests/ui/modal_answerer.h"
@@ -73,8 +72,6 @@ class WebAccessTest : public QObject {
   void cleanup();
   void shouldComposeTheAddress_data();
   void shouldComposeTheAddress();
-  void shouldReadTheHostAsADottedQuad_data();
-  void shouldReadTheHostAsADottedQuad();
   void shouldHandTheSelectedDevicesPageToTheDesktop_data();
   void shouldHandTheSelectedDevicesPageToTheDesktop();
 
@@ -122,33 +119,6 @@ void WebAccessTest::shouldComposeTheAddress() {
 
   QCOMPARE(composed.has_value(), !address.isEmpty());
   if (composed) QCOMPARE(QString::fromStdString(*composed), address);
-}
-
-void WebAccessTest::shouldReadTheHostAsADottedQuad_data() {
-  QTest::addColumn<QString>("text");
-  QTest::addColumn<QString>("host");  // empty: none
-  for (const char* host : {"1.2.3.4", "0.0.0.0", "255.255.255.255", "192.168.1.20"}) {
-    QTest::newRow(host) << host << host;
-  }
-  // Leading zeros are read in decimal, as the address entry reads them.
-  QTest::newRow("192.168.001.010") << "192.168.001.010" << "192.168.1.10";
-  QTest::newRow("010.0.0.7") << "010.0.0.7" << "10.0.0.7";
-  QTest::newRow("000.000.000.000") << "000.000.000.000" << "0.0.0.0";
-  for (const char* text : {"", "1.2.3", "1.2.3.4.5", "256.1.1.1", "1.2.3.1000", "0001.2.3.4",
-                           "1..3.4", "1.2.3.", ".1.2.3", "1.2.3.4 ", " 1.2.3.4", "+1.2.3.4",
-                           "-1.2.3.4", "a.b.c.d", "example.com", "1.2.3.4:80", "1.2.3.4/admin",
-                           "1.2.3.4@evil", "0x7f.0.0.1", "1.2.3.0x4"}) {
-    QTest::newRow(qPrintable(QStringLiteral("\"%1\"").arg(QString::fromLatin1(text))))
-        << text << "";
-  }
-}
-
-void WebAccessTest::shouldReadTheHostAsADottedQuad() {
-  QFETCH(QString, text);
-  QFETCH(QString, host);
-  const auto quad = veltrane::DottedQuad(text.toStdString());
-  QCOMPARE(quad.has_value(), !host.isEmpty());
-  if (quad) QCOMPARE(QString::fromStdString(*quad), host);
 }
 
 void WebAccessTest::shouldHandTheSelectedDevicesPageToTheDesktop_data() {

@@ -4,12 +4,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "cli/command_line.h"
 
 namespace veltrane::cli {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 enum class Outcome { Run, Printout, Refusal };
 
@@ -17,9 +20,20 @@ struct ArgumentCase {
   const char* name;
   std::vector<const char*> args;  // after the program's path
   Outcome outcome;
-  const char* text;  // a part of the printout or of the refusal's reason; for a run, nothing
+  // Parts of the printout or of the refusal's reason, in this order; for a run, none.
+  std::vector<const char*> parts;
   friend void PrintTo(const ArgumentCase& c, std::ostream* os) { *os << c.name; }
 };
+
+// Every part, each after the one before it.
+void ExpectPartsInOrder(const std::string& text, const std::vector<const char*>& parts) {
+  std::size_t from = 0;
+  for (const char* part : parts) {
+    const std::size_t at = text.find(part, from);
+    ASSERT_NE(at, std::string::npos) << "no \"" << part << "\" after offset " << from << " in\n" << text;
+    from = at + std::strlen(part);
+  }
+}
 
 class ArgumentsAtTheirEdges : public ::testing::TestWithParam<ArgumentCase> {};
 
@@ -36,47 +50,138 @@ TEST_P(ArgumentsAtTheirEdges, giveTheirOutcome) {
       break;
     case Outcome::Printout:
       ASSERT_TRUE(std::holds_alternative<Printout>(parsed));
-      EXPECT_THAT(std::get<Printout>(parsed).text, HasSubstr(GetParam().text));
+      ExpectPartsInOrder(std::get<Printout>(parsed).text, GetParam().parts);
       break;
     case Outcome::Refusal:
       ASSERT_TRUE(std::holds_alternative<Refusal>(parsed));
-      EXPECT_THAT(std::get<Refusal>(parsed).reason, HasSubstr(GetParam().text));
+      ExpectPartsInOrder(std::get<Refusal>(parsed).reason, GetParam().parts);
+      // Said in one line after the program's name.
+      EXPECT_THAT(std::get<Refusal>(parsed).reason, Not(HasSubstr("\n")));
       break;
   }
 }
 
 constexpr const char* kMac = "02:4e:56:00:10:01";
+constexpr auto kCaseName = [](const auto& c) { return c.param.name; };
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, ArgumentsAtTheirEdges,
+    Commands, ArgumentsAtTheirEdges,
+    ::testing::Values(
+        ArgumentCase{"noCommand", {}, Outcome::Refusal, {"no command given; see veltrane-cli --help"}},
+        ArgumentCase{"unknownCommand", {"discover"}, Outcome::Refusal, {"unknown command \"discover\""}},
+        ArgumentCase{"optionBeforeCommand", {"--format", "json", "list"}, Outcome::Refusal, {"unknown command \"--format\""}},
+        ArgumentCase{"unknownOption", {"list", "--verbose"}, Outcome::Refusal, {"Unknown option 'verbose'; see veltrane-cli list --help"}},
+        ArgumentCase{"optionOfAnotherCommand", {"list", "--dhcp"}, Outcome::Refusal, {"Unknown option 'dhcp'"}},
+        ArgumentCase{"webHasNoFormat", {"web", kMac, "--format", "json"}, Outcome::Refusal, {"Unknown option 'format'"}},
+        ArgumentCase{"missingValue", {"list", "--timeout"}, Outcome::Refusal, {"Missing value after '--timeout'"}},
+        ArgumentCase{"listTakesNoDevice", {"list", kMac}, Outcome::Refusal, {"list takes no DEVICE"}},
+        ArgumentCase{"showWithoutDevice", {"show"}, Outcome::Refusal, {"show takes one DEVICE"}},
+        ArgumentCase{"showTwoDevices", {"show", kMac, "Backup"}, Outcome::Refusal, {"show takes one DEVICE"}},
+        ArgumentCase{"webWithoutDevice", {"web", "--open"}, Outcome::Refusal, {"web takes one DEVICE"}},
+        ArgumentCase{"emptyDevice", {"show", ""}, Outcome::Refusal, {"DEVICE is empty"}}),
+    kCaseName);
+
+INSTANTIATE_TEST_SUITE_P(
+    HelpAndVersion, ArgumentsAtTheirEdges,
+    ::testing::Values(
+        ArgumentCase{"version", {"--version"}, Outcome::Printout, {"veltrane-cli 1.2\n"}},
+        ArgumentCase{"versionExtra", {"--version", "extra"}, Outcome::Refusal,
+                     {"--version takes nothing after it, not \"extra\"; see veltrane-cli --help"}},
+        ArgumentCase{"versionTwice", {"--version", "--version"}, Outcome::Refusal, {"--version takes nothing after it"}},
+        ArgumentCase{"help", {"--help"}, Outcome::Printout,
+                     {"Usage: veltrane-cli COMMAND [OPTIONS]", "veltrane-cli list [--format FORMAT]", "[--expect N]",
+                      "veltrane-cli show DEVICE [--format FORMAT]", "veltrane-cli set DEVICE (--dhcp | --static) [--ip A]",
+                      "[--dry-run] [--force]", "veltrane-cli web DEVICE [--open] [--target ADDRESS]",
+                      "Exit status: 0 success"}},
+        ArgumentCase{"helpExtra", {"--help", "extra"}, Outcome::Refusal,
+                     {"--help takes nothing after it, not \"extra\"; see veltrane-cli --help"}},
+        ArgumentCase{"helpOfACommandFirst", {"--help", "list"}, Outcome::Refusal, {"--help takes nothing after it, not \"list\""}},
+        ArgumentCase{"shortHelpExtra", {"-h", "--version"}, Outcome::Refusal, {"-h takes nothing after it, not \"--version\""}},
+        ArgumentCase{"commandHelp", {"list", "--help"}, Outcome::Printout,
+                     {"Usage: veltrane-cli list", "--format FORMAT", "table, csv, json (default table)", "--expect N"}},
+        ArgumentCase{"commandHelpWithoutDevice", {"show", "--help"}, Outcome::Printout, {"Usage: veltrane-cli show DEVICE"}},
+        ArgumentCase{"commandShortHelp", {"show", "-h"}, Outcome::Printout,
+                     {"Usage: veltrane-cli show DEVICE", "DEVICE is a MAC address", "table, json (default table)"}},
+        ArgumentCase{"commandHelpWithDevice", {"web", kMac, "--help"}, Outcome::Printout, {"Usage: veltrane-cli web DEVICE"}},
+        ArgumentCase{"commandHelpOfWeb", {"web", "--help"}, Outcome::Printout, {"Usage: veltrane-cli web DEVICE", "--open", "xdg-open"}},
+        ArgumentCase{"commandHelpExtra", {"list", "--help", "extra"}, Outcome::Refusal,
+                     {"list takes no DEVICE; see veltrane-cli list --help"}},
+        ArgumentCase{"commandHelpTwoDevices", {"show", "--help", kMac, "extra"}, Outcome::Refusal, {"show takes one DEVICE"}}),
+    kCaseName);
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, ArgumentsAtTheirEdges,
+    ::testing::Values(
+        ArgumentCase{"formatUnknown", {"list", "--format", "xml"}, Outcome::Refusal, {"--format of list is table, csv, json, not \"xml\""}},
+        ArgumentCase{"showHasNoCsv", {"show", kMac, "--format", "csv"}, Outcome::Refusal, {"--format of show is table, json, not \"csv\""}},
+        ArgumentCase{"formatTwice", {"list", "--format", "csv", "--format", "json"}, Outcome::Refusal, {"--format is given more than once"}}),
+    kCaseName);
+
+INSTANTIATE_TEST_SUITE_P(
+    Timeouts, ArgumentsAtTheirEdges,
+    ::testing::Values(
+        ArgumentCase{"timeoutZero", {"list", "--timeout", "0"}, Outcome::Refusal, {"--timeout takes a number of seconds above 0 and at most 60, not \"0\""}},
+        ArgumentCase{"timeoutNegative", {"list", "--timeout", "-1"}, Outcome::Refusal, {"not \"-1\""}},
+        ArgumentCase{"timeoutOverAMinute", {"list", "--timeout", "60.5"}, Outcome::Refusal, {"not \"60.5\""}},
+        ArgumentCase{"timeoutWord", {"list", "--timeout", "two"}, Outcome::Refusal, {"not \"two\""}},
+        ArgumentCase{"timeoutInfinite", {"list", "--timeout", "inf"}, Outcome::Refusal, {"not \"inf\""}},
+        ArgumentCase{"timeoutNotANumber", {"list", "--timeout", "nan"}, Outcome::Refusal, {"not \"nan\""}},
+        ArgumentCase{"timeoutExponent", {"list", "--timeout", "1e1"}, Outcome::Refusal, {"not \"1e1\""}},
+        ArgumentCase{"timeoutWithUnit", {"show", kMac, "--timeout", "2s"}, Outcome::Refusal, {"not \"2s\""}}),
+    kCaseName);
+
+INSTANTIATE_TEST_SUITE_P(
+    Expect, ArgumentsAtTheirEdges,
+    ::testing::Values(
+        ArgumentCase{"expectZero", {"list", "--expect", "0"}, Outcome::Refusal, {"--expect takes a whole number of devices, at least 1, not \"0\""}},
+        ArgumentCase{"expectFraction", {"list", "--expect", "2.5"}, Outcome::Refusal, {"not \"2.5\""}},
+        ArgumentCase{"expectNegative", {"list", "--expect", "-3"}, Outcome::Refusal, {"not \"-3\""}},
+        ArgumentCase{"expectHuge", {"list", "--expect", "99999999999999999999999"}, Outcome::Refusal, {"not \"99999999999999999999999\""}},
+        ArgumentCase{"showHasNoExpect", {"show", kMac, "--expect", "1"}, Outcome::Refusal, {"Unknown option 'expect'"}}),
+    kCaseName);
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, ArgumentsAtTheirEdges,
     ::testing::Values(
         ArgumentCase{"targetUnspecified", {"list", "--target", "0.0.0.0"}, Outcome::Refusal,
-                     "--target 0.0.0.0 names no host; give a device's address or a subnet's broadcast address"},
+                     {"--target 0.0.0.0 names no host; give a device's address or a subnet's broadcast address"}},
         ArgumentCase{"targetLowestMulticast", {"show", kMac, "--target", "224.0.0.0"}, Outcome::Refusal,
-                     "--target 224.0.0.0 is a multicast address; give a device's address or a subnet's broadcast address"},
-        ArgumentCase{"targetAllHostsGroup", {"web", kMac, "--target", "224.0.0.1"}, Outcome::Refusal, "is a multicast address"},
+                     {"--target 224.0.0.0 is a multicast address; give a device's address or a subnet's broadcast address"}},
+        ArgumentCase{"targetAllHostsGroup", {"web", kMac, "--target", "224.0.0.1"}, Outcome::Refusal, {"is a multicast address"}},
         ArgumentCase{"targetHighestMulticast", {"set", kMac, "--dhcp", "--target", "239.255.255.255"}, Outcome::Refusal,
-                     "--target 239.255.255.255 is a multicast address"},
-        ArgumentCase{"targetBelowMulticast", {"list", "--target", "223.255.255.255"}, Outcome::Run, ""},
-        ArgumentCase{"targetAboveMulticast", {"list", "--target", "240.0.0.1"}, Outcome::Run, ""},
-        ArgumentCase{"targetLimitedBroadcast", {"list", "--target", "255.255.255.255"}, Outcome::Run, ""},
-        ArgumentCase{"targetFirstHostAddress", {"list", "--target", "0.0.0.1"}, Outcome::Run, ""},
-        ArgumentCase{"targetLoopback", {"show", kMac, "--target", "127.0.0.1"}, Outcome::Run, ""},
-        ArgumentCase{"version", {"--version"}, Outcome::Printout, "veltrane-cli "},
-        ArgumentCase{"versionExtra", {"--version", "extra"}, Outcome::Refusal,
-                     "--version takes nothing after it, not \"extra\"; see veltrane-cli --help"},
-        ArgumentCase{"versionTwice", {"--version", "--version"}, Outcome::Refusal, "--version takes nothing after it"},
-        ArgumentCase{"help", {"--help"}, Outcome::Printout, "Usage: veltrane-cli COMMAND"},
-        ArgumentCase{"helpExtra", {"--help", "extra"}, Outcome::Refusal,
-                     "--help takes nothing after it, not \"extra\"; see veltrane-cli --help"},
-        ArgumentCase{"helpOfACommandFirst", {"--help", "list"}, Outcome::Refusal, "--help takes nothing after it, not \"list\""},
-        ArgumentCase{"shortHelpExtra", {"-h", "--version"}, Outcome::Refusal, "-h takes nothing after it, not \"--version\""},
-        ArgumentCase{"commandHelp", {"list", "--help"}, Outcome::Printout, "Usage: veltrane-cli list"},
-        ArgumentCase{"commandHelpWithoutDevice", {"show", "--help"}, Outcome::Printout, "Usage: veltrane-cli show DEVICE"},
-        ArgumentCase{"commandHelpWithDevice", {"web", kMac, "--help"}, Outcome::Printout, "Usage: veltrane-cli web DEVICE"},
-        ArgumentCase{"commandHelpExtra", {"list", "--help", "extra"}, Outcome::Refusal, "list takes no DEVICE"},
-        ArgumentCase{"commandHelpTwoDevices", {"show", "--help", kMac, "extra"}, Outcome::Refusal, "show takes one DEVICE"}),
-    [](const auto& c) { return c.param.name; });
+                     {"--target 239.255.255.255 is a multicast address"}},
+        ArgumentCase{"targetBelowMulticast", {"list", "--target", "223.255.255.255"}, Outcome::Run, {}},
+        ArgumentCase{"targetAboveMulticast", {"list", "--target", "240.0.0.1"}, Outcome::Run, {}},
+        ArgumentCase{"targetLimitedBroadcast", {"list", "--target", "255.255.255.255"}, Outcome::Run, {}},
+        ArgumentCase{"targetFirstHostAddress", {"list", "--target", "0.0.0.1"}, Outcome::Run, {}},
+        ArgumentCase{"targetLoopback", {"show", kMac, "--target", "127.0.0.1"}, Outcome::Run, {}},
+        ArgumentCase{"targetOctetTooBig", {"list", "--target", "192.168.1.256"}, Outcome::Refusal, {"--target takes an IPv4 address in dotted decimal, not \"192.168.1.256\""}},
+        ArgumentCase{"targetThreeParts", {"list", "--target", "10.0.1"}, Outcome::Refusal, {"not \"10.0.1\""}},
+        ArgumentCase{"targetHostName", {"show", kMac, "--target", "nas.local"}, Outcome::Refusal, {"not \"nas.local\""}},
+        ArgumentCase{"targetLeadingZero", {"list", "--target", "010.0.0.1"}, Outcome::Refusal, {"not \"010.0.0.1\""}},
+        ArgumentCase{"targetEmpty", {"list", "--target", ""}, Outcome::Refusal, {"not \"\""}},
+        ArgumentCase{"targetMulticast", {"show", kMac, "--target", "224.0.0.1"}, Outcome::Refusal, {"--target 224.0.0.1 is a multicast address"}}),
+    kCaseName);
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, ArgumentsAtTheirEdges,
+    ::testing::Values(
+        ArgumentCase{"setWithoutProtocol", {"set", kMac, "--ip", "10.0.0.2"}, Outcome::Refusal, {"set takes either --dhcp or --static"}},
+        ArgumentCase{"setWithBothProtocols", {"set", kMac, "--dhcp", "--static"}, Outcome::Refusal, {"set takes either --dhcp or --static"}},
+        ArgumentCase{"addressUnderDhcp", {"set", kMac, "--dhcp", "--ip", "10.0.0.2"}, Outcome::Refusal, {"--ip goes with --static: under DHCP the device's addresses are sent back as it reported them"}},
+        ArgumentCase{"dnsUnderDhcp", {"set", kMac, "--dhcp", "--dns1", "10.0.0.1"}, Outcome::Refusal, {"--dns1 goes with --static"}},
+        ArgumentCase{"ipOctetTooBig", {"set", kMac, "--static", "--ip", "10.0.0.300"}, Outcome::Refusal, {"--ip takes an IPv4 address in dotted decimal (four numbers of 0 to 255, no leading zeros), not \"10.0.0.300\""}},
+        ArgumentCase{"ipFiveParts", {"set", kMac, "--static", "--ip", "1.2.3.4.5"}, Outcome::Refusal, {"not \"1.2.3.4.5\""}},
+        ArgumentCase{"ipBlank", {"set", kMac, "--static", "--ip", ""}, Outcome::Refusal, {"--ip takes an IPv4 address in dotted decimal (four numbers of 0 to 255, no leading zeros), not \"\""}},
+        ArgumentCase{"maskBlank", {"set", kMac, "--static", "--mask", ""}, Outcome::Refusal, {"--mask takes"}},
+        ArgumentCase{"maskOverFifteen", {"set", kMac, "--static", "--mask", "255.255.255.2550"}, Outcome::Refusal, {"--mask takes at most 15 characters, not \"255.255.255.2550\""}},
+        ArgumentCase{"gatewayLeadingZero", {"set", kMac, "--static", "--gateway", "10.0.0.01"}, Outcome::Refusal, {"--gateway takes an IPv4 address in dotted decimal (four numbers of 0 to 255, no leading zeros) or \"\", not \"10.0.0.01\""}},
+        ArgumentCase{"gatewaySpaced", {"set", kMac, "--static", "--gateway", " 10.0.0.1"}, Outcome::Refusal, {"not \" 10.0.0.1\""}},
+        ArgumentCase{"dns2Negative", {"set", kMac, "--static", "--dns2", "10.0.0.-1"}, Outcome::Refusal, {"not \"10.0.0.-1\""}},
+        ArgumentCase{"dns1Partial", {"set", kMac, "--static", "--dns1", "10.1.."}, Outcome::Refusal, {"not \"10.1..\""}},
+        ArgumentCase{"ipTwice", {"set", kMac, "--static", "--ip", "10.0.0.2", "--ip", "10.0.0.3"}, Outcome::Refusal, {"--ip is given more than once"}},
+        ArgumentCase{"setHasNoTimeout", {"set", kMac, "--static", "--timeout", "1"}, Outcome::Refusal, {"Unknown option 'timeout'"}}),
+    kCaseName);
 
 TEST(ArgumentsAtTheirEdges, aTargetIsKeptInHostByteOrder) {
   const ParsedCommandLine parsed = ParseCommandLine({"veltrane-cli", "list", "--target", "192.168.7.255"});

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "inventory/device_list.h"
-#include "inventory/device_table.h"
+#include "inventory/device_formats.h"
 #include "tests/fakes/fake_window.h"
 
 namespace veltrane {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace veltrane {
 namespace {
 
@@ -30,6 +32,31 @@ INSTANTIATE_TEST_SUITE_P(
         MacTextCase{"highDigitsFirst", {0x98, 0xBA, 0xDC, 0xFE, 0x0A, 0xE0}, "98:ba:dc:fe:0a:e0"},
         MacTextCase{"highOctets", {0xCD, 0xEF, 0xFF, 0x10, 0x0A, 0xF0}, "cd:ef:ff:10:0a:f0"}),
     [](const auto& test) { return test.param.name; });
+
+struct MacCase {
+  const char* name;
+  const char* text;
+  std::optional<MacAddress> mac;
+};
+
+class ParseMacTest : public ::testing::TestWithParam<MacCase> {};
+
+TEST_P(ParseMacTest, readsColonsOrDashesInEitherCase) {
+  EXPECT_EQ(ParseMac(GetParam().text), GetParam().mac);
+}
+
+constexpr MacAddress kMac{0x02, 0x4E, 0x56, 0x00, 0x10, 0xAB};
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ParseMacTest,
+    ::testing::Values(MacCase{"colonsLowerCase", "02:4e:56:00:10:ab", kMac},
+                      MacCase{"dashesUpperCase", "02-4E-56-00-10-AB", kMac},
+                      MacCase{"mixedCase", "02:4E:56:00:10:aB", kMac},
+                      MacCase{"fiveOctets", "02:4e:56:00:10", std::nullopt},
+                      MacCase{"mixedSeparators", "02:4e-56:00:10:ab", std::nullopt},
+                      MacCase{"notHexadecimal", "02:4e:56:00:10:ag", std::nullopt},
+                      MacCase{"separatorsMisplaced", "024e:56:00:10:ab:", std::nullopt},
+                      MacCase{"signBeforeAnOctet", "+2:4e:56:00:10:ab", std::nullopt}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace veltrane

@@ -292,7 +292,8 @@ TEST_F(OnApplyTest, exchangeThatFailsToOpenSendsNothingAndKeepsTheList) {
 struct LaterEnding {
   const char* name;
   // The selected device's script, and the socket layer's failures.
-  void (*arrange)(testing::ScriptedDevices::Device& second, testing::FakeSocketLayer::Failures& fail);
+  void (*arrange)(testing::ScriptedDevices::Device& second,
+                  testing::FakeSocketLayer::Failures& fail);
   ApplyOutcome outcome;
   std::vector<std::string> messages;
   friend void PrintTo(const LaterEnding& c, std::ostream* os) { *os << c.name; }

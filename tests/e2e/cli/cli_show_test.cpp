@@ -77,6 +77,27 @@ TEST_F(CliShow, jsonIsOneObjectWithNumbersAsNumbers) {
       {"dns2", ""}, {"webUrl", "https://127.0.0.57:443"}, {"tag", "0102"}, {"flag", 1},
       {"date", "20240316"}, {"time", "184233"}, {"timeZone", 20}};
   EXPECT_EQ(device, expected) << run.out;
+  // Keys in alphabetical order, four blanks of indentation, a line end after the brace.
+  EXPECT_EQ(run.out,
+            "{\n"
+            "    \"date\": \"20240316\",\n"
+            "    \"description\": \"Living room media store\",\n"
+            "    \"dns1\": \"127.0.0.1\",\n"
+            "    \"dns2\": \"\",\n"
+            "    \"firmware\": \"4.01\",\n"
+            "    \"flag\": 1,\n"
+            "    \"gateway\": \"127.0.0.1\",\n"
+            "    \"ip\": \"127.0.0.57\",\n"
+            "    \"ipStatus\": \"DHCP\",\n"
+            "    \"mac\": \"02:4e:56:00:10:02\",\n"
+            "    \"mask\": \"255.0.0.0\",\n"
+            "    \"name\": \"Media-Server-Box\",\n"
+            "    \"protocol\": 1,\n"
+            "    \"tag\": \"0102\",\n"
+            "    \"time\": \"184233\",\n"
+            "    \"timeZone\": 20,\n"
+            "    \"webUrl\": \"https://127.0.0.57:443\"\n"
+            "}\n");
 }
 
 TEST_F(CliShow, aNameOfOneDeviceFindsIt) {

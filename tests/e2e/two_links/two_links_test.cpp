@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 #include "inventory/details_query.h"
-#include "inventory/device_table.h"
+#include "inventory/device_rows.h"
 #include "inventory/discovery.h"
 #include "inventory/ipv4_address.h"
 #include "inventory/network_update.h"

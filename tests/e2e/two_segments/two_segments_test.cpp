@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "inventory/details_query.h"
-#include "inventory/device_table.h"
+#include "inventory/device_rows.h"
 #include "inventory/discovery.h"
 #include "inventory/network_update.h"
 #include "tests/e2e/recording_sockets.h"

@@ -3,9 +3,7 @@
 
 #include <cstddef>
 #include <functional>
-#include <ostream>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "inventory/device_list.h"
@@ -39,33 +37,11 @@ struct RowSource {
 };
 // The rows of the listed devices, each made when it is written. The list must outlive it.
 RowSource RowsOf(const DeviceList& devices, const std::vector<LocalInterface>& interfaces);
+// The rows given, which must outlive it.
+RowSource RowsOf(const std::vector<DeviceRow>& rows);
 
 // Interface names joined for one cell or one sentence: "eth0, wlan0".
 std::string JoinedInterfaces(const std::vector<std::string>& names);
 std::string JoinedInterfaces(const DeviceRow& row);
-
-// The formats below write every field of every row, empty ones included. In CSV and the
-// tab-separated text, which spreadsheets open, a cell that starts with '=', '+', '-', '@', a
-// tab or a CR is written with a leading "'", so that it is read as text and never run as a
-// formula; JSON and the table keep every text exact.
-
-// RFC 4180: a header row (name,ip,mac,web_url,interfaces), CRLF line ends, fields quoted where
-// they hold a comma, a quote or a line break.
-void WriteDevicesAsCsv(std::ostream& out, const RowSource& rows);
-// An array of objects with the keys name, ip, mac, webUrl and interfaces (an array of names).
-void WriteDevicesAsJson(std::ostream& out, const RowSource& rows);
-// Columns padded to their widest cell, for a terminal, with a header row. Holds every row
-// until the last, whose width may decide a column's.
-void WriteDevicesAsTable(std::ostream& out, const RowSource& rows);
-
-// The same texts whole.
-std::string DevicesAsCsv(const std::vector<DeviceRow>& rows);
-std::string DevicesAsJson(const std::vector<DeviceRow>& rows);
-std::string DevicesAsTable(const std::vector<DeviceRow>& rows);
-// Tab-separated lines for the clipboard, with a header row (name, IP, MAC, web address,
-// interfaces). Tabs and line breaks inside a cell become spaces.
-std::string DevicesAsTabSeparated(const std::vector<DeviceRow>& rows);
-// One device as one tab-separated line without a header: name, IP, MAC, web address.
-std::string DeviceAsTabSeparatedLine(const DeviceRow& row);
 
 }  // namespace veltrane

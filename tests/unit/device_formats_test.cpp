@@ -1,14 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "inventory/device_table.h"
+#include "inventory/device_formats.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <sstream>
-
-#include "inventory/mac_text.h"
 #include "tests/fakes/delimited_text.h"
-#include "tests/fakes/fake_window.h"
 
 namespace veltrane {
 namespace {
@@ -18,14 +14,14 @@ const std::vector<DeviceRow> kRows{
     {"Lab, \"B\"", "10.0.0.7", "02:4e:56:00:10:02", "", {}},
 };
 
-TEST(DeviceTable, csvHasAHeaderQuotesWhatNeedsItAndEndsLinesInCrLf) {
+TEST(DeviceFormats, csvHasAHeaderQuotesWhatNeedsItAndEndsLinesInCrLf) {
   EXPECT_EQ(DevicesAsCsv(kRows),
             "name,ip,mac,web_url,interfaces\r\n"
             "Office-NAS,192.168.1.20,02:4e:56:00:10:01,http://192.168.1.20:80,\"eth0, wlan0\"\r\n"
             "\"Lab, \"\"B\"\"\",10.0.0.7,02:4e:56:00:10:02,,\r\n");
 }
 
-TEST(DeviceTable, jsonIsAnArrayOfObjectsWithEscapedStrings) {
+TEST(DeviceFormats, jsonIsAnArrayOfObjectsWithEscapedStrings) {
   EXPECT_EQ(DevicesAsJson(kRows),
             "[\n"
             "  {\"name\": \"Office-NAS\", \"ip\": \"192.168.1.20\", \"mac\": \"02:4e:56:00:10:01\", "
@@ -37,7 +33,7 @@ TEST(DeviceTable, jsonIsAnArrayOfObjectsWithEscapedStrings) {
   EXPECT_THAT(DevicesAsJson({{"a\\b\x01", "", "", "", {}}}), ::testing::HasSubstr(R"({"name": "a\\b\u0001",)"));
 }
 
-TEST(DeviceTable, tableColumnsLineUpByCharactersNotBytes) {
+TEST(DeviceFormats, tableColumnsLineUpByCharactersNotBytes) {
   const std::string table = DevicesAsTable({{"Büro", "1.2.3.4", "m", "", {"eth0"}}, {"NAS", "10.0.0.1", "m", "", {}}});
   EXPECT_EQ(table,
             "Name  IP address  MAC address  Web address  Interfaces\n"
@@ -45,7 +41,7 @@ TEST(DeviceTable, tableColumnsLineUpByCharactersNotBytes) {
             "NAS   10.0.0.1    m                         \n");
 }
 
-TEST(DeviceTable, tabSeparatedForTheClipboard) {
+TEST(DeviceFormats, tabSeparatedForTheClipboard) {
   EXPECT_EQ(DevicesAsTabSeparated(kRows),
             "name\tIP\tMAC\tweb address\tinterfaces\n"
             "Office-NAS\t192.168.1.20\t02:4e:56:00:10:01\thttp://192.168.1.20:80\teth0, wlan0\n"
@@ -54,26 +50,6 @@ TEST(DeviceTable, tabSeparatedForTheClipboard) {
             "Office-NAS\t192.168.1.20\t02:4e:56:00:10:01\thttp://192.168.1.20:80");
 }
 
-TEST(DeviceTable, rowsShowTheDevicesTextsAsTheWindowDoes) {
-  testing::FakeWindow window;
-  DeviceList devices{window};
-  auto record = std::make_unique<DeviceRecord>();
-  const std::array<std::uint8_t, 16> name{'N', 'A', 'S', '\n'};
-  record->name.CopyFrom(name);
-  const std::array<std::uint8_t, 15> ip{'1', '0', '.', '0', '.', '0', '.', '9'};
-  record->ipAddress.CopyFrom(ip);
-  record->mac = {0x02, 0x4E, 0x56, 0x00, 0x10, 0xAB};
-  record->webPort = 8080;
-  record->webScheme = 1;
-  devices.AddDevice(std::move(record));
-
-  const auto rows = DeviceRows(devices, {});
-  ASSERT_EQ(rows.size(), 1u);
-  EXPECT_EQ(rows[0].name, "NAS\xEF\xBF\xBD");
-  EXPECT_EQ(rows[0].ip, "10.0.0.9");
-  EXPECT_EQ(rows[0].mac, "02:4e:56:00:10:ab");
-  EXPECT_EQ(rows[0].webUrl, "https://10.0.0.9:8080");
-}
 
 using testing::ParseCsv;
 using testing::ParseTabSeparated;
@@ -223,72 +199,29 @@ INSTANTIATE_TEST_SUITE_P(
         SpreadsheetCase{"plus", "+41 22 1", "'+41 22 1", "'+41 22 1", R"j("+41 22 1")j"},
         SpreadsheetCase{"minus", "-2+3", "'-2+3", "'-2+3", R"j("-2+3")j"},
         SpreadsheetCase{"at", "@SUM(A1)", "'@SUM(A1)", "'@SUM(A1)", R"j("@SUM(A1)")j"},
-        SpreadsheetCase{"tab", "\t=1", "'\t=1", "' =1", R"j("\u0009=1")j"},
-        SpreadsheetCase{"carriageReturn", "\r=1", "'\r=1", "' =1", R"j("\u000d=1")j"},
+        SpreadsheetCase{"tab", "\t=1", "'\t=1", "' =1", R"j("\t=1")j"},
+        SpreadsheetCase{"carriageReturn", "\r=1", "'\r=1", "' =1", R"j("\r=1")j"},
         SpreadsheetCase{"formulaCharacterInside", "a=b-c", "a=b-c", "a=b-c", R"j("a=b-c")j"},
         SpreadsheetCase{"blankFirst", " =1", " =1", " =1", R"j(" =1")j"},
         SpreadsheetCase{"quoteFirst", "'=1", "'=1", "'=1", R"j("'=1")j"},
         SpreadsheetCase{"empty", "", "", "", R"j("")j"}),
     [](const auto& test) { return std::string(test.param.name); });
 
-TEST(DeviceTable, interfaceNamesAreShownAsDeviceTextIs) {
-  testing::FakeWindow window;
-  DeviceList devices{window};
-  devices.AddDevice(std::make_unique<DeviceRecord>(), 3);
-  const std::vector<LocalInterface> interfaces{
-      {.index = 3, .name = "\x1b[31meth\xff", .address = 0, .netmask = 0, .up = true, .loopback = false,
-       .broadcasts = true}};
+// Texts no device text brings (device texts are made plain before), written as JSON writes
+// them: the short escapes where JSON has one, \u00XX for the other control characters, the
+// rest as it is.
+TEST(DetailsAsJson, escapesAsJsonDoes) {
+  const std::vector<DetailField> fields{
+      {"Name", "name", "\x01\b\t\n\x0b\f\r\x1f\x7f\"\\/ \xC3\xA9\xE2\x80\xA8", std::nullopt},
+      {"Flag", "flag", "255", 255},
+  };
 
-  EXPECT_THAT(DeviceRows(devices, interfaces)[0].interfaces, ::testing::ElementsAre("\uFFFD[31meth\u00FF"));
-  EXPECT_THAT(DeviceRowAt(devices, 0, interfaces).interfaces, ::testing::ElementsAre("\uFFFD[31meth\u00FF"));
+  EXPECT_EQ(DetailsAsJson(fields),
+            "{\n"
+            "    \"flag\": 255,\n"
+            "    \"name\": \"\\u0001\\b\\t\\n\\u000b\\f\\r\\u001f\x7f\\\"\\\\/ \xC3\xA9\xE2\x80\xA8\"\n"
+            "}\n");
 }
-
-TEST(DeviceTable, rowsOfTheListAreMadeAsTheyAreWritten) {
-  testing::FakeWindow window;
-  DeviceList devices{window};
-  for (const std::uint8_t last : {std::uint8_t{0x01}, std::uint8_t{0x02}}) {
-    auto record = std::make_unique<DeviceRecord>();
-    record->mac = {0x02, 0x4E, 0x56, 0x00, 0x10, last};
-    devices.AddDevice(std::move(record), 3);
-  }
-  const std::vector<LocalInterface> interfaces{{.index = 3, .name = "eth0", .address = 0, .netmask = 0,
-                                                .up = true, .loopback = false, .broadcasts = true}};
-  const RowSource rows = RowsOf(devices, interfaces);
-
-  ASSERT_EQ(rows.count, 2u);
-  EXPECT_EQ(rows.rowAt(1).mac, "02:4e:56:00:10:02");
-  std::ostringstream csv;
-  WriteDevicesAsCsv(csv, rows);
-  EXPECT_EQ(csv.str(),
-            "name,ip,mac,web_url,interfaces\r\n"
-            ",,02:4e:56:00:10:01,,eth0\r\n"
-            ",,02:4e:56:00:10:02,,eth0\r\n");
-}
-
-struct MacCase {
-  const char* name;
-  const char* text;
-  std::optional<MacAddress> mac;
-};
-
-class ParseMacTest : public ::testing::TestWithParam<MacCase> {};
-
-TEST_P(ParseMacTest, readsColonsOrDashesInEitherCase) {
-  EXPECT_EQ(ParseMac(GetParam().text), GetParam().mac);
-}
-
-constexpr MacAddress kMac{0x02, 0x4E, 0x56, 0x00, 0x10, 0xAB};
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ParseMacTest,
-    ::testing::Values(MacCase{"colonsLowerCase", "02:4e:56:00:10:ab", kMac},
-                      MacCase{"dashesUpperCase", "02-4E-56-00-10-AB", kMac},
-                      MacCase{"mixedCase", "02:4E:56:00:10:aB", kMac},
-                      MacCase{"fiveOctets", "02:4e:56:00:10", std::nullopt},
-                      MacCase{"mixedSeparators", "02:4e-56:00:10:ab", std::nullopt},
-                      MacCase{"notHexadecimal", "02:4e:56:00:10:ag", std::nullopt},
-                      MacCase{"separatorsMisplaced", "024e:56:00:10:ab:", std::nullopt},
-                      MacCase{"signBeforeAnOctet", "+2:4e:56:00:10:ab", std::nullopt}),
-    [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace veltrane

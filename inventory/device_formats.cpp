@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: MIT
-#include "inventory/device_table.h"
+#include "inventory/device_formats.h"
 
 #include <algorithm>
 #include <array>
 #include <sstream>
+#include <string_view>
 #include <utility>
 
 #include "inventory/display_text.h"
-#include "inventory/mac_text.h"
-#include "inventory/web_address.h"
 
 namespace veltrane {
 
@@ -18,54 +17,10 @@ constexpr std::size_t kColumns = 5;
 using CellTexts = std::array<std::string, kColumns>;
 using Cells = std::array<std::string_view, kColumns>;
 
-void AppendJoined(std::string& text, const std::vector<std::string>& names) {
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (i > 0) text += ", ";
-    text += names[i];
-  }
-}
-
 // A row's cells in column order; the joined interface names are kept in `interfaces`.
 Cells CellsOf(const DeviceRow& row, std::string& interfaces) {
-  interfaces.clear();
-  AppendJoined(interfaces, row.interfaces);
+  interfaces = JoinedInterfaces(row);
   return {row.name, row.ip, row.mac, row.webUrl, interfaces};
-}
-
-// The workstation's interface names by kernel index, each made plain once for all the rows:
-// an interface name is text the tool did not write either.
-class InterfaceNames {
- public:
-  explicit InterfaceNames(const std::vector<LocalInterface>& interfaces) {
-    for (const LocalInterface& interface : interfaces) {
-      names_.emplace_back(interface.index, DisplayText(interface.name, TextEnd::AtZero));
-    }
-  }
-
-  std::string NameOf(unsigned index) const {
-    const auto found = std::find_if(names_.begin(), names_.end(),
-                                    [&](const auto& named) { return named.first == index; });
-    // An interface gone since the reply came in is still worth telling apart from none.
-    return found != names_.end() ? found->second : "#" + std::to_string(index);
-  }
-
- private:
-  std::vector<std::pair<unsigned, std::string>> names_;
-};
-
-DeviceRow RowAt(const DeviceList& devices, std::size_t index, const InterfaceNames& names) {
-  const DeviceRecord& record = devices[index];
-  DeviceRow row;
-  row.name = DisplayText(record.name);
-  row.ip = DisplayText(record.ipAddress);
-  row.mac = MacText(record.mac);
-  row.webUrl = WebPageAddress(record).value_or("");
-  for (const unsigned heardOn : devices.HeardOn(index)) row.interfaces.push_back(names.NameOf(heardOn));
-  return row;
-}
-
-RowSource RowsOf(const std::vector<DeviceRow>& rows) {
-  return {rows.size(), [&rows](std::size_t i) { return rows[i]; }};
 }
 
 // Text on its way to a stream, handed over in large pieces: a write for every row would cost
@@ -158,6 +113,11 @@ void WriteDelimited(std::ostream& stream, const DelimitedFormat& format, const R
   out.Flush();
 }
 
+// The escape after the backslash for each control character that has a short one.
+constexpr std::array<std::pair<char, char>, 5> kShortEscapes{
+    {{'\b', 'b'}, {'\f', 'f'}, {'\n', 'n'}, {'\r', 'r'}, {'\t', 't'}}};
+
+// The text must be UTF-8, as every text made plain is.
 void AppendJsonString(std::string& text, std::string_view value) {
   constexpr std::string_view kHex = "0123456789abcdef";
   text += '"';
@@ -167,11 +127,17 @@ void AppendJsonString(std::string& text, std::string_view value) {
     if (byte >= 0x20 && byte != '"' && byte != '\\') continue;
     text.append(value, plain, i - plain);
     plain = i + 1;
+    text += '\\';
     if (byte >= 0x20) {
-      text += '\\';
       text += value[i];
+      continue;
+    }
+    const auto shortEscape = std::find_if(kShortEscapes.begin(), kShortEscapes.end(),
+                                          [&](const auto& escape) { return escape.first == value[i]; });
+    if (shortEscape != kShortEscapes.end()) {
+      text += shortEscape->second;
     } else {
-      text += "\\u00";
+      text += "u00";
       text += kHex[byte >> 4];
       text += kHex[byte & 0xF];
     }
@@ -204,7 +170,6 @@ void AppendJsonObject(std::string& text, const DeviceRow& row) {
   text += "]}";
 }
 
-
 std::string TextOf(void (*write)(std::ostream&, const RowSource&), const std::vector<DeviceRow>& rows) {
   std::ostringstream text;
   write(text, RowsOf(rows));
@@ -212,34 +177,6 @@ std::string TextOf(void (*write)(std::ostream&, const RowSource&), const std::ve
 }
 
 }  // namespace
-
-std::vector<DeviceRow> DeviceRows(const DeviceList& devices,
-                                  const std::vector<LocalInterface>& interfaces) {
-  const InterfaceNames names(interfaces);
-  std::vector<DeviceRow> rows;
-  rows.reserve(devices.size());
-  for (std::size_t i = 0; i < devices.size(); ++i) rows.push_back(RowAt(devices, i, names));
-  return rows;
-}
-
-DeviceRow DeviceRowAt(const DeviceList& devices, std::size_t index,
-                      const std::vector<LocalInterface>& interfaces) {
-  return RowAt(devices, index, InterfaceNames(interfaces));
-}
-
-RowSource RowsOf(const DeviceList& devices, const std::vector<LocalInterface>& interfaces) {
-  return {devices.size(), [&devices, names = InterfaceNames(interfaces)](std::size_t i) {
-            return RowAt(devices, i, names);
-          }};
-}
-
-std::string JoinedInterfaces(const std::vector<std::string>& names) {
-  std::string joined;
-  AppendJoined(joined, names);
-  return joined;
-}
-
-std::string JoinedInterfaces(const DeviceRow& row) { return JoinedInterfaces(row.interfaces); }
 
 void WriteDevicesAsCsv(std::ostream& out, const RowSource& rows) { WriteDelimited(out, kCsv, rows); }
 
@@ -295,6 +232,40 @@ std::string DeviceAsTabSeparatedLine(const DeviceRow& row) {
   std::string line;
   AppendCells(line, kTabSeparated, std::array<std::string_view, 4>{row.name, row.ip, row.mac, row.webUrl});
   return line;
+}
+
+std::string DetailsAsTable(const std::vector<DetailField>& fields) {
+  std::size_t width = 0;
+  for (const DetailField& field : fields) width = std::max(width, field.caption.size());
+  std::string table;
+  for (const DetailField& field : fields) {
+    std::string caption = std::string(field.caption) + ":";
+    caption.resize(width + 3, ' ');
+    table += caption + field.text + "\n";
+  }
+  return table;
+}
+
+std::string DetailsAsJson(const std::vector<DetailField>& fields) {
+  // Sorted, a key is found at the same place whatever the window's order of the fields.
+  std::vector<const DetailField*> byKey;
+  for (const DetailField& field : fields) byKey.push_back(&field);
+  std::stable_sort(byKey.begin(), byKey.end(),
+                   [](const DetailField* a, const DetailField* b) { return a->key < b->key; });
+  std::string text = "{\n";
+  for (std::size_t i = 0; i < byKey.size(); ++i) {
+    const DetailField& field = *byKey[i];
+    text += "    ";
+    AppendJsonString(text, field.key);
+    text += ": ";
+    if (field.number) {
+      text += std::to_string(*field.number);
+    } else {
+      AppendJsonString(text, field.text);
+    }
+    text += i + 1 < byKey.size() ? ",\n" : "\n";
+  }
+  return text + "}\n";
 }
 
 }  // namespace veltrane

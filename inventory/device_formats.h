@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "inventory/detail_field.h"
+#include "inventory/device_rows.h"
+
+namespace veltrane {
+
+// The formats below write every field of every row, empty ones included. In CSV and the
+// tab-separated text, which spreadsheets open, a cell that starts with '=', '+', '-', '@', a
+// tab or a CR is written with a leading "'", so that it is read as text and never run as a
+// formula; JSON and the tables keep every text exact. JSON strings are written in UTF-8 as
+// they are, with `"` and `\` escaped, the short escapes \b \f \n \r \t and \u00XX for the
+// other control characters.
+
+// RFC 4180: a header row (name,ip,mac,web_url,interfaces), CRLF line ends, fields quoted where
+// they hold a comma, a quote or a line break.
+void WriteDevicesAsCsv(std::ostream& out, const RowSource& rows);
+// An array of objects with the keys name, ip, mac, webUrl and interfaces (an array of names).
+void WriteDevicesAsJson(std::ostream& out, const RowSource& rows);
+// Columns padded to their widest cell, for a terminal, with a header row. Holds every row
+// until the last, whose width may decide a column's.
+void WriteDevicesAsTable(std::ostream& out, const RowSource& rows);
+
+// The same texts whole.
+std::string DevicesAsCsv(const std::vector<DeviceRow>& rows);
+std::string DevicesAsJson(const std::vector<DeviceRow>& rows);
+std::string DevicesAsTable(const std::vector<DeviceRow>& rows);
+// Tab-separated lines for the clipboard, with a header row (name, IP, MAC, web address,
+// interfaces). Tabs and line breaks inside a cell become spaces.
+std::string DevicesAsTabSeparated(const std::vector<DeviceRow>& rows);
+// One device as one tab-separated line without a header: name, IP, MAC, web address.
+std::string DeviceAsTabSeparatedLine(const DeviceRow& row);
+
+// One device's details as "Caption:  text" lines in the fields' order, the texts aligned.
+std::string DetailsAsTable(const std::vector<DetailField>& fields);
+// One device's details as one JSON object, a member to a line indented by four blanks, keyed
+// by `key` in alphabetical order.
+std::string DetailsAsJson(const std::vector<DetailField>& fields);
+
+}  // namespace veltrane
