@@ -5,16 +5,18 @@ namespace veltrane::cli {
 
 namespace {
 
+constexpr Ending kGoOn{};
 // The operation's message has said what went wrong.
 constexpr Ending kSaid{ExitStatus::DevicesFailed, {}};
-constexpr Ending kGoOn{};
 
 }  // namespace
+
+// Switches, not tables: the compiler then names an outcome that has no ending here.
 
 Ending EndingOf(ListOutcome outcome) {
   switch (outcome) {
     case ListOutcome::Listed: return kGoOn;
-    case ListOutcome::NetworkFailed: return kSaid;
+    case ListOutcome::NetworkFailed:
     case ListOutcome::ServerSocketFailed: return kSaid;
   }
   return kSaid;
@@ -25,7 +27,7 @@ Ending EndingOf(DetailsOutcome outcome) {
     case DetailsOutcome::Shown: return kGoOn;
     case DetailsOutcome::NothingSelected:
       return {ExitStatus::DevicesFailed, "no device is selected"};
-    case DetailsOutcome::NetworkFailed: return kSaid;
+    case DetailsOutcome::NetworkFailed:
     case DetailsOutcome::TimedOut: return kSaid;
   }
   return kSaid;
@@ -38,14 +40,14 @@ Ending EndingOf(ApplyOutcome outcome) {
       return {ExitStatus::DevicesFailed, "no device is selected: nothing sent"};
     case ApplyOutcome::Declined:
       return {ExitStatus::BadCommandLine, "nothing sent; --force sends the settings all the same"};
-    case ApplyOutcome::NetworkFailed: return kSaid;
-    case ApplyOutcome::TimedOut: return kSaid;
-    case ApplyOutcome::Refused: return kSaid;
-    case ApplyOutcome::RediscoveryFailed: return kSaid;
     case ApplyOutcome::NotFoundAgain:
       return {ExitStatus::DevicesFailed,
               "the device took the update but did not answer the discovery after it, so its new "
               "settings are not confirmed"};
+    case ApplyOutcome::NetworkFailed:
+    case ApplyOutcome::TimedOut:
+    case ApplyOutcome::Refused:
+    case ApplyOutcome::RediscoveryFailed:
     case ApplyOutcome::NotShownAgain: return kSaid;
   }
   return kSaid;
