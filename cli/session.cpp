@@ -20,8 +20,8 @@ Session::Session(SocketLayer& sockets, std::ostream& output, std::ostream& error
     : window(errorOutput, force), devices(window), tool{sockets, window, devices}, out(output),
       errors(errorOutput) {}
 
-bool Session::Refresh(const DiscoveryLimits& limits) {
-  return Judge(RefreshList(tool, limits)) == ExitStatus::Success;
+ExitStatus Session::Refresh(const DiscoveryLimits& limits) {
+  return Judge(RefreshList(tool, limits));
 }
 
 Session::QueriedDevice Session::QueryDevice(const Invocation& invocation, Listening until) {
@@ -44,7 +44,7 @@ std::variant<std::size_t, ExitStatus> Session::FindDevice(const DeviceKey& key,
       return found.FindDeviceByMac(mac).has_value();
     };
   }
-  const ExitStatus listed = Judge(RefreshList(tool, limits));
+  const ExitStatus listed = Refresh(limits);
   if (listed != ExitStatus::Success) return listed;
 
   if (key.mac) {

@@ -28,8 +28,8 @@ class Session {
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
-  // "Refresh list". False when its outcome fails the command (what went wrong printed).
-  bool Refresh(const DiscoveryLimits& limits);
+  // "Refresh list": the status its outcome ends the command with, Success to go on.
+  ExitStatus Refresh(const DiscoveryLimits& limits);
   // How long QueryDevice listens: a device named by its MAC address may end the listening
   // as soon as it answered; a check against the other devices needs every one of them.
   enum class Listening { UntilFound, Whole };

@@ -24,7 +24,8 @@ struct DiscoveryLimits {
 
 // How a discovery ended.
 enum class ListOutcome {
-  Listed,              // it listened to its end; the list holds every device that answered
+  Listed,              // it listened to its end, or had enough; every device that answered is
+                       // listed
   NetworkFailed,       // the sockets reported a failure (its message shown); whoever answered
                        // all the same is listed
   ServerSocketFailed,  // no stream socket for the device port (the message shown): nothing sent
