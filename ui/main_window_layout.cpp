@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "ui/main_window_layout.h"
 
+#include "inventory/settings_fields.h"
+
 namespace veltrane::ui {
 
 namespace {
@@ -8,6 +10,12 @@ namespace {
 // value stands on its caption's baseline whatever the font; the values can be selected and
 // copied.
 constexpr unsigned kInformationField = kSunken | kCentredVertically | kSelectableText;
+
+// The address entries' captions, which the command line names the fields by too.
+using enum veltrane::AddressField;
+constexpr const char* Label(veltrane::AddressField field) {
+  return veltrane::AddressFieldOf(field).label;
+}
 }  // namespace
 
 // In creation order, which is the tab order of the tab stops.
@@ -34,15 +42,15 @@ const std::array<ControlTemplate, 32> kMainWindowLayout{{
     {kNoId, ControlKind::GroupBox, "", {133, 128, 294, 131}, 0, nullptr},
     {ControlId::ProtocolLabel, ControlKind::Label, "Protocol:", {143, 141, 46, 12}, kCentredVertically, nullptr},
     {ControlId::ProtocolCombo, ControlKind::DropDownList, "", {218, 140, 84, 47}, kTabStop, "protocolCombo"},
-    {ControlId::IpAddressLabel, ControlKind::Label, "IP address:", {144, 162, 45, 12}, kCentredVertically, nullptr},
+    {ControlId::IpAddressLabel, ControlKind::Label, Label(IpAddress), {144, 162, 45, 12}, kCentredVertically, nullptr},
     {ControlId::IpAddressEntry, ControlKind::AddressEntry, "", {218, 161, 83, 12}, kTabStop, "ipAddressEntry"},
-    {ControlId::SubnetMaskLabel, ControlKind::Label, "Subnet mask:", {144, 181, 46, 12}, kCentredVertically, nullptr},
+    {ControlId::SubnetMaskLabel, ControlKind::Label, Label(SubnetMask), {144, 181, 46, 12}, kCentredVertically, nullptr},
     {ControlId::SubnetMaskEntry, ControlKind::AddressEntry, "", {218, 181, 83, 12}, kTabStop, "subnetMaskEntry"},
-    {ControlId::GatewayLabel, ControlKind::Label, "Default gateway:", {143, 201, 65, 12}, kCentredVertically, nullptr},
+    {ControlId::GatewayLabel, ControlKind::Label, Label(Gateway), {143, 201, 65, 12}, kCentredVertically, nullptr},
     {ControlId::GatewayEntry, ControlKind::AddressEntry, "", {218, 201, 83, 12}, kTabStop, "gatewayEntry"},
-    {ControlId::PrimaryDnsLabel, ControlKind::Label, "Primary dns:", {144, 222, 64, 12}, kCentredVertically, nullptr},
+    {ControlId::PrimaryDnsLabel, ControlKind::Label, Label(PrimaryDns), {144, 222, 64, 12}, kCentredVertically, nullptr},
     {ControlId::PrimaryDnsEntry, ControlKind::AddressEntry, "", {218, 221, 83, 12}, kTabStop, "primaryDnsEntry"},
-    {ControlId::SecondaryDnsLabel, ControlKind::Label, "Secondary dns:", {144, 242, 63, 12}, kCentredVertically, nullptr},
+    {ControlId::SecondaryDnsLabel, ControlKind::Label, Label(SecondaryDns), {144, 242, 63, 12}, kCentredVertically, nullptr},
     {ControlId::SecondaryDnsEntry, ControlKind::AddressEntry, "", {218, 242, 83, 12}, kTabStop, "secondaryDnsEntry"},
 }};
 
