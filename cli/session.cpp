@@ -34,7 +34,11 @@ std::variant<std::size_t, ExitStatus> Session::FindDevice(const DeviceKey& key,
     };
   }
   if (!Refresh(limits)) return ExitStatus::DevicesFailed;
+  return PickDevice(key, listening);
+}
 
+std::variant<std::size_t, ExitStatus> Session::PickDevice(const DeviceKey& key,
+                                                          std::chrono::milliseconds listening) {
   if (key.mac) {
     if (const auto index = devices.FindDeviceByMac(*key.mac)) return *index;
     Fail("no device with the MAC address " + MacText(*key.mac) + " answered within " +

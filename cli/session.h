@@ -38,6 +38,9 @@ class Session {
   std::variant<std::size_t, ExitStatus> FindDevice(const DeviceKey& key,
                                                    std::chrono::milliseconds listening,
                                                    Listening until);
+  // Picks the device `key` names among those the last discovery found, as FindDevice does.
+  std::variant<std::size_t, ExitStatus> PickDevice(const DeviceKey& key,
+                                                   std::chrono::milliseconds listening);
   // Selects the device's row and queries its details, as a selection in the window does.
   // False when the query did not complete (its message printed).
   bool QueryDetails(std::size_t index);
