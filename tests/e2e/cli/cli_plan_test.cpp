@@ -4,7 +4,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -130,6 +133,48 @@ INSTANTIATE_TEST_SUITE_P(
                     "  Line 3: The IP address 127.255.255.255 is the broadcast address of its own "
                     "subnet (mask 255.0.0.0).\n"}),
     [](const auto& test) { return std::string(test.param.name); });
+
+// Where a plan is expected: something that is not one is refused before anything is sent.
+struct PlanPathCase {
+  const char* name;
+  const char* path;  // in the scratch directory
+  const char* reason;
+  friend void PrintTo(const PlanPathCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class CliPlanPath : public CliPlan, public ::testing::WithParamInterface<PlanPathCase> {};
+
+TEST_P(CliPlanPath, isRefusedWithItsReason) {
+  StartDevsim(Cameras(1));
+  std::filesystem::create_directory(scratch.path() / "folder");
+  ASSERT_EQ(::mkfifo((scratch.path() / "fifo").c_str(), 0600), 0);
+  const std::string path = (scratch.path() / GetParam().path).string();
+
+  const CliRun run = RunCli({"apply", path});
+
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "veltrane-cli: " + path + ": " + GetParam().reason + "\n");
+  EXPECT_THAT(Received(*devsim), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CliPlanPath,
+    ::testing::Values(PlanPathCase{"missing", "none.csv", "No such file or directory"},
+                      PlanPathCase{"folder", "folder", "not a regular file"},
+                      PlanPathCase{"fifo", "fifo", "not a regular file"}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(CliPlan, aPlanThatCannotBeWrittenFails) {
+  StartDevsim(Cameras(2));
+
+  CliOptions options;
+  options.outputFile = "/dev/full";
+
+  const CliRun run = RunCli({"plan", "--timeout", "0.5"}, options);
+
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "veltrane-cli: write error: No space left on device\n");
+}
 
 TEST_F(CliPlan, aRangeTooSmallForTheDevicesIsRefused) {
   StartDevsim(Cameras(3));
