@@ -54,7 +54,8 @@ std::variant<std::string, std::string> ReadPlanFile(const std::string& path) {
 }
 
 std::string Heading(const PlanRow& row) {
-  return "line " + std::to_string(row.line) + ", " + MacText(row.mac) + " (" + DisplayText(row.name, TextEnd::AtZero) + ")";
+  const std::string heading = "line " + std::to_string(row.line) + ", " + MacText(row.mac);
+  return row.name.empty() ? heading : heading + " (" + DisplayText(row.name, TextEnd::AtZero) + ")";
 }
 
 std::string Joined(const std::vector<std::string>& texts) {
