@@ -36,21 +36,19 @@ struct RowState {
   std::string message;
 };
 
-// The plan's text; a FIFO or a device would not end, and is refused as not a plan.
-std::variant<std::string, std::string> ReadPlanFile(const std::string& path) {
+// Reads the plan's text; why not, when it cannot. A FIFO or a device would not end, and is
+// refused as not a plan.
+std::optional<std::string> ReadPlanFile(const std::string& path, std::string& text) {
   std::error_code error;
   if (!std::filesystem::is_regular_file(path, error)) {
-    return std::variant<std::string, std::string>(
-        std::in_place_index<1>,
-        error ? error.message() : std::string("not a regular file"));
+    return error ? error.message() : std::string("not a regular file");
   }
   std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  if (!file.good() && !file.eof()) {
-    return std::variant<std::string, std::string>(std::in_place_index<1>, std::strerror(errno));
-  }
-  return std::variant<std::string, std::string>(std::in_place_index<0>, text.str());
+  std::ostringstream read;
+  read << file.rdbuf();
+  if (file.bad() || !file.is_open()) return std::string(std::strerror(errno));
+  text = read.str();
+  return std::nullopt;
 }
 
 std::string Heading(const PlanRow& row) {
@@ -98,12 +96,12 @@ void ApplyRow(Session& session, RowState& state) {
 
 ExitStatus RunApply(Session& session, const Invocation& invocation) {
   const std::string& path = invocation.apply.path;
-  const auto file = ReadPlanFile(path);
-  if (file.index() == 1) {
-    session.Fail(path + ": " + std::get<1>(file));
+  std::string text;
+  if (const auto reason = ReadPlanFile(path, text)) {
+    session.Fail(path + ": " + *reason);
     return ExitStatus::BadCommandLine;
   }
-  const auto read = ReadPlan(std::get<0>(file));
+  const auto read = ReadPlan(text);
   if (const auto* fault = std::get_if<PlanFault>(&read)) {
     session.Fail(path + (fault->line > 0 ? " line " + std::to_string(fault->line) : "") + ": " +
                  fault->reason + "; nothing sent");

@@ -198,9 +198,10 @@ constexpr std::string_view kDeviceHelp =
     "give the MAC address.";
 constexpr std::string_view kExitHelp =
     "Exit status: 0 success; 1 the devices' side failed (no such device, a time-out, a refusal, "
-    "settings not confirmed), the output could not be written or the page not opened; 2 a bad "
-    "command line or value, or the settings check found fault (nothing sent); 130 or 143 set "
-    "ended by SIGINT or SIGTERM (its last line tells whether the update was sent).";
+    "settings not confirmed, a row of a plan failed or not reached), the output could not be "
+    "written or the page not opened; 2 a bad command line, value or plan, or the checks found "
+    "fault (nothing sent); 130 or 143 set or apply ended by SIGINT or SIGTERM (its last line "
+    "tells whether an update was sent).";
 
 constexpr std::size_t kHelpWidth = 79;
 constexpr std::size_t kOptionColumn = 22;
