@@ -74,7 +74,7 @@ void ApplyRow(Session& session, RowState& state) {
     state.message = "no device with this MAC address answered the last discovery";
     return;
   }
-  if (!session.QueryDetails(*index)) {
+  if (session.QueryDetails(*index) != ExitStatus::Success) {
     state.end = RowEnd::Failed;
     state.message = "no answer to its details query";
     return;
@@ -85,10 +85,7 @@ void ApplyRow(Session& session, RowState& state) {
       " was sent, the rows above it done; what the devices report shows in: " +
       std::string(kProgramName) + " plan"));
   const UpdateResult result = ApplyAndConfirm(session, *state.request);
-  if (result.kind == UpdateResult::Kind::Unconfirmed) {
-    for (const std::string& reason : result.reasons) session.Fail(reason);
-  }
-  state.end = result.kind == UpdateResult::Kind::Confirmed ? RowEnd::Confirmed : RowEnd::Failed;
+  state.end = result.status == ExitStatus::Success ? RowEnd::Confirmed : RowEnd::Failed;
   state.message = Joined(result.reasons);
 }
 
@@ -111,7 +108,10 @@ ExitStatus RunApply(Session& session, const Invocation& invocation) {
 
   Interruption::Arm(ErrorLine("interrupted before any update was sent: every device keeps its settings"));
   // One discovery for the whole plan, its whole listening time: the checks need every device.
-  if (!session.Refresh({invocation.listening, {}})) return ExitStatus::DevicesFailed;
+  if (const ExitStatus listed = session.Refresh({invocation.listening, {}});
+      listed != ExitStatus::Success) {
+    return listed;
+  }
   std::vector<ListedDevice> listed;
   for (std::size_t i = 0; i < session.devices.size(); ++i) {
     const DeviceRecord& device = session.devices[i];
@@ -128,9 +128,9 @@ ExitStatus RunApply(Session& session, const Invocation& invocation) {
       state.message = "no device with this MAC address answered";
       continue;
     }
-    if (!session.QueryDetails(*index)) {
-      session.Fail("nothing sent: " + Heading(row) + " did not answer its details query");
-      return ExitStatus::DevicesFailed;
+    if (const ExitStatus queried = session.QueryDetails(*index); queried != ExitStatus::Success) {
+      session.Fail("nothing sent: the details query of " + Heading(row) + " failed");
+      return queried;
     }
     state.found = true;
     state.request = RequestFor(row, CurrentRow(session.window, session.devices[*index]));

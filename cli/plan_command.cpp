@@ -11,7 +11,7 @@
 #include "inventory/display_text.h"
 #include "inventory/ipv4_address.h"
 #include "inventory/seconds_text.h"
-#include "inventory/settings_check.h"
+#include "inventory/settings_fields.h"
 
 namespace veltrane::cli {
 
@@ -52,7 +52,10 @@ void Order(std::vector<std::size_t>& chosen, const DeviceList& devices, PlanOrde
 
 ExitStatus RunPlan(Session& session, const Invocation& invocation) {
   const PlanRequest& plan = invocation.plan;
-  if (!session.Refresh({invocation.listening, {}})) return ExitStatus::DevicesFailed;
+  if (const ExitStatus listed = session.Refresh({invocation.listening, {}});
+      listed != ExitStatus::Success) {
+    return listed;
+  }
   if (session.devices.size() == 0) {
     session.Fail("no device answered within " + Seconds(invocation.listening) + " s");
     return ExitStatus::DevicesFailed;
@@ -71,7 +74,9 @@ ExitStatus RunPlan(Session& session, const Invocation& invocation) {
   std::string text = PlanHeaderLine();
   for (std::size_t k = 0; k < chosen->size(); ++k) {
     const std::size_t index = (*chosen)[k];
-    if (!session.QueryDetails(index)) return ExitStatus::DevicesFailed;
+    if (const ExitStatus queried = session.QueryDetails(index); queried != ExitStatus::Success) {
+      return queried;
+    }
     PlanRow row = CurrentRow(session.window, session.devices[index]);
     for (std::size_t i = 0; i < row.addresses.size(); ++i) {
       if (plan.addresses[i]) row.addresses[i] = *plan.addresses[i];

@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "cli/plan_rows.h"
 
-#include "cli/address_options.h"
 #include "inventory/display_text.h"
-#include "inventory/settings_check.h"
+#include "inventory/settings_fields.h"
 
 namespace veltrane::cli {
 
@@ -12,8 +11,8 @@ PlanRow CurrentRow(const HeadlessWindow& window, const DeviceRecord& device) {
   row.mac = device.mac;
   row.name = DisplayText(device.name);
   row.protocol = device.protocol;
-  for (const AddressOption& address : kAddressOptions) {
-    row.addresses[static_cast<std::size_t>(address.field)] = window.FieldText(address.entry());
+  for (const AddressFieldInfo& address : kAddressFields) {
+    row.addresses[static_cast<std::size_t>(address.field)] = window.FieldText(address.entry);
   }
   return row;
 }

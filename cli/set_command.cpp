@@ -28,16 +28,12 @@ ExitStatus RunSet(Session& session, const Invocation& invocation) {
   const SettingsRequest& request = invocation.settings;
   Interruption::Arm(ErrorLine("interrupted before the update was sent: the device keeps its settings"));
   // The settings check compares the new address with every other device's: all of them
-  // must have answered, however the device was named.
-  const auto found =
-      session.FindDevice(invocation.device, invocation.listening, Session::Listening::Whole);
-  if (const auto* failure = std::get_if<ExitStatus>(&found)) return *failure;
-  const std::size_t index = std::get<std::size_t>(found);
-  // The update goes over the device's current settings, as "Apply" sends the panel.
-  if (!session.QueryDetails(index)) return ExitStatus::DevicesFailed;
+  // must have answered, however the device was named. The update goes over the device's
+  // current settings, as "Apply" sends the panel.
+  const auto [device, failed] = session.QueryDevice(invocation, Session::Listening::Whole);
+  if (device == nullptr) return failed;
 
-  const DeviceRecord& device = session.devices[index];
-  session.out << DisplayText(device.name) << " (" << MacText(device.mac) << "):\n";
+  session.out << DisplayText(device->name) << " (" << MacText(device->mac) << "):\n";
   for (const std::string& line : ChangeLines(session.window, request)) {
     session.out << "  " << line << '\n';
   }
@@ -48,10 +44,8 @@ ExitStatus RunSet(Session& session, const Invocation& invocation) {
     session.Fail("the settings check finds:");
     for (const std::string& finding : findings) session.errors << "  " << finding << '\n';
     session.errors << std::flush;
-    if (!request.force) {
-      session.Fail("nothing sent; --force sends the settings all the same");
-      return ExitStatus::BadCommandLine;
-    }
+    // Without --force the user declines, as at the window's question.
+    if (!request.force) return session.Judge(ApplyOutcome::Declined);
   }
   if (request.dryRun) {
     session.out << "Dry run: nothing sent.\n" << std::flush;
@@ -60,13 +54,9 @@ ExitStatus RunSet(Session& session, const Invocation& invocation) {
 
   Interruption::UpdateGoingOut(
       ErrorLine("interrupted after the update was sent; whether the device took it shows in: " +
-                ShowCommand(device.mac, invocation)));
-  const UpdateResult result = ApplyAndConfirm(session, request);
-  if (result.kind == UpdateResult::Kind::Failed) return ExitStatus::DevicesFailed;
-  if (result.kind == UpdateResult::Kind::Unconfirmed) {
-    for (const std::string& reason : result.reasons) session.Fail(reason);
-    return ExitStatus::DevicesFailed;
-  }
+                ShowCommand(device->mac, invocation)));
+  const ExitStatus applied = ApplyAndConfirm(session, request).status;
+  if (applied != ExitStatus::Success) return applied;
   session.out << "The device now reports the new settings.\n" << std::flush;
   return ExitStatus::Success;
 }

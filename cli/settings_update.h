@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/exit_status.h"
 #include "cli/invocation.h"
 #include "cli/session.h"
 
@@ -15,15 +16,11 @@ namespace veltrane::cli {
 // Puts the request over the panel and runs the settings check "Apply" runs: its findings.
 std::vector<std::string> PutOverAndCheck(Session& session, const SettingsRequest& request);
 
-// How an update sent by "Apply" ended.
+// How an update sent by "Apply" ended: Success when the device, found again, reports the
+// request's settings; else the status to end with, and why, each reason printed already.
 struct UpdateResult {
-  enum class Kind {
-    Confirmed,    // the device, found again, reports the request's settings
-    Failed,       // the tool said why (a refusal, a time-out): its messages are printed already
-    Unconfirmed,  // the device took it, but is not found again or reports other settings
-  };
-  Kind kind;
-  std::vector<std::string> reasons;  // for Failed the tool's messages; else each difference
+  ExitStatus status = ExitStatus::Success;
+  std::vector<std::string> reasons;
 };
 
 // Sends the panel as "Apply" does and checks, with the device found again, that it reports

@@ -9,7 +9,7 @@
 #include "inventory/csv.h"
 #include "inventory/ipv4_address.h"
 #include "inventory/mac_text.h"
-#include "inventory/settings_check.h"
+#include "inventory/settings_fields.h"
 
 namespace veltrane {
 
@@ -17,8 +17,13 @@ namespace {
 
 constexpr std::size_t kFirstAddressColumn = 3;
 
-// Whether a static row may leave each address blank, indexed by AddressField.
-constexpr std::array<bool, 5> kBlankAllowed{false, false, true, true, true};
+// The address columns carry the command line's names of the fields, in their order.
+static_assert([] {
+  for (std::size_t i = 0; i < kAddressFields.size(); ++i) {
+    if (kPlanColumns[kFirstAddressColumn + i] != kAddressFields[i].option) return false;
+  }
+  return kFirstAddressColumn + kAddressFields.size() == kPlanColumns.size();
+}());
 
 struct ProtocolText {
   std::uint8_t protocol;
@@ -48,10 +53,11 @@ std::optional<std::string> RowFault(const std::vector<std::string>& cells, PlanR
     const std::string& value = cells[kFirstAddressColumn + i];
     row.addresses[i] = value;
     if (row.protocol == kDhcpProtocol) continue;
-    if (value.empty() ? kBlankAllowed[i] : ParseDottedQuad(value).has_value()) continue;
+    const bool required = kAddressFields[i].required;
+    if (value.empty() ? !required : ParseDottedQuad(value).has_value()) continue;
     return std::string(kPlanColumns[kFirstAddressColumn + i]) + " " + Quoted(value) +
            " is not an IPv4 address in dotted decimal (four numbers of 0 to 255, no leading zeros)" +
-           (kBlankAllowed[i] ? "" : "; a static device needs one");
+           (required ? "; a static device needs one" : "");
   }
   return std::nullopt;
 }
