@@ -14,7 +14,7 @@ namespace veltrane::cli {
 
 namespace {
 
-enum class Option { Format, Timeout, Expect, Target, Dhcp, Static, Address, DryRun, Force, Open };
+enum class Option { Format, Timeout, Expect, Target, Dhcp, Static, Address, DryRun, Force, Open, Details };
 
 struct FormatName {
   OutputFormat format;
@@ -36,9 +36,10 @@ const std::vector<CommandSpec>& Commands() {
   static const std::vector<CommandSpec> commands{
       {"list", Command::List, false,
        "Lists the devices that answer a discovery, in order of arrival: name, IP address, MAC "
-       "address, web address and the interfaces each was heard on.",
+       "address, web address and the interfaces each was heard on; with --details every field "
+       "of each device's details query too, and whether it answered.",
        {OutputFormat::Table, OutputFormat::Csv, OutputFormat::Json},
-       {Option::Format, Option::Timeout, Option::Expect, Option::Target}},
+       {Option::Format, Option::Timeout, Option::Expect, Option::Target, Option::Details}},
       {"show", Command::Show, true,
        "Shows a device's system information and network settings, every field of its two "
        "replies.",
@@ -116,6 +117,9 @@ std::vector<OptionText> OptionTexts(const CommandSpec& spec) {
         break;
       case Option::Open:
         texts.push_back({"open", "", "hand the address to the desktop (xdg-open)"});
+        break;
+      case Option::Details:
+        texts.push_back({"details", "", "query every device found for the fields of show"});
         break;
     }
   }
@@ -283,6 +287,7 @@ std::optional<Refusal> OptionReader::Read(const CommandSpec& spec) {
     }
   }
   invocation_.open = given(Option::Open, "open");
+  invocation_.details = given(Option::Details, "details");
   if (invocation_.command == Command::Set) return ReadSettings();
   return std::nullopt;
 }

@@ -41,6 +41,7 @@ struct Invocation {
   DeviceKey device;
   SettingsRequest settings;
   bool open = false;
+  bool details = false;  // list: every device's details query too
 };
 
 }  // namespace veltrane::cli

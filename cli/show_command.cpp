@@ -13,9 +13,9 @@ ExitStatus RunShow(Session& session, const Invocation& invocation) {
   const std::size_t index = std::get<std::size_t>(found);
   if (!session.QueryDetails(index)) return ExitStatus::DevicesFailed;
 
-  const std::vector<DetailField> details = DeviceDetails(session.window, session.devices[index]);
-  session.out << (invocation.format == OutputFormat::Json ? DetailsAsJson(details)
-                                                          : DetailsAsTable(details))
+  const DeviceRow row =
+      DetailedRow(session.window, session.devices, index, session.tool.sockets.Interfaces());
+  session.out << (invocation.format == OutputFormat::Json ? DeviceAsJson(row) : DeviceAsTable(row))
               << std::flush;
   return ExitStatus::Success;
 }
