@@ -3,19 +3,13 @@
 
 #include <memory>
 #include <sstream>
-#include <utility>
 
-#include "cli/address_options.h"
+#include "inventory/details_query.h"
 #include "inventory/display_text.h"
 
 namespace veltrane::cli {
 
-std::string ProtocolName(int protocol) {
-  if (protocol >= 0 && static_cast<std::size_t>(protocol) < kProtocolNames.size()) {
-    return std::string(kProtocolNames[static_cast<std::size_t>(protocol)]);
-  }
-  return std::to_string(protocol);
-}
+std::string ProtocolName(int protocol) { return ProtocolText(protocol, &ProtocolNames::choice); }
 
 DeviceRow DetailedRow(const HeadlessWindow& window, const DeviceList& devices, std::size_t index,
                       const std::vector<LocalInterface>& interfaces) {
@@ -49,7 +43,11 @@ DeviceRow QueryDetailsApart(Session& session, std::size_t index,
   apart.devices.AddDevice(std::make_unique<DeviceRecord>(session.devices[index]),
                           heardOn.empty() ? kNoInterface : heardOn.front());
   for (std::size_t i = 1; i < heardOn.size(); ++i) apart.devices.NoteHeardOn(0, heardOn[i]);
-  if (!apart.QueryDetails(0)) return DeviceRowAt(session.devices, index, interfaces);
+  apart.window.SelectDeviceRow(0);
+  // A time-out or a failure of the sockets has had its message printed by the operation.
+  if (QueryDeviceDetails(apart.tool) != DetailsOutcome::Shown) {
+    return DeviceRowAt(session.devices, index, interfaces);
+  }
   return DetailedRow(apart.window, apart.devices, 0, interfaces);
 }
 

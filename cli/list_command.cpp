@@ -57,12 +57,12 @@ ExitStatus RunList(Session& session, const Invocation& invocation) {
       return answered.Count(found) >= expected;
     };
   }
-  const bool discovered = session.Refresh(limits);
+  const ExitStatus discovered = session.Refresh(limits);
   const std::vector<LocalInterface> interfaces = session.tool.sockets.Interfaces();
   const ListWriter write = kListWriters[static_cast<std::size_t>(invocation.format)];
   std::size_t unanswered = 0;
   if (invocation.details) {
-    const std::vector<DeviceRow> rows = DetailedRows(session, discovered, interfaces);
+    const std::vector<DeviceRow> rows = DetailedRows(session, discovered == ExitStatus::Success, interfaces);
     unanswered = static_cast<std::size_t>(
         std::count_if(rows.begin(), rows.end(), [](const DeviceRow& row) { return !row.details; }));
     RowSource source = RowsOf(rows);
@@ -73,7 +73,7 @@ ExitStatus RunList(Session& session, const Invocation& invocation) {
     write(session.out, RowsOf(session.devices, interfaces));
   }
   session.out << std::flush;
-  if (!discovered) return ExitStatus::DevicesFailed;
+  if (discovered != ExitStatus::Success) return discovered;
   // The same diagnosis as the window's empty list: who was asked, and the usual cause.
   if (session.devices.size() == 0) {
     session.errors << (invocation.target

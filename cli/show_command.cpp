@@ -7,14 +7,12 @@
 namespace veltrane::cli {
 
 ExitStatus RunShow(Session& session, const Invocation& invocation) {
-  const auto found = session.FindDevice(invocation.device, invocation.listening,
-                                        Session::Listening::UntilFound);
-  if (const auto* failure = std::get_if<ExitStatus>(&found)) return *failure;
-  const std::size_t index = std::get<std::size_t>(found);
-  if (!session.QueryDetails(index)) return ExitStatus::DevicesFailed;
+  const auto [device, failed] = session.QueryDevice(invocation, Session::Listening::UntilFound);
+  if (device == nullptr) return failed;
 
-  const DeviceRow row =
-      DetailedRow(session.window, session.devices, index, session.tool.sockets.Interfaces());
+  // The queried device's row is the one selected.
+  const DeviceRow row = DetailedRow(session.window, session.devices, *session.devices.SelectedIndex(),
+                                    session.tool.sockets.Interfaces());
   session.out << (invocation.format == OutputFormat::Json ? DeviceAsJson(row) : DeviceAsTable(row))
               << std::flush;
   return ExitStatus::Success;

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "inventory/settings_fields.h"
+
 namespace veltrane {
 
 // How a field is written where the format has types (JSON): a text, a number (its text is
@@ -28,6 +30,11 @@ inline constexpr std::array<FieldColumn, 5> kDiscoveryColumns{{
     {"interfaces", "Interfaces", FieldKind::Names},
 }};
 
+// An address field's column: its option's name, the window's caption.
+constexpr FieldColumn AddressColumn(AddressField field) {
+  return {AddressFieldOf(field).option, AddressFieldOf(field).caption()};
+}
+
 // The fields of the system-information and network-information replies that discovery does
 // not tell, in their order after the discovery fields; the captions are the window's.
 inline constexpr std::array<FieldColumn, 13> kDetailColumns{{
@@ -35,10 +42,10 @@ inline constexpr std::array<FieldColumn, 13> kDetailColumns{{
     {"description", "Description"},
     {"ip_status", "IP status"},
     {"protocol", "Protocol"},
-    {"mask", "Subnet mask"},
-    {"gateway", "Default gateway"},
-    {"dns1", "Primary dns"},
-    {"dns2", "Secondary dns"},
+    AddressColumn(AddressField::SubnetMask),
+    AddressColumn(AddressField::Gateway),
+    AddressColumn(AddressField::PrimaryDns),
+    AddressColumn(AddressField::SecondaryDns),
     {"tag", "Tag"},
     {"flag", "Flag", FieldKind::Number},
     {"date", "Date"},
@@ -54,11 +61,11 @@ inline constexpr FieldColumn kStatusColumn{"status", "Status"};
 inline constexpr std::string_view kDetailsAnswered = "ok";
 inline constexpr std::string_view kDetailsUnanswered = "no answer to its details query";
 
-// The protocol's text in the details: "static", "dhcp", any other value in decimal.
-inline std::string ProtocolText(int protocol) {
-  constexpr std::array<std::string_view, 2> kNames{"static", "dhcp"};
-  if (protocol >= 0 && static_cast<std::size_t>(protocol) < kNames.size()) {
-    return std::string(kNames[static_cast<std::size_t>(protocol)]);
+// A protocol value by one of its names (by default as the details give it: "static",
+// "dhcp"), any other value in decimal.
+inline std::string ProtocolText(int protocol, const char* ProtocolNames::*name = &ProtocolNames::word) {
+  if (protocol >= 0 && static_cast<std::size_t>(protocol) < kProtocols.size()) {
+    return kProtocols[static_cast<std::size_t>(protocol)].*name;
   }
   return std::to_string(protocol);
 }
