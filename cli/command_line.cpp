@@ -18,7 +18,7 @@ namespace {
 
 enum class Option {
   Format, Timeout, Expect, Target, Dhcp, Static, Address, DryRun, Force, Open,
-  IpRange, PlanAddress, Order, KeepGoing,
+  IpRange, PlanAddress, Order, KeepGoing, Details,
 };
 
 struct FormatName {
@@ -58,9 +58,10 @@ const std::vector<CommandSpec>& Commands() {
   static const std::vector<CommandSpec> commands{
       {"list", Command::List, false,
        "Lists the devices that answer a discovery, in order of arrival: name, IP address, MAC "
-       "address, web address and the interfaces each was heard on.",
+       "address, web address and the interfaces each was heard on; with --details every field "
+       "of each device's details query too, and whether it answered.",
        {OutputFormat::Table, OutputFormat::Csv, OutputFormat::Json},
-       {Option::Format, Option::Timeout, Option::Expect, Option::Target}},
+       {Option::Format, Option::Timeout, Option::Expect, Option::Target, Option::Details}},
       {"show", Command::Show, true,
        "Shows a device's system information and network settings, every field of its two "
        "replies.",
@@ -176,6 +177,9 @@ std::vector<OptionText> OptionTexts(const CommandSpec& spec) {
         break;
       case Option::KeepGoing:
         texts.push_back({"keep-going", "", "go on with the other rows after a row failed"});
+        break;
+      case Option::Details:
+        texts.push_back({"details", "", "query every device found for the fields of show"});
         break;
     }
   }
@@ -348,6 +352,7 @@ std::optional<Refusal> OptionReader::Read(const CommandSpec& spec) {
     }
   }
   invocation_.open = given(Option::Open, "open");
+  invocation_.details = given(Option::Details, "details");
   if (invocation_.command == Command::Set) return ReadSettings();
   if (invocation_.command == Command::Plan) return ReadPlan();
   invocation_.settings.dryRun = given(Option::DryRun, "dry-run");

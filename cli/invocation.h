@@ -62,6 +62,7 @@ struct Invocation {
   PlanRequest plan;
   ApplyRequest apply;
   bool open = false;
+  bool details = false;  // list: every device's details query too
 };
 
 }  // namespace veltrane::cli

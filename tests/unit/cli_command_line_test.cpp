@@ -73,6 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{"unknownOption", {"list", "--verbose"}, Outcome::Refusal, {"Unknown option 'verbose'; see veltrane-cli list --help"}},
         ArgumentCase{"optionOfAnotherCommand", {"list", "--dhcp"}, Outcome::Refusal, {"Unknown option 'dhcp'"}},
         ArgumentCase{"webHasNoFormat", {"web", kMac, "--format", "json"}, Outcome::Refusal, {"Unknown option 'format'"}},
+        ArgumentCase{"showHasNoDetailsSwitch", {"show", kMac, "--details"}, Outcome::Refusal, {"Unknown option 'details'"}},
+        ArgumentCase{"detailsTakesNoValue", {"list", "--details=yes"}, Outcome::Refusal, {"Unexpected value after '--details'"}},
         ArgumentCase{"missingValue", {"list", "--timeout"}, Outcome::Refusal, {"Missing value after '--timeout'"}},
         ArgumentCase{"listTakesNoDevice", {"list", kMac}, Outcome::Refusal, {"list takes no DEVICE"}},
         ArgumentCase{"showWithoutDevice", {"show"}, Outcome::Refusal, {"show takes one DEVICE"}},
@@ -225,6 +227,30 @@ TEST(ArgumentsAtTheirEdges, aTargetIsKeptInHostByteOrder) {
   ASSERT_TRUE(std::holds_alternative<Invocation>(parsed));
   EXPECT_EQ(std::get<Invocation>(parsed).target, 0xC0A807FFu);
 }
+
+struct DetailsCase {
+  const char* name;
+  std::vector<const char*> args;
+  bool details;
+};
+
+class DetailsSwitch : public ::testing::TestWithParam<DetailsCase> {};
+
+TEST_P(DetailsSwitch, asksForTheDetailsOnlyWhereGiven) {
+  QStringList arguments{"veltrane-cli"};
+  for (const char* arg : GetParam().args) arguments << QString::fromUtf8(arg);
+
+  const ParsedCommandLine parsed = ParseCommandLine(arguments);
+
+  ASSERT_TRUE(std::holds_alternative<Invocation>(parsed));
+  EXPECT_EQ(std::get<Invocation>(parsed).details, GetParam().details);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DetailsSwitch,
+                         ::testing::Values(DetailsCase{"listAlone", {"list"}, false},
+                                           DetailsCase{"listWithDetails", {"list", "--details"}, true},
+                                           DetailsCase{"amongTheOthers", {"list", "--format", "csv", "--details", "--expect", "3"}, true}),
+                         kCaseName);
 
 }  // namespace
 }  // namespace veltrane::cli
