@@ -14,14 +14,18 @@ namespace veltrane::cli {
 
 namespace {
 
-enum class Option { Format, Timeout, Expect, Target, Dhcp, Static, Address, DryRun, Force, Open };
+enum class Option {
+  Format, Timeout, Expect, Target, Dhcp, Static, Address, DryRun, Force, Open, CheckWeb, Interval, GoneAfter
+};
 
 struct FormatName {
   OutputFormat format;
   std::string_view name;
 };
-constexpr std::array<FormatName, 3> kFormatNames{
-    {{OutputFormat::Table, "table"}, {OutputFormat::Csv, "csv"}, {OutputFormat::Json, "json"}}};
+constexpr std::array<FormatName, 4> kFormatNames{{{OutputFormat::Table, "table"},
+                                                  {OutputFormat::Csv, "csv"},
+                                                  {OutputFormat::Json, "json"},
+                                                  {OutputFormat::Jsonl, "jsonl"}}};
 
 struct CommandSpec {
   std::string_view name;
@@ -38,7 +42,7 @@ const std::vector<CommandSpec>& Commands() {
        "Lists the devices that answer a discovery, in order of arrival: name, IP address, MAC "
        "address, web address and the interfaces each was heard on.",
        {OutputFormat::Table, OutputFormat::Csv, OutputFormat::Json},
-       {Option::Format, Option::Timeout, Option::Expect, Option::Target}},
+       {Option::Format, Option::Timeout, Option::Expect, Option::Target, Option::CheckWeb}},
       {"show", Command::Show, true,
        "Shows a device's system information and network settings, every field of its two "
        "replies.",
@@ -53,6 +57,12 @@ const std::vector<CommandSpec>& Commands() {
         Option::Target}},
       {"web", Command::Web, true, "Prints the address of a device's web page, or opens it.", {},
        {Option::Open, Option::Target}},
+      {"watch", Command::Watch, false,
+       "Discovers the devices again and again and prints a line for each change: a device "
+       "appeared, changed (which of name, IP address, web address and interfaces) or is gone, "
+       "each with the time. SIGINT or SIGTERM ends it after the round under way.",
+       {OutputFormat::Table, OutputFormat::Jsonl},
+       {Option::Format, Option::Interval, Option::GoneAfter, Option::Timeout, Option::Target}},
   };
   return commands;
 }
@@ -117,6 +127,19 @@ std::vector<OptionText> OptionTexts(const CommandSpec& spec) {
       case Option::Open:
         texts.push_back({"open", "", "hand the address to the desktop (xdg-open)"});
         break;
+      case Option::CheckWeb:
+        texts.push_back({"check-web", "",
+                         "try a TCP connection to each device's web port, all at once within "
+                         "the listening time, and add the column web: reachable, refused, no "
+                         "answer or no address"});
+        break;
+      case Option::Interval:
+        texts.push_back({"interval", "SECONDS",
+                         "discover this often; default 15, at most 3600, fractions allowed"});
+        break;
+      case Option::GoneAfter:
+        texts.push_back({"gone-after", "N", "a device unheard for N rounds is gone; default 3"});
+        break;
     }
   }
   return texts;
@@ -142,7 +165,8 @@ constexpr std::string_view kExitHelp =
     "Exit status: 0 success; 1 the devices' side failed (no such device, a time-out, a refusal, "
     "settings not confirmed), the output could not be written or the page not opened; 2 a bad "
     "command line or value, or the settings check found fault (nothing sent); 130 or 143 set "
-    "ended by SIGINT or SIGTERM (its last line tells whether the update was sent).";
+    "ended by SIGINT or SIGTERM (its last line tells whether the update was sent); watch ends "
+    "with 0 on either.";
 
 constexpr std::size_t kHelpWidth = 79;
 constexpr std::size_t kOptionColumn = 22;
@@ -282,7 +306,24 @@ std::optional<Refusal> OptionReader::Read(const CommandSpec& spec) {
       }
     }
   }
+  if (given(Option::Interval, "interval")) {
+    const auto interval = SecondsUpTo(Value("interval"), kMaxIntervalSeconds);
+    if (!interval) {
+      return Refusal{"--interval takes a number of seconds above 0 and at most 3600, not \"" +
+                     Value("interval") + "\""};
+    }
+    invocation_.interval = *interval;
+  }
+  if (given(Option::GoneAfter, "gone-after")) {
+    const auto rounds = DeviceCount(Value("gone-after"));
+    if (!rounds) {
+      return Refusal{"--gone-after takes a whole number of rounds, at least 1, not \"" +
+                     Value("gone-after") + "\""};
+    }
+    invocation_.goneAfter = *rounds;
+  }
   invocation_.open = given(Option::Open, "open");
+  invocation_.checkWeb = given(Option::CheckWeb, "check-web");
   if (invocation_.command == Command::Set) return ReadSettings();
   return std::nullopt;
 }

@@ -13,8 +13,8 @@
 
 namespace veltrane::cli {
 
-enum class Command { List, Show, Set, Web };
-enum class OutputFormat { Table, Csv, Json };
+enum class Command { List, Show, Set, Web, Watch };
+enum class OutputFormat { Table, Csv, Json, Jsonl };
 
 // The device a command is about, as given: a MAC address, or else a name as listed.
 struct DeviceKey {
@@ -41,6 +41,11 @@ struct Invocation {
   DeviceKey device;
   SettingsRequest settings;
   bool open = false;
+  bool checkWeb = false;
+  // watch: from one discovery's start to the next, and the rounds unheard that make a
+  // device gone.
+  std::chrono::milliseconds interval{15'000};
+  std::size_t goneAfter = 3;
 };
 
 }  // namespace veltrane::cli

@@ -4,9 +4,14 @@
 #include <array>
 #include <ostream>
 #include <set>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "cli/web_reachability.h"
 #include "inventory/device_formats.h"
+#include "inventory/ipv4_address.h"
+#include "inventory/web_address.h"
 #include "inventory/no_device_notice.h"
 
 namespace veltrane::cli {
@@ -32,6 +37,24 @@ class AnsweredDevices {
   std::size_t examined_ = 0;
 };
 
+// The column `web`: whether each device's web port takes a connection, all tried at once.
+AddedColumn WebColumn(const DeviceList& devices, std::chrono::milliseconds timeout) {
+  std::vector<std::optional<Ipv4Endpoint>> endpoints;
+  for (std::size_t i = 0; i < devices.size(); ++i) {
+    const DeviceRecord& device = devices[i];
+    // Tried only where the window would open a page: at the address the IP text names.
+    const std::optional<std::string> host = DottedQuad(device.ipAddress.text());
+    if (host && WebPageAddress(device)) {
+      endpoints.push_back(Ipv4Endpoint{*ParseDottedQuad(*host), device.webPort});
+    } else {
+      endpoints.push_back(std::nullopt);
+    }
+  }
+  return {"web", "Web", [reach = CheckWebPorts(endpoints, timeout)](std::size_t i) {
+            return std::string(WebReachText(reach[i]));
+          }};
+}
+
 }  // namespace
 
 ExitStatus RunList(Session& session, const Invocation& invocation) {
@@ -44,8 +67,9 @@ ExitStatus RunList(Session& session, const Invocation& invocation) {
   }
   const bool discovered = session.Refresh(limits);
   // Each row is made as it is written: a long list is never held as rows or text whole.
-  kListWriters[static_cast<std::size_t>(invocation.format)](
-      session.out, RowsOf(session.devices, session.tool.sockets.Interfaces()));
+  RowSource rows = RowsOf(session.devices, session.tool.sockets.Interfaces());
+  if (invocation.checkWeb) rows.added.push_back(WebColumn(session.devices, invocation.listening));
+  kListWriters[static_cast<std::size_t>(invocation.format)](session.out, rows);
   session.out << std::flush;
   if (!discovered) return ExitStatus::DevicesFailed;
   // The same diagnosis as the window's empty list: who was asked, and the usual cause.

@@ -17,6 +17,10 @@ namespace veltrane::cli {
 // Seconds above 0 and at most 60, fractions allowed, rounded up to whole milliseconds.
 std::optional<std::chrono::milliseconds> ListeningTime(std::string_view seconds);
 inline constexpr double kMaxListeningSeconds = 60;
+// The same for seconds above 0 and at most `most`.
+std::optional<std::chrono::milliseconds> SecondsUpTo(std::string_view seconds, double most);
+// How long watch waits between its rounds at most: an hour.
+inline constexpr double kMaxIntervalSeconds = 3600;
 
 // A whole number of at least 1.
 std::optional<std::size_t> DeviceCount(std::string_view text);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <sstream>
 #include <string_view>
 #include <utility>
@@ -13,8 +14,7 @@ namespace veltrane {
 
 namespace {
 
-constexpr std::size_t kColumns = 5;
-using CellTexts = std::array<std::string, kColumns>;
+constexpr std::size_t kColumns = 5;  // the device's own; added columns follow
 using Cells = std::array<std::string_view, kColumns>;
 
 // A row's cells in column order; the joined interface names are kept in `interfaces`.
@@ -100,13 +100,25 @@ void AppendCells(std::string& text, const DelimitedFormat& format, const std::ar
   }
 }
 
+// The added columns' cells of `row`, or their keys for the header, after the device's own.
+void AppendAddedCells(std::string& text, const DelimitedFormat& format, const RowSource& rows,
+                      std::optional<std::size_t> row) {
+  for (const AddedColumn& column : rows.added) {
+    const std::string cell = row ? column.cellAt(*row) : column.key;
+    text += format.separator;
+    AppendCells(text, format, std::array<std::string_view, 1>{cell});
+  }
+}
+
 void WriteDelimited(std::ostream& stream, const DelimitedFormat& format, const RowSource& rows) {
   Output out(stream);
   AppendCells(out.text(), format, format.header);
+  AppendAddedCells(out.text(), format, rows, std::nullopt);
   out.text() += format.lineEnd;
   std::string interfaces;
   for (std::size_t i = 0; i < rows.count; ++i) {
     AppendCells(out.text(), format, CellsOf(rows.rowAt(i), interfaces));
+    AppendAddedCells(out.text(), format, rows, i);
     out.text() += format.lineEnd;
     out.RowDone();
   }
@@ -186,6 +198,15 @@ void WriteDevicesAsJson(std::ostream& stream, const RowSource& rows) {
   for (std::size_t i = 0; i < rows.count; ++i) {
     out.text() += i > 0 ? ",\n  " : "\n  ";
     AppendJsonObject(out.text(), rows.rowAt(i));
+    // The added columns go in before the object's closing brace.
+    out.text().pop_back();
+    for (const AddedColumn& column : rows.added) {
+      out.text() += ", ";
+      AppendJsonString(out.text(), column.key);
+      out.text() += ": ";
+      AppendJsonString(out.text(), column.cellAt(i));
+    }
+    out.text() += '}';
     out.RowDone();
   }
   out.text() += rows.count == 0 ? "]\n" : "\n]\n";
@@ -193,23 +214,27 @@ void WriteDevicesAsJson(std::ostream& stream, const RowSource& rows) {
 }
 
 void WriteDevicesAsTable(std::ostream& stream, const RowSource& rows) {
-  std::vector<CellTexts> lines{{"Name", "IP address", "MAC address", "Web address", "Interfaces"}};
+  const std::size_t columns = kColumns + rows.added.size();
+  std::vector<std::vector<std::string>> lines{{"Name", "IP address", "MAC address", "Web address", "Interfaces"}};
+  for (const AddedColumn& column : rows.added) lines.front().push_back(column.caption);
   lines.reserve(rows.count + 1);
   for (std::size_t i = 0; i < rows.count; ++i) {
     DeviceRow row = rows.rowAt(i);
     std::string interfaces = JoinedInterfaces(row);
-    lines.push_back({std::move(row.name), std::move(row.ip), std::move(row.mac), std::move(row.webUrl),
-                     std::move(interfaces)});
+    std::vector<std::string>& line = lines.emplace_back();
+    line.reserve(columns);
+    for (std::string* cell : {&row.name, &row.ip, &row.mac, &row.webUrl, &interfaces}) line.push_back(std::move(*cell));
+    for (const AddedColumn& column : rows.added) line.push_back(column.cellAt(i));
   }
-  std::array<std::size_t, kColumns> widths{};
-  for (const CellTexts& line : lines) {
-    for (std::size_t c = 0; c < kColumns; ++c) widths[c] = std::max(widths[c], DisplayWidth(line[c]));
+  std::vector<std::size_t> widths(columns);
+  for (const std::vector<std::string>& line : lines) {
+    for (std::size_t c = 0; c < columns; ++c) widths[c] = std::max(widths[c], DisplayWidth(line[c]));
   }
   Output out(stream);
-  for (const CellTexts& line : lines) {
-    for (std::size_t c = 0; c < kColumns; ++c) {
+  for (const std::vector<std::string>& line : lines) {
+    for (std::size_t c = 0; c < columns; ++c) {
       out.text() += line[c];
-      if (c + 1 < kColumns) out.text().append(widths[c] - DisplayWidth(line[c]) + 2, ' ');
+      if (c + 1 < columns) out.text().append(widths[c] - DisplayWidth(line[c]) + 2, ' ');
     }
     out.text() += '\n';
     out.RowDone();
@@ -226,6 +251,12 @@ std::string DevicesAsTable(const std::vector<DeviceRow>& rows) { return TextOf(W
 std::string DevicesAsTabSeparated(const std::vector<DeviceRow>& rows) {
   return TextOf([](std::ostream& out, const RowSource& source) { WriteDelimited(out, kTabSeparated, source); },
                 rows);
+}
+
+std::string DeviceAsJsonObject(const DeviceRow& row) {
+  std::string text;
+  AppendJsonObject(text, row);
+  return text;
 }
 
 std::string DeviceAsTabSeparatedLine(const DeviceRow& row) {
