@@ -62,7 +62,10 @@ void DeviceExchange::AllowBroadcast() {
 void DeviceExchange::Send(const Request& request, unsigned interfaceIndex) {
   // One network reached over several links would get a broadcast once per link. A request
   // for one device goes out once, on the link it was heard on; on every link only when that
-  // one is gone or refuses the datagram (which then did not go out).
+  // one is gone or refuses the datagram (which then did not go out). Whether it is there the
+  // interfaces of the latest send on every link tell, the discovery's, without a lookup per
+  // request: a link gone since refuses the datagram, and the send on every link that follows
+  // looks the interfaces up again.
   const bool sentThere = interfaceIndex != kNoInterface && InterfacePresent(interfaceIndex) &&
                          sockets_.SendTo(socket_, request.bytes(), destination_, interfaceIndex);
   if (!sentThere) sockets_.SendTo(socket_, request.bytes(), destination_, kNoInterface);
@@ -70,7 +73,7 @@ void DeviceExchange::Send(const Request& request, unsigned interfaceIndex) {
 }
 
 bool DeviceExchange::InterfacePresent(unsigned interfaceIndex) {
-  const std::vector<LocalInterface> interfaces = sockets_.Interfaces();
+  const std::vector<LocalInterface>& interfaces = sockets_.InterfacesSentFrom();
   return std::any_of(interfaces.begin(), interfaces.end(),
                      [&](const LocalInterface& i) { return i.index == interfaceIndex; });
 }
