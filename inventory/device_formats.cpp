@@ -166,7 +166,7 @@ constexpr std::array<JsonField, 4> kJsonFields{{
     {"{\"name\": ", &DeviceRow::name},
     {", \"ip\": ", &DeviceRow::ip},
     {", \"mac\": ", &DeviceRow::mac},
-    {", \"webUrl\": ", &DeviceRow::webUrl},
+    {", \"web_url\": ", &DeviceRow::webUrl},
 }};
 
 void AppendJsonObject(std::string& text, const DeviceRow& row) {

@@ -25,9 +25,9 @@ TEST(DeviceFormats, jsonIsAnArrayOfObjectsWithEscapedStrings) {
   EXPECT_EQ(DevicesAsJson(kRows),
             "[\n"
             "  {\"name\": \"Office-NAS\", \"ip\": \"192.168.1.20\", \"mac\": \"02:4e:56:00:10:01\", "
-            "\"webUrl\": \"http://192.168.1.20:80\", \"interfaces\": [\"eth0\", \"wlan0\"]},\n"
+            "\"web_url\": \"http://192.168.1.20:80\", \"interfaces\": [\"eth0\", \"wlan0\"]},\n"
             "  {\"name\": \"Lab, \\\"B\\\"\", \"ip\": \"10.0.0.7\", \"mac\": \"02:4e:56:00:10:02\", "
-            "\"webUrl\": \"\", \"interfaces\": []}\n"
+            "\"web_url\": \"\", \"interfaces\": []}\n"
             "]\n");
   EXPECT_EQ(DevicesAsJson({}), "[]\n");
   EXPECT_THAT(DevicesAsJson({{"a\\b\x01", "", "", "", {}}}), ::testing::HasSubstr(R"({"name": "a\\b\u0001",)"));
@@ -106,7 +106,7 @@ TEST_P(EveryColumnTest, jsonHasEveryKey) {
   std::string interfaces;
   for (const std::string& name : row.interfaces) interfaces += (interfaces.empty() ? "\"" : ", \"") + name + "\"";
   EXPECT_EQ(DevicesAsJson({row}), "[\n  {\"name\": \"" + row.name + "\", \"ip\": \"" + row.ip + "\", \"mac\": \"" +
-                                      row.mac + "\", \"webUrl\": \"" + row.webUrl + "\", \"interfaces\": [" +
+                                      row.mac + "\", \"web_url\": \"" + row.webUrl + "\", \"interfaces\": [" +
                                       interfaces + "]}\n]\n");
 }
 
@@ -184,7 +184,7 @@ TEST_P(SpreadsheetCellTest, tabSeparatedCellsThatWouldRunAsAFormulaAreText) {
 TEST_P(SpreadsheetCellTest, jsonAndTheTableKeepTheTextExact) {
   const std::string json = GetParam().json;
   EXPECT_EQ(DevicesAsJson({RowOf(GetParam().cell)}),
-            "[\n  {\"name\": " + json + ", \"ip\": " + json + ", \"mac\": " + json + ", \"webUrl\": " + json +
+            "[\n  {\"name\": " + json + ", \"ip\": " + json + ", \"mac\": " + json + ", \"web_url\": " + json +
                 ", \"interfaces\": [" + json + "]}\n]\n");
   const std::string table = DevicesAsTable({RowOf(GetParam().cell)});
   const std::string row = table.substr(table.find('\n') + 1);
