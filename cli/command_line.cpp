@@ -6,9 +6,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "cli/address_options.h"
 #include "cli/option_values.h"
 #include "cli/program_name.h"
+#include "inventory/seconds_text.h"
+#include "inventory/settings_fields.h"
 
 namespace veltrane::cli {
 
@@ -95,7 +96,9 @@ std::vector<OptionText> OptionTexts(const CommandSpec& spec) {
         break;
       case Option::Timeout:
         texts.push_back({"timeout", "SECONDS",
-                         "listen this long for devices; default 2, at most 60, fractions allowed"});
+                         "listen this long for devices; default " +
+                             Seconds(kDiscoveryListening) + ", at most " + Seconds(kMaxListening) +
+                             ", fractions allowed"});
         break;
       case Option::Expect:
         texts.push_back({"expect", "N", "stop listening as soon as N devices answered"});
@@ -112,10 +115,10 @@ std::vector<OptionText> OptionTexts(const CommandSpec& spec) {
         texts.push_back({"static", "", "the device keeps the addresses it is given"});
         break;
       case Option::Address:
-        for (const AddressOption& address : kAddressOptions) {
+        for (const AddressFieldInfo& address : kAddressFields) {
           texts.push_back({std::string(address.option), "A",
-                           std::string(address.caption) + ", dotted decimal (with --static)" +
-                               (address.blankAllowed ? "; \"\" leaves it blank" : "")});
+                           std::string(address.caption()) + ", dotted decimal (with --static)" +
+                               (address.required ? "" : "; \"\" leaves it blank")});
         }
         break;
       case Option::DryRun:
@@ -135,7 +138,8 @@ std::vector<OptionText> OptionTexts(const CommandSpec& spec) {
         break;
       case Option::Interval:
         texts.push_back({"interval", "SECONDS",
-                         "discover this often; default 15, at most 3600, fractions allowed"});
+                         "discover this often; default " + Seconds(kDefaultInterval) + ", at most " +
+                             Seconds(kMaxInterval) + ", fractions allowed"});
         break;
       case Option::GoneAfter:
         texts.push_back({"gone-after", "N", "a device unheard for N rounds is gone; default 3"});
@@ -258,6 +262,9 @@ class OptionReader {
     return Text(parser_.value(QString::fromUtf8(name)));
   }
   std::optional<Refusal> ReadFormat(const CommandSpec& spec);
+  // Seconds above 0 and at most `most` into `span`.
+  std::optional<Refusal> ReadSeconds(std::string_view name, std::chrono::seconds most,
+                                     std::chrono::milliseconds& span) const;
   std::optional<Refusal> ReadSettings();
 
   const QCommandLineParser& parser_;
@@ -279,12 +286,7 @@ std::optional<Refusal> OptionReader::Read(const CommandSpec& spec) {
     if (auto refusal = ReadFormat(spec)) return refusal;
   }
   if (given(Option::Timeout, "timeout")) {
-    const auto listening = ListeningTime(Value("timeout"));
-    if (!listening) {
-      return Refusal{"--timeout takes a number of seconds above 0 and at most 60, not \"" +
-                     Value("timeout") + "\""};
-    }
-    invocation_.listening = *listening;
+    if (auto refusal = ReadSeconds("timeout", kMaxListening, invocation_.listening)) return refusal;
   }
   if (given(Option::Expect, "expect")) {
     invocation_.expect = DeviceCount(Value("expect"));
@@ -307,12 +309,7 @@ std::optional<Refusal> OptionReader::Read(const CommandSpec& spec) {
     }
   }
   if (given(Option::Interval, "interval")) {
-    const auto interval = SecondsUpTo(Value("interval"), kMaxIntervalSeconds);
-    if (!interval) {
-      return Refusal{"--interval takes a number of seconds above 0 and at most 3600, not \"" +
-                     Value("interval") + "\""};
-    }
-    invocation_.interval = *interval;
+    if (auto refusal = ReadSeconds("interval", kMaxInterval, invocation_.interval)) return refusal;
   }
   if (given(Option::GoneAfter, "gone-after")) {
     const auto rounds = DeviceCount(Value("gone-after"));
@@ -325,6 +322,17 @@ std::optional<Refusal> OptionReader::Read(const CommandSpec& spec) {
   invocation_.open = given(Option::Open, "open");
   invocation_.checkWeb = given(Option::CheckWeb, "check-web");
   if (invocation_.command == Command::Set) return ReadSettings();
+  return std::nullopt;
+}
+
+std::optional<Refusal> OptionReader::ReadSeconds(std::string_view name, std::chrono::seconds most,
+                                                 std::chrono::milliseconds& span) const {
+  const auto seconds = SecondsUpTo(Value(name), most);
+  if (!seconds) {
+    return Refusal{"--" + std::string(name) + " takes a number of seconds above 0 and at most " +
+                   Seconds(most) + ", not \"" + Value(name) + "\""};
+  }
+  span = *seconds;
   return std::nullopt;
 }
 
@@ -343,26 +351,28 @@ std::optional<Refusal> OptionReader::ReadFormat(const CommandSpec& spec) {
 std::optional<Refusal> OptionReader::ReadSettings() {
   SettingsRequest& settings = invocation_.settings;
   if (IsSet("dhcp") == IsSet("static")) return Refusal{"set takes either --dhcp or --static"};
-  settings.protocol = IsSet("dhcp") ? 1 : 0;
+  settings.protocol = IsSet("dhcp") ? kDhcpProtocol : 0;
   settings.dryRun = IsSet("dry-run");
   settings.force = IsSet("force");
-  for (const AddressOption& address : kAddressOptions) {
+  for (const AddressFieldInfo& address : kAddressFields) {
     if (!IsSet(address.option)) continue;
     const std::string flag = "--" + std::string(address.option);
     // Under DHCP the window's address entries cannot be edited; they go back as the device
     // reported them, and so they do here.
-    if (settings.protocol == 1) {
+    if (settings.protocol == kDhcpProtocol) {
       return Refusal{flag + " goes with --static: under DHCP the device's addresses are sent "
                             "back as it reported them"};
     }
     const std::string value = Value(address.option);
     if (value.size() > network_settings_payload::kAddressWidth) {
-      return Refusal{flag + " takes at most 15 characters, not \"" + value + "\""};
+      return Refusal{flag + " takes at most " +
+                     std::to_string(network_settings_payload::kAddressWidth) +
+                     " characters, not \"" + value + "\""};
     }
-    if (value.empty() ? !address.blankAllowed : !Ipv4Address(value)) {
+    if (value.empty() ? address.required : !Ipv4Address(value)) {
       return Refusal{flag + " takes an IPv4 address in dotted decimal (four numbers of 0 to 255, "
                             "no leading zeros)" +
-                     std::string(address.blankAllowed ? " or \"\"" : "") + ", not \"" + value + "\""};
+                     std::string(address.required ? "" : " or \"\"") + ", not \"" + value + "\""};
     }
     settings.addresses[static_cast<std::size_t>(address.field)] = value;
   }

@@ -8,8 +8,9 @@
 #include <optional>
 #include <string>
 
+#include "inventory/discovery.h"
+#include "inventory/settings_fields.h"
 #include "protocol/datagram.h"
-#include "protocol/device_exchange.h"
 
 namespace veltrane::cli {
 
@@ -23,19 +24,21 @@ struct DeviceKey {
 };
 
 // What `set` puts over the device's current settings. Addresses are indexed by
-// AddressField (inventory/settings_check.h); nothing for one left as the device has it.
+// AddressField; nothing for one left as the device has it.
 struct SettingsRequest {
-  int protocol = 0;  // 0 static, 1 DHCP
-  std::array<std::optional<std::string>, 5> addresses;
+  int protocol = 0;  // 0 static, kDhcpProtocol
+  std::array<std::optional<std::string>, kAddressFields.size()> addresses;
   bool dryRun = false;
   bool force = false;
 };
+
+inline constexpr std::chrono::seconds kDefaultInterval{15};
 
 // One run of a command, every value checked.
 struct Invocation {
   Command command = Command::List;
   OutputFormat format = OutputFormat::Table;
-  std::chrono::milliseconds listening = kShortWait.span();
+  std::chrono::milliseconds listening = kDiscoveryListening;
   std::optional<std::size_t> expect;
   std::optional<std::uint32_t> target;  // host byte order
   DeviceKey device;
@@ -44,7 +47,7 @@ struct Invocation {
   bool checkWeb = false;
   // watch: from one discovery's start to the next, and the rounds unheard that make a
   // device gone.
-  std::chrono::milliseconds interval{15'000};
+  std::chrono::milliseconds interval = kDefaultInterval;
   std::size_t goneAfter = 3;
 };
 

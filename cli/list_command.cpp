@@ -65,13 +65,13 @@ ExitStatus RunList(Session& session, const Invocation& invocation) {
       return answered.Count(found) >= expected;
     };
   }
-  const bool discovered = session.Refresh(limits);
+  const ExitStatus discovered = session.Refresh(limits);
   // Each row is made as it is written: a long list is never held as rows or text whole.
   RowSource rows = RowsOf(session.devices, session.tool.sockets.Interfaces());
   if (invocation.checkWeb) rows.added.push_back(WebColumn(session.devices, invocation.listening));
   kListWriters[static_cast<std::size_t>(invocation.format)](session.out, rows);
   session.out << std::flush;
-  if (!discovered) return ExitStatus::DevicesFailed;
+  if (discovered != ExitStatus::Success) return discovered;
   // The same diagnosis as the window's empty list: who was asked, and the usual cause.
   if (session.devices.size() == 0) {
     session.errors << (invocation.target

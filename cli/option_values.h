@@ -14,13 +14,11 @@ namespace veltrane::cli {
 
 // Each reads one value of the command line; nothing when the value is unusable.
 
-// Seconds above 0 and at most 60, fractions allowed, rounded up to whole milliseconds.
-std::optional<std::chrono::milliseconds> ListeningTime(std::string_view seconds);
-inline constexpr double kMaxListeningSeconds = 60;
-// The same for seconds above 0 and at most `most`.
-std::optional<std::chrono::milliseconds> SecondsUpTo(std::string_view seconds, double most);
-// How long watch waits between its rounds at most: an hour.
-inline constexpr double kMaxIntervalSeconds = 3600;
+// Seconds above 0 and at most `most`, fractions allowed, rounded up to whole milliseconds.
+std::optional<std::chrono::milliseconds> SecondsUpTo(std::string_view seconds, std::chrono::seconds most);
+// The most --timeout listens, and the most watch waits between its rounds.
+inline constexpr std::chrono::seconds kMaxListening{60};
+inline constexpr std::chrono::seconds kMaxInterval{3600};
 
 // A whole number of at least 1.
 std::optional<std::size_t> DeviceCount(std::string_view text);

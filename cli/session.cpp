@@ -20,8 +20,19 @@ Session::Session(SocketLayer& sockets, std::ostream& output, std::ostream& error
     : window(errorOutput, force), devices(window), tool{sockets, window, devices}, out(output),
       errors(errorOutput) {}
 
-bool Session::Refresh(const DiscoveryLimits& limits) {
-  return Run([&](ToolContext& context) { RefreshList(context, limits); });
+ExitStatus Session::Refresh(const DiscoveryLimits& limits) {
+  return Judge(RefreshList(tool, limits));
+}
+
+Session::QueriedDevice Session::QueryDevice(const Invocation& invocation, Listening until) {
+  const auto found = FindDevice(invocation.device, invocation.listening, until);
+  if (const auto* failure = std::get_if<ExitStatus>(&found)) return {nullptr, *failure};
+  const std::size_t index = std::get<std::size_t>(found);
+  window.SelectDeviceRow(static_cast<int>(index));
+  // A time-out rediscovers the list.
+  const ExitStatus queried = Judge(QueryDeviceDetails(tool));
+  if (queried != ExitStatus::Success) return {nullptr, queried};
+  return {&devices[index], ExitStatus::Success};
 }
 
 std::variant<std::size_t, ExitStatus> Session::FindDevice(const DeviceKey& key,
@@ -33,7 +44,8 @@ std::variant<std::size_t, ExitStatus> Session::FindDevice(const DeviceKey& key,
       return found.FindDeviceByMac(mac).has_value();
     };
   }
-  if (!Refresh(limits)) return ExitStatus::DevicesFailed;
+  const ExitStatus listed = Refresh(limits);
+  if (listed != ExitStatus::Success) return listed;
 
   if (key.mac) {
     if (const auto index = devices.FindDeviceByMac(*key.mac)) return *index;
@@ -64,16 +76,9 @@ std::variant<std::size_t, ExitStatus> Session::FindDevice(const DeviceKey& key,
   return ExitStatus::BadCommandLine;
 }
 
-bool Session::QueryDetails(std::size_t index) {
-  window.SelectDeviceRow(static_cast<int>(index));
-  // "Apply" is enabled only once both replies came in; a time-out rediscovers the list.
-  return Run(QueryDeviceDetails) && window.Enabled(ControlId::ApplyButton);
-}
-
-bool Session::Run(const std::function<void(ToolContext&)>& operation) {
-  const std::size_t before = window.messages().size();
-  operation(tool);
-  return window.messages().size() == before;
+ExitStatus Session::Conclude(const Ending& ending) {
+  if (!ending.reason.empty()) Fail(ending.reason);
+  return ending.status;
 }
 
 void Session::Fail(std::string_view reason) {

@@ -30,16 +30,12 @@ ExitStatus RunSet(Session& session, const Invocation& invocation) {
   const SettingsRequest& request = invocation.settings;
   Interruption::Arm(ErrorLine("interrupted before the update was sent: the device keeps its settings"));
   // The settings check compares the new address with every other device's: all of them
-  // must have answered, however the device was named.
-  const auto found =
-      session.FindDevice(invocation.device, invocation.listening, Session::Listening::Whole);
-  if (const auto* failure = std::get_if<ExitStatus>(&found)) return *failure;
-  const std::size_t index = std::get<std::size_t>(found);
-  // The update goes over the device's current settings, as "Apply" sends the panel.
-  if (!session.QueryDetails(index)) return ExitStatus::DevicesFailed;
+  // must have answered, however the device was named. The update goes over the device's
+  // current settings, as "Apply" sends the panel.
+  const auto [device, failed] = session.QueryDevice(invocation, Session::Listening::Whole);
+  if (device == nullptr) return failed;
 
-  const DeviceRecord& device = session.devices[index];
-  session.out << DisplayText(device.name) << " (" << MacText(device.mac) << "):\n";
+  session.out << DisplayText(device->name) << " (" << MacText(device->mac) << "):\n";
   for (const std::string& line : ChangeLines(session.window, request)) {
     session.out << "  " << line << '\n';
   }
@@ -53,10 +49,8 @@ ExitStatus RunSet(Session& session, const Invocation& invocation) {
     session.Fail("the settings check finds:");
     for (const std::string& finding : findings) session.errors << "  " << finding << '\n';
     session.errors << std::flush;
-    if (!request.force) {
-      session.Fail("nothing sent; --force sends the settings all the same");
-      return ExitStatus::BadCommandLine;
-    }
+    // Without --force the user declines, as at the window's question.
+    if (!request.force) return session.Judge(ApplyOutcome::Declined);
   }
   if (request.dryRun) {
     session.out << "Dry run: nothing sent.\n" << std::flush;
@@ -65,15 +59,11 @@ ExitStatus RunSet(Session& session, const Invocation& invocation) {
 
   Interruption::UpdateGoingOut(
       ErrorLine("interrupted after the update was sent; whether the device took it shows in: " +
-                ShowCommand(device.mac, invocation)));
+                ShowCommand(device->mac, invocation)));
   // "Apply" reports a refusal or a time-out, finds the device again by its MAC address and
   // queries it afresh; its panel then shows what the device reports now.
-  if (!session.Run(OnApply)) return ExitStatus::DevicesFailed;
-  if (session.window.SelectedDeviceRow() < 0) {
-    session.Fail("the device took the update but did not answer the discovery after it, so its "
-                 "new settings are not confirmed");
-    return ExitStatus::DevicesFailed;
-  }
+  const ExitStatus applied = session.Judge(OnApply(session.tool));
+  if (applied != ExitStatus::Success) return applied;
   const std::vector<std::string> differences = Unconfirmed(session.window, request);
   if (!differences.empty()) {
     for (const std::string& difference : differences) {

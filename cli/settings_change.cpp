@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "cli/settings_change.h"
 
-#include "cli/address_options.h"
 #include "cli/device_details.h"
+#include "inventory/settings_fields.h"
 
 namespace veltrane::cli {
 
@@ -14,10 +14,10 @@ std::string ProtocolShown(const WindowOps& window) {
 
 std::string AddressShown(const std::string& text) { return text.empty() ? "blank" : text; }
 
-// Each address the request gives, with its option.
+// Each address the request gives, with its field.
 template <typename Visit>
 void ForEachGiven(const SettingsRequest& request, Visit visit) {
-  for (const AddressOption& address : kAddressOptions) {
+  for (const AddressFieldInfo& address : kAddressFields) {
     const auto& value = request.addresses[static_cast<std::size_t>(address.field)];
     if (value) visit(address, *value);
   }
@@ -28,17 +28,17 @@ void ForEachGiven(const SettingsRequest& request, Visit visit) {
 std::vector<std::string> ChangeLines(const HeadlessWindow& window, const SettingsRequest& request) {
   std::vector<std::string> lines{"Protocol: " + ProtocolShown(window) + " → " +
                                  ProtocolName(request.protocol)};
-  ForEachGiven(request, [&](const AddressOption& address, const std::string& value) {
-    lines.push_back(std::string(address.caption) + ": " +
-                    AddressShown(window.FieldText(address.entry())) + " → " + AddressShown(value));
+  ForEachGiven(request, [&](const AddressFieldInfo& address, const std::string& value) {
+    lines.push_back(std::string(address.caption()) + ": " +
+                    AddressShown(window.FieldText(address.entry)) + " → " + AddressShown(value));
   });
   return lines;
 }
 
 void PutOver(HeadlessWindow& window, const SettingsRequest& request) {
   window.ChooseProtocol(request.protocol);
-  ForEachGiven(request, [&](const AddressOption& address, const std::string& value) {
-    window.EditEntry(address.entry(), value);
+  ForEachGiven(request, [&](const AddressFieldInfo& address, const std::string& value) {
+    window.EditEntry(address.entry, value);
   });
 }
 
@@ -48,10 +48,10 @@ std::vector<std::string> Unconfirmed(const HeadlessWindow& window, const Setting
     differences.push_back("protocol " + ProtocolShown(window) + ", not " +
                           ProtocolName(request.protocol));
   }
-  ForEachGiven(request, [&](const AddressOption& address, const std::string& value) {
-    const std::string shown = window.FieldText(address.entry());
+  ForEachGiven(request, [&](const AddressFieldInfo& address, const std::string& value) {
+    const std::string shown = window.FieldText(address.entry);
     if (shown != value) {
-      differences.push_back(std::string(address.caption) + " " + AddressShown(shown) + ", not " +
+      differences.push_back(std::string(address.caption()) + " " + AddressShown(shown) + ", not " +
                             AddressShown(value));
     }
   });

@@ -40,13 +40,13 @@ bool DeviceExchange::Open(SocketVersion version) {
 
 bool DeviceExchange::Start(SocketVersion version) {
   if (const int error = sockets_.Startup(version); error != 0) {
-    messages_.ShowMessage(WithErrorNumber(kNetworkFailed, error));
+    Report(WithErrorNumber(kNetworkFailed, error));
     return false;
   }
   started_ = true;
   socket_ = sockets_.OpenDatagramSocket();
   if (socket_ == kNoSocket) {
-    messages_.ShowMessage(WithErrorNumber(kNetworkFailed, 0));
+    Report(WithErrorNumber(kNetworkFailed, 0));
     Close();
     return false;
   }
@@ -55,7 +55,7 @@ bool DeviceExchange::Start(SocketVersion version) {
 }
 
 void DeviceExchange::AllowBroadcast() {
-  if (!sockets_.SetBroadcast(socket_)) messages_.ShowMessage(WithErrorNumber(kNetworkFailed, -1));
+  if (!sockets_.SetBroadcast(socket_)) Report(WithErrorNumber(kNetworkFailed, -1));
   destination_ = {BROADCAST_ADDRESS, DEVICE_PORT};
 }
 
@@ -124,6 +124,11 @@ bool DeviceExchange::PollUntil(Listening listening,
   }
 }
 
+void DeviceExchange::Report(const std::string& message) {
+  failureReported_ = true;
+  messages_.ShowMessage(message);
+}
+
 void DeviceExchange::Close() {
   if (socket_ != kNoSocket) {
     sockets_.CloseSocket(socket_);
@@ -131,7 +136,7 @@ void DeviceExchange::Close() {
   }
   if (started_) {
     started_ = false;
-    if (!sockets_.Cleanup()) messages_.ShowMessage(WithErrorNumber(kReleaseFailed, sockets_.LastError()));
+    if (!sockets_.Cleanup()) Report(WithErrorNumber(kReleaseFailed, sockets_.LastError()));
   }
 }
 
