@@ -1,6 +1,11 @@
 // SPDX-License-Identifier: MIT
 // veltrane-cli list --check-web against the simulator: each device's web port tried, the
 // column `web` in every format.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -59,6 +64,49 @@ TEST_F(CliCheckWeb, csvAndTableEndWithTheWebColumn) {
   ASSERT_THAT(lines, SizeIs(4));
   EXPECT_THAT(lines[0], ::testing::MatchesRegex("Name +IP address +MAC address +Web address +Interfaces +Web"));
   EXPECT_THAT(lines[3], ::testing::EndsWith("no address"));
+}
+
+// A port whose listener takes no more connections: the kernel drops the SYN, as a host
+// behind a filter does, and the connection never comes to an end.
+class FullListener {
+ public:
+  FullListener(const char* ip, std::uint16_t port) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    ::inet_pton(AF_INET, ip, &address.sin_addr);
+    const auto* at = reinterpret_cast<const sockaddr*>(&address);
+    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    EXPECT_EQ(::bind(listener_, at, sizeof address), 0);
+    EXPECT_EQ(::listen(listener_, 0), 0);
+    // One connection fills a backlog of 0; it is never accepted.
+    filler_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    EXPECT_EQ(::connect(filler_, at, sizeof address), 0);
+  }
+  ~FullListener() {
+    ::close(filler_);
+    ::close(listener_);
+  }
+  FullListener(const FullListener&) = delete;
+  FullListener& operator=(const FullListener&) = delete;
+
+ private:
+  int listener_ = -1;
+  int filler_ = -1;
+};
+
+TEST_F(CliCheckWeb, aPortThatNeverAnswersIsNoAnswerWithinTheTimeout) {
+  const FullListener full("127.0.0.95", 8095);
+  StartDevsim({R"({"devices": [
+      {"name": "Filtered", "mac": "02:4e:56:00:50:05", "ip": "127.0.0.95", "webPort": 8095}]})"});
+
+  const CliRun run = RunCli({"list", "--check-web", "--format", "csv", "--expect", "1", "--timeout", "0.5"});
+
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto records = testing::ParseCsv(run.out);
+  ASSERT_TRUE(records) << run.out;
+  ASSERT_THAT(*records, SizeIs(2));
+  EXPECT_EQ((*records)[1].back(), "no answer");
 }
 
 TEST_F(CliCheckWeb, withoutItTheListHasNoWebColumn) {
