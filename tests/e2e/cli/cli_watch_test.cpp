@@ -113,6 +113,25 @@ TEST_F(CliWatch, tableLineHoldsTheTimeTheEventAndTheDevice) {
                                                        "  Cam-A  127\\.0\\.0\\.81  http://127\\.0\\.0\\.81:80  lo")));
 }
 
+// Device text reaches the terminal plain: an escape sequence or invalid UTF-8 in a name
+// shows as U+FFFD, in the table and in the JSON lines alike.
+TEST_F(CliWatch, hostileNamesArePrintedPlain) {
+  StartDevsim({std::string(R"({"devices": [{"name": "\u001b[2Jcam\u0007", "mac": ")") + kCamA +
+               R"(", "ip": "127.0.0.81"}]})"});
+  for (const char* format : {"table", "jsonl"}) {
+    CliProcess cli({"watch", "--interval", "0.3", "--timeout", "0.2", "--format", format});
+    AwaitRounds(devsim->LogLines().size() + 1);
+
+    cli.Signal(SIGINT);
+    const CliRun run = cli.Wait();
+
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.find('\x1b'), std::string::npos) << format;
+    EXPECT_EQ(run.out.find('\a'), std::string::npos) << format;
+    EXPECT_NE(run.out.find("\xEF\xBF\xBD[2Jcam\xEF\xBF\xBD"), std::string::npos) << format << ": " << run.out;
+  }
+}
+
 struct StopCase {
   const char* name;
   int signal;
