@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include "inventory/csv.h"
 #include "inventory/display_text.h"
 
 namespace veltrane {
@@ -55,21 +56,6 @@ struct DelimitedFormat {
   void (*appendCell)(std::string& text, std::string_view cell);  // escaped as the format needs
 };
 
-void AppendCsvCell(std::string& text, std::string_view cell) {
-  const bool quoted = std::any_of(cell.begin(), cell.end(),
-                                  [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; });
-  if (!quoted) {
-    text += cell;
-    return;
-  }
-  text += '"';
-  for (const char c : cell) {
-    if (c == '"') text += '"';
-    text += c;
-  }
-  text += '"';
-}
-
 // A tab or line break inside a cell would split it.
 void AppendTabSeparatedCell(std::string& text, std::string_view cell) {
   const std::size_t start = text.size();
@@ -81,11 +67,6 @@ void AppendTabSeparatedCell(std::string& text, std::string_view cell) {
 constexpr DelimitedFormat kCsv{{"name", "ip", "mac", "web_url", "interfaces"}, ',', "\r\n", AppendCsvCell};
 constexpr DelimitedFormat kTabSeparated{
     {"name", "IP", "MAC", "web address", "interfaces"}, '\t', "\n", AppendTabSeparatedCell};
-
-// A spreadsheet runs a cell that starts so as a formula; after a "'" it reads it as text.
-bool StartsAFormula(std::string_view cell) {
-  return !cell.empty() && std::string_view("=+-@\t\r").find(cell.front()) != std::string_view::npos;
-}
 
 // Every cell, empty ones too, between separators; no line end.
 template <std::size_t N>

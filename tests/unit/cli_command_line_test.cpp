@@ -184,6 +184,42 @@ INSTANTIATE_TEST_SUITE_P(
     kCaseName);
 
 INSTANTIATE_TEST_SUITE_P(
+    Plans, ArgumentsAtTheirEdges,
+    ::testing::Values(
+        ArgumentCase{"planOfEveryDevice", {"plan"}, Outcome::Run, {}},
+        ArgumentCase{"planOfNamedDevices", {"plan", kMac, "Backup", "--ip-range", "10.0.0.1-10.0.0.9"}, Outcome::Run, {}},
+        ArgumentCase{"planEmptyDevice", {"plan", ""}, Outcome::Refusal, {"DEVICE is empty"}},
+        ArgumentCase{"rangeBackwards", {"plan", "--ip-range", "10.0.0.9-10.0.0.1"}, Outcome::Refusal, {"--ip-range takes FIRST-LAST, two IPv4 addresses in dotted decimal, the first not above the last, not \"10.0.0.9-10.0.0.1\""}},
+        ArgumentCase{"rangeOneAddress", {"plan", "--ip-range", "10.0.0.9"}, Outcome::Refusal, {"not \"10.0.0.9\""}},
+        ArgumentCase{"planHasNoIp", {"plan", "--ip", "10.0.0.2"}, Outcome::Refusal, {"Unknown option 'ip'"}},
+        ArgumentCase{"planGatewayBlank", {"plan", "--gateway", ""}, Outcome::Run, {}},
+        ArgumentCase{"planMaskBlank", {"plan", "--mask", ""}, Outcome::Refusal, {"--mask takes an IPv4 address"}},
+        ArgumentCase{"planOrderUnknown", {"plan", "--order", "ip"}, Outcome::Refusal, {"--order is arrival, mac or name, not \"ip\""}},
+        ArgumentCase{"planHelp", {"plan", "--help"}, Outcome::Printout, {"Usage:", "plan [DEVICE...]", "[--ip-range FIRST-LAST]", "DEVICE is a MAC address"}},
+        ArgumentCase{"applyWithoutPlan", {"apply"}, Outcome::Refusal, {"apply takes one PLAN"}},
+        ArgumentCase{"applyTwoPlans", {"apply", "a.csv", "b.csv"}, Outcome::Refusal, {"apply takes one PLAN"}},
+        ArgumentCase{"applyEveryOption", {"apply", "a.csv", "--dry-run", "--force", "--keep-going", "--timeout", "3"}, Outcome::Run, {}},
+        ArgumentCase{"applyHasNoStatic", {"apply", "a.csv", "--static"}, Outcome::Refusal, {"Unknown option 'static'"}},
+        ArgumentCase{"generalHelpNamesBoth", {"--help"}, Outcome::Printout, {"veltrane-cli plan", "veltrane-cli apply PLAN"}}),
+    kCaseName);
+
+TEST(ArgumentsAtTheirEdges, aPlansValuesAreKept) {
+  const ParsedCommandLine parsed = ParseCommandLine(
+      {"veltrane-cli", "plan", "Cam", "--ip-range", "10.0.0.1-10.0.0.9", "--order", "name", "--dns2", ""});
+
+  ASSERT_TRUE(std::holds_alternative<Invocation>(parsed));
+  const PlanRequest& plan = std::get<Invocation>(parsed).plan;
+  ASSERT_EQ(plan.devices.size(), 1u);
+  EXPECT_EQ(plan.devices[0].text, "Cam");
+  ASSERT_TRUE(plan.range);
+  EXPECT_EQ(plan.range->first, 0x0A000001u);
+  EXPECT_EQ(plan.range->last, 0x0A000009u);
+  EXPECT_EQ(plan.order, PlanOrder::Name);
+  EXPECT_EQ(plan.addresses[4], "");
+  EXPECT_FALSE(plan.addresses[1]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
     Watch, ArgumentsAtTheirEdges,
     ::testing::Values(
         ArgumentCase{"watchDefaults", {"watch"}, Outcome::Run, {}},
