@@ -63,11 +63,11 @@ DeviceRow DeviceRowAt(const DeviceList& devices, std::size_t index,
 RowSource RowsOf(const DeviceList& devices, const std::vector<LocalInterface>& interfaces) {
   return {devices.size(), [&devices, names = InterfaceNames(interfaces)](std::size_t i) {
             return RowAt(devices, i, names);
-          }};
+          }, {}};
 }
 
 RowSource RowsOf(const std::vector<DeviceRow>& rows) {
-  return {rows.size(), [&rows](std::size_t i) { return rows[i]; }};
+  return {rows.size(), [&rows](std::size_t i) { return rows[i]; }, {}};
 }
 
 std::string JoinedInterfaces(const std::vector<std::string>& names) {
