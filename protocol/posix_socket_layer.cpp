@@ -93,7 +93,8 @@ bool PosixSocketLayer::SendTo(SocketHandle socket, std::span<const std::uint8_t>
   if (destination.address == BROADCAST_ADDRESS) {
     int sentOn = 0;
     for (const LocalInterface& interface : BroadcastInterfaces(*sentFrom_)) {
-      if (interface.index != kNoInterface) sentOn += SendVia(socket, datagram, destination, interface.index) ? 1 : 0;
+      if (interface.index == kNoInterface) continue;
+      sentOn += SendVia(socket, datagram, destination, interface.index) ? 1 : 0;
     }
     if (sentOn > 0) return true;
   }
@@ -105,7 +106,7 @@ std::vector<LocalInterface> PosixSocketLayer::Interfaces() {
   if (!Succeeded(::getifaddrs(&list))) return {};
   std::vector<LocalInterface> interfaces = LocalInterfaces(list);
   ::freeifaddrs(list);
-  for (LocalInterface& interface : interfaces) interface.index = {::if_nametoindex(interface.name.c_str())};
+  for (LocalInterface& interface : interfaces) interface.index = InterfaceIndex{::if_nametoindex(interface.name.c_str())};
   return interfaces;
 }
 

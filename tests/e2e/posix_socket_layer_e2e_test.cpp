@@ -126,7 +126,8 @@ TEST_F(PosixSocketLayerTest, sendsThroughTheInterfaceAskedForAndTellsWhereEachDa
 
   EXPECT_EQ(sockets.Receive(receiver, buffer), (Received{2, loopback}));
   EXPECT_EQ(sockets.Receive(receiver, buffer), (Received{3, loopback}));
-  EXPECT_FALSE(sockets.SendTo(sender, std::vector<std::uint8_t>{6}, {INADDR_LOOPBACK, port}, InterfaceIndex{999'999}))
+  EXPECT_FALSE(sockets.SendTo(sender, std::vector<std::uint8_t>{6}, {INADDR_LOOPBACK, port},
+                              InterfaceIndex{999'999}))
       << "no such interface";
   EXPECT_EQ(sockets.Receive(receiver, buffer), std::nullopt);
 }

@@ -57,7 +57,8 @@ class FakeSocketLayer final : public SocketLayer {
   // coming in on `interfaceIndex`.
   void Arrive(std::chrono::microseconds at, Bytes bytes, InterfaceIndex interfaceIndex = kDefaultInterface);
   // Queues a datagram readable `delay` after now.
-  void ArriveIn(std::chrono::microseconds delay, Bytes bytes, InterfaceIndex interfaceIndex = kDefaultInterface) {
+  void ArriveIn(std::chrono::microseconds delay, Bytes bytes,
+                InterfaceIndex interfaceIndex = kDefaultInterface) {
     Arrive(elapsed_ + delay, std::move(bytes), interfaceIndex);
   }
 

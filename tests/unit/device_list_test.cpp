@@ -4,12 +4,20 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <type_traits>
+
 #include "tests/fakes/fake_window.h"
 
 namespace veltrane {
 namespace {
 
 using ::testing::ElementsAre;
+
+// A row of the list and an interface are both small whole numbers: neither may pass for the other.
+static_assert(!std::is_convertible_v<std::size_t, InterfaceIndex>);
+static_assert(!std::is_convertible_v<InterfaceIndex, std::size_t>);
+static_assert(!std::is_invocable_v<decltype(&DeviceList::NoteHeardOn), DeviceList&, std::size_t, std::size_t>);
 
 std::unique_ptr<DeviceRecord> Device(std::string_view name, std::uint8_t lastMacOctet) {
   auto record = std::make_unique<DeviceRecord>();

@@ -40,8 +40,8 @@ TEST(DeviceRows, interfaceNamesAreShownAsDeviceTextIs) {
   DeviceList devices{window};
   devices.AddDevice(std::make_unique<DeviceRecord>(), InterfaceIndex{3});
   const std::vector<LocalInterface> interfaces{
-      {.index = InterfaceIndex{3}, .name = "\x1b[31meth\xff", .address = 0, .netmask = 0, .up = true, .loopback = false,
-       .broadcasts = true}};
+      {.index = InterfaceIndex{3}, .name = "\x1b[31meth\xff", .address = 0, .netmask = 0, .up = true,
+       .loopback = false, .broadcasts = true}};
 
   EXPECT_THAT(DeviceRows(devices, interfaces)[0].interfaces, ::testing::ElementsAre("\uFFFD[31meth\u00FF"));
   EXPECT_THAT(DeviceRowAt(devices, 0, interfaces).interfaces, ::testing::ElementsAre("\uFFFD[31meth\u00FF"));
