@@ -8,6 +8,10 @@ namespace veltrane {
 // The kernel's index of one of the workstation's network interfaces. A type of its own, so it
 // cannot be taken for a row of the device list or any other count.
 struct InterfaceIndex {
+  constexpr InterfaceIndex() = default;
+  // Explicit, and not an aggregate either, so no bare number becomes one unnoticed.
+  constexpr explicit InterfaceIndex(unsigned kernelIndex) : value(kernelIndex) {}
+
   unsigned value = 0;
 
   friend constexpr auto operator<=>(InterfaceIndex, InterfaceIndex) = default;
