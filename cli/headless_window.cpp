@@ -30,6 +30,7 @@ std::string HeadlessWindow::ReadEntryText(ControlId entry) const {
 void HeadlessWindow::ShowMessage(std::string_view text) {
   // Some of the texts end in a line feed of their own; a terminal line needs just one.
   if (text.ends_with('\n')) text.remove_suffix(1);
+  lastMessage_ = text;
   errors_ << ErrorLine(text) << std::flush;
 }
 

@@ -42,6 +42,8 @@ class HeadlessWindow final : public WindowOps {
   void ChooseProtocol(int index);
 
   std::string FieldText(ControlId field) const;
+  // The message shown last, for a summary of what went wrong; "" before the first.
+  const std::string& LastMessage() const { return lastMessage_; }
 
  private:
   std::ostream& errors_;
@@ -51,6 +53,7 @@ class HeadlessWindow final : public WindowOps {
   std::set<ControlId> edited_;
   int selectedRow_ = -1;
   int protocolChoice_ = -1;
+  std::string lastMessage_;
 };
 
 }  // namespace veltrane::cli

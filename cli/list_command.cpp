@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "cli/commands.h"
 
+#include <algorithm>
 #include <array>
 #include <ostream>
 #include <set>
 #include <string>
 
+#include "cli/device_details.h"
 #include "inventory/device_formats.h"
 #include "inventory/no_device_notice.h"
 
@@ -32,6 +34,19 @@ class AnsweredDevices {
   std::size_t examined_ = 0;
 };
 
+// Every listed device's row with its details, in list order; a device that did not answer
+// keeps its discovery fields.
+std::vector<DeviceRow> DetailedRows(Session& session, bool discovered,
+                                    const std::vector<LocalInterface>& interfaces) {
+  std::vector<DeviceRow> rows;
+  rows.reserve(session.devices.size());
+  for (std::size_t i = 0; i < session.devices.size(); ++i) {
+    rows.push_back(discovered ? QueryDetailsApart(session, i, interfaces)
+                              : DeviceRowAt(session.devices, i, interfaces));
+  }
+  return rows;
+}
+
 }  // namespace
 
 ExitStatus RunList(Session& session, const Invocation& invocation) {
@@ -43,9 +58,20 @@ ExitStatus RunList(Session& session, const Invocation& invocation) {
     };
   }
   const ExitStatus discovered = session.Refresh(limits);
-  // Each row is made as it is written: a long list is never held as rows or text whole.
-  kListWriters[static_cast<std::size_t>(invocation.format)](
-      session.out, RowsOf(session.devices, session.tool.sockets.Interfaces()));
+  const std::vector<LocalInterface> interfaces = session.tool.sockets.Interfaces();
+  const ListWriter write = kListWriters[static_cast<std::size_t>(invocation.format)];
+  std::size_t unanswered = 0;
+  if (invocation.details) {
+    const std::vector<DeviceRow> rows = DetailedRows(session, discovered == ExitStatus::Success, interfaces);
+    unanswered = static_cast<std::size_t>(
+        std::count_if(rows.begin(), rows.end(), [](const DeviceRow& row) { return !row.details; }));
+    RowSource source = RowsOf(rows);
+    source.detailed = true;
+    write(session.out, source);
+  } else {
+    // Each row is made as it is written: a long list is never held as rows or text whole.
+    write(session.out, RowsOf(session.devices, interfaces));
+  }
   session.out << std::flush;
   if (discovered != ExitStatus::Success) return discovered;
   // The same diagnosis as the window's empty list: who was asked, and the usual cause.
@@ -59,6 +85,11 @@ ExitStatus RunList(Session& session, const Invocation& invocation) {
   if (invocation.expect && answered.Count(session.devices) < *invocation.expect) {
     session.Fail(std::to_string(answered.Count(session.devices)) + " of the " +
                  std::to_string(*invocation.expect) + " devices expected answered");
+    return ExitStatus::DevicesFailed;
+  }
+  if (unanswered > 0) {
+    session.Fail(std::to_string(unanswered) + " of the " + std::to_string(session.devices.size()) +
+                 " devices listed did not answer their details query");
     return ExitStatus::DevicesFailed;
   }
   return ExitStatus::Success;

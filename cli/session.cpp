@@ -28,11 +28,15 @@ Session::QueriedDevice Session::QueryDevice(const Invocation& invocation, Listen
   const auto found = FindDevice(invocation.device, invocation.listening, until);
   if (const auto* failure = std::get_if<ExitStatus>(&found)) return {nullptr, *failure};
   const std::size_t index = std::get<std::size_t>(found);
-  window.SelectDeviceRow(static_cast<int>(index));
-  // A time-out rediscovers the list.
-  const ExitStatus queried = Judge(QueryDeviceDetails(tool));
+  const ExitStatus queried = QueryDetails(index);
   if (queried != ExitStatus::Success) return {nullptr, queried};
   return {&devices[index], ExitStatus::Success};
+}
+
+ExitStatus Session::QueryDetails(std::size_t index) {
+  window.SelectDeviceRow(static_cast<int>(index));
+  // A time-out rediscovers the list.
+  return Judge(QueryDeviceDetails(tool));
 }
 
 std::variant<std::size_t, ExitStatus> Session::FindDevice(const DeviceKey& key,
@@ -46,7 +50,11 @@ std::variant<std::size_t, ExitStatus> Session::FindDevice(const DeviceKey& key,
   }
   const ExitStatus listed = Refresh(limits);
   if (listed != ExitStatus::Success) return listed;
+  return PickDevice(key, listening);
+}
 
+std::variant<std::size_t, ExitStatus> Session::PickDevice(const DeviceKey& key,
+                                                          std::chrono::milliseconds listening) {
   if (key.mac) {
     if (const auto index = devices.FindDeviceByMac(*key.mac)) return *index;
     Fail("no device with the MAC address " + MacText(*key.mac) + " answered within " +

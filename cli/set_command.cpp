@@ -7,12 +7,10 @@
 #include "cli/interruption.h"
 #include "cli/program_name.h"
 #include "cli/settings_change.h"
+#include "cli/settings_update.h"
 #include "inventory/display_text.h"
 #include "inventory/ipv4_address.h"
 #include "inventory/mac_text.h"
-#include "inventory/network_update.h"
-#include "inventory/settings_check.h"
-#include "inventory/settings_under_check.h"
 
 namespace veltrane::cli {
 
@@ -41,10 +39,7 @@ ExitStatus RunSet(Session& session, const Invocation& invocation) {
   }
   session.out << std::flush;
 
-  PutOver(session.window, request);
-  const auto settings = SelectedDeviceSettings(session.tool);
-  const std::vector<std::string> findings =
-      settings ? CheckSettings(settings->proposed, settings->surroundings) : std::vector<std::string>{};
+  const std::vector<std::string> findings = PutOverAndCheck(session, request);
   if (!findings.empty()) {
     session.Fail("the settings check finds:");
     for (const std::string& finding : findings) session.errors << "  " << finding << '\n';
@@ -60,17 +55,8 @@ ExitStatus RunSet(Session& session, const Invocation& invocation) {
   Interruption::UpdateGoingOut(
       ErrorLine("interrupted after the update was sent; whether the device took it shows in: " +
                 ShowCommand(device->mac, invocation)));
-  // "Apply" reports a refusal or a time-out, finds the device again by its MAC address and
-  // queries it afresh; its panel then shows what the device reports now.
-  const ExitStatus applied = session.Judge(OnApply(session.tool));
+  const ExitStatus applied = ApplyAndConfirm(session, request).status;
   if (applied != ExitStatus::Success) return applied;
-  const std::vector<std::string> differences = Unconfirmed(session.window, request);
-  if (!differences.empty()) {
-    for (const std::string& difference : differences) {
-      session.Fail("the device took the update but now reports " + difference);
-    }
-    return ExitStatus::DevicesFailed;
-  }
   session.out << "The device now reports the new settings.\n" << std::flush;
   return ExitStatus::Success;
 }

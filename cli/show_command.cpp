@@ -10,9 +10,10 @@ ExitStatus RunShow(Session& session, const Invocation& invocation) {
   const auto [device, failed] = session.QueryDevice(invocation, Session::Listening::UntilFound);
   if (device == nullptr) return failed;
 
-  const std::vector<DetailField> details = DeviceDetails(session.window, *device);
-  session.out << (invocation.format == OutputFormat::Json ? DetailsAsJson(details)
-                                                          : DetailsAsTable(details))
+  // The queried device's row is the one selected.
+  const DeviceRow row = DetailedRow(session.window, session.devices, *session.devices.SelectedIndex(),
+                                    session.tool.sockets.Interfaces());
+  session.out << (invocation.format == OutputFormat::Json ? DeviceAsJson(row) : DeviceAsTable(row))
               << std::flush;
   return ExitStatus::Success;
 }

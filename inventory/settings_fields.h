@@ -78,10 +78,11 @@ static_assert([] {
 struct ProtocolNames {
   const char* choice;    // the protocol choice's item
   const char* ipStatus;  // the IP status field's text
+  const char* word;      // the protocol in the command line's and the saved lists' fields
 };
 inline constexpr std::array<ProtocolNames, 2> kProtocols{{
-    {"Static IP", "Static ip"},
-    {"DHCP", "DHCP"},
+    {"Static IP", "Static ip", "static"},
+    {"DHCP", "DHCP", "dhcp"},
 }};
 
 // The protocol byte of a device that takes its addresses from the network; 0 is static.
