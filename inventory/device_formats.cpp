@@ -314,6 +314,12 @@ std::string DevicesAsTabSeparated(const std::vector<DeviceRow>& rows) {
                 rows);
 }
 
+std::string DeviceAsJsonObject(const DeviceRow& row) {
+  std::string text;
+  AppendJsonObject(text, row, RowColumns::Discovery, kOneLine);
+  return text;
+}
+
 std::string DeviceAsTabSeparatedLine(const DeviceRow& row) {
   std::string line;
   AppendCells(line, kTabSeparated, std::array<std::string_view, 4>{row.name, row.ip, row.mac, row.webUrl});
