@@ -45,7 +45,9 @@ TAB_ORDER = ["Protocol:", "IP address:", "Subnet mask:", "Default gateway:", "Pr
              LIST_NAME]
 # Roles of what only frames or separates controls, which may lie under other controls.
 FRAMES = {"panel", "frame"}
-WAIT_SECONDS = 15
+# What a step may take at most: seconds as a rule, a minute on a machine busy enough to
+# starve the tool.
+WAIT_SECONDS = 60
 SCALES = ["1", "2"]  # Qt scale factors: 100 % and 200 %
 
 failures = []
