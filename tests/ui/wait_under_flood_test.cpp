@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <optional>
+#include <vector>
 
 #include "tests/e2e/robustness/junk.h"
 #include "tests/ui/modal_answerer.h"
@@ -37,6 +38,18 @@ constexpr int kNever = -1;
 // What a receive costs on a machine that the flood outruns: it reads a datagram every 30
 // microseconds while one comes every 25.
 constexpr int kOutrunUs = 30;
+
+// The flood's datagrams, made once for every row.
+const std::vector<veltrane::testing::Bytes>& Flood() {
+  static const std::vector<veltrane::testing::Bytes> flood = [] {
+    veltrane::robustness::JunkMaker junk(
+        {WindowHarness::NumberedDevice(1).mac, WindowHarness::NumberedDevice(2).mac}, kSeed);
+    std::vector<veltrane::testing::Bytes> made(kFloodCount);
+    for (veltrane::testing::Bytes& datagram : made) junk.Next(datagram);
+    return made;
+  }();
+  return flood;
+}
 
 void Act(WindowHarness& harness, Action action) {
   switch (action) {
@@ -119,11 +132,8 @@ void WaitUnderFloodTest::shouldEndAtItsReplyOrDeadlineAndShowOnlyTheDevices() {
   harness.OnEachRequest([&](const FakeSocketLayer::Sent& request) {
     if (flooded || request.bytes.at(0) != awaited) return;
     flooded = true;
-    veltrane::robustness::JunkMaker junk({device.mac, harness.devices.devices()[1].mac}, kSeed);
     for (std::size_t i = 0; i < kFloodCount; ++i) {
-      veltrane::testing::Bytes datagram;
-      junk.Next(datagram);
-      harness.sockets.ArriveIn(kFloodInterval * static_cast<long long>(i), std::move(datagram));
+      harness.sockets.ArriveIn(kFloodInterval * static_cast<long long>(i), Flood()[i]);
     }
     if (held && replyDelayMs != kNever) {
       harness.sockets.ArriveIn(std::chrono::milliseconds(replyDelayMs), *held);
