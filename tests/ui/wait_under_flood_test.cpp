@@ -53,7 +53,9 @@ const std::vector<veltrane::testing::Bytes>& Flood() {
 
 void Act(WindowHarness& harness, Action action) {
   switch (action) {
-    case Action::Refresh: QTest::mouseClick(harness.Find("refreshListButton"), Qt::LeftButton); break;
+    case Action::Refresh:
+      QTest::mouseClick(harness.Find("refreshListButton"), Qt::LeftButton);
+      break;
     case Action::SelectDevice: harness.ClickRow(0); break;
     case Action::Apply: QTest::mouseClick(harness.Find("applyButton"), Qt::LeftButton); break;
   }
