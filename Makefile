@@ -1,6 +1,8 @@
 # SPDX-License-Identifier: MIT
 # The front door: `make test` and `make demo` work on a fresh Debian 12 machine.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# Most tests spend their time in the tool's waits, not on a core: twice as many run at once.
+TEST_JOBS ?= $(shell echo $$((2 * $(JOBS))))
 FUZZ_SECONDS ?= 60
 # WERROR=ON makes every warning an error (CI builds so); unset, each build keeps its setting.
 WERROR ?=
@@ -20,13 +22,13 @@ build: configure
 	cmake --build --preset default -j $(JOBS)
 
 test: build
-	ctest --preset default -j $(JOBS)
+	ctest --preset default -j $(TEST_JOBS)
 
 # The whole test suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
 test-asan: deps
 	cmake --preset asan $(PRESET_OPTIONS)
 	cmake --build --preset asan -j $(JOBS)
-	ctest --preset asan -j $(JOBS)
+	ctest --preset asan -j $(TEST_JOBS)
 
 # Every fuzz target for FUZZ_SECONDS seconds (clang and libFuzzer, with both sanitizers).
 fuzz: deps

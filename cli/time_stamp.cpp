@@ -3,6 +3,7 @@
 
 #include <array>
 #include <ctime>
+#include <string_view>
 
 namespace veltrane::cli {
 
@@ -12,9 +13,12 @@ std::string LocalTimeStamp(std::chrono::system_clock::time_point time) {
   localtime_r(&seconds, &local);
   std::array<char, 32> text{};
   const std::size_t length = std::strftime(text.data(), text.size(), "%Y-%m-%dT%H:%M:%S%z", &local);
-  std::string stamp(text.data(), length);
+  const std::string_view written(text.data(), length);
   // strftime writes the offset as +hhmm; the extended form of the date wants +hh:mm.
-  if (stamp.size() >= 5) stamp.insert(stamp.size() - 2, ":");
+  if (length < 5) return std::string(written);
+  std::string stamp(written.substr(0, length - 2));
+  stamp += ':';
+  stamp += written.substr(length - 2);
   return stamp;
 }
 

@@ -61,13 +61,17 @@ DeviceRow DeviceRowAt(const DeviceList& devices, std::size_t index,
 }
 
 RowSource RowsOf(const DeviceList& devices, const std::vector<LocalInterface>& interfaces) {
-  return {devices.size(), [&devices, names = InterfaceNames(interfaces)](std::size_t i) {
-            return RowAt(devices, i, names);
-          }, {}};
+  RowSource source;
+  source.count = devices.size();
+  source.rowAt = [&devices, names = InterfaceNames(interfaces)](std::size_t i) { return RowAt(devices, i, names); };
+  return source;
 }
 
 RowSource RowsOf(const std::vector<DeviceRow>& rows) {
-  return {rows.size(), [&rows](std::size_t i) { return rows[i]; }, {}};
+  RowSource source;
+  source.count = rows.size();
+  source.rowAt = [&rows](std::size_t i) { return rows[i]; };
+  return source;
 }
 
 std::string JoinedInterfaces(const std::vector<std::string>& names) {

@@ -78,6 +78,7 @@ std::optional<Received> FakeSocketLayer::Receive(SocketHandle, std::span<std::ui
   if (arrivals_.empty() || arrivals_.begin()->first > elapsed_) return std::nullopt;
   const Arrival arrival = std::move(arrivals_.begin()->second);
   arrivals_.erase(arrivals_.begin());
+  elapsed_ += receiveCost;
   std::copy_n(arrival.bytes.begin(), std::min(arrival.bytes.size(), buffer.size()), buffer.begin());
   return Received{arrival.bytes.size(), arrival.interfaceIndex};
 }

@@ -52,6 +52,9 @@ class FakeSocketLayer final : public SocketLayer {
   // Called at the start of every pause, so a test can run the window's events while an
   // operation waits, as the real pause does.
   std::function<void()> onPause;
+  // What taking a datagram costs on the virtual clock: on a machine this busy a flood that
+  // comes faster outruns the reader and is never read empty.
+  std::chrono::microseconds receiveCost{0};
 
   // Queues a datagram that becomes readable at virtual time `at` (from the fake's start),
   // coming in on `interfaceIndex`.

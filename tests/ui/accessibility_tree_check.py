@@ -45,8 +45,9 @@ TAB_ORDER = ["Protocol:", "IP address:", "Subnet mask:", "Default gateway:", "Pr
              LIST_NAME]
 # Roles of what only frames or separates controls, which may lie under other controls.
 FRAMES = {"panel", "frame"}
-WAIT_SECONDS = 15
-START_WAIT_SECONDS = 60  # what starts a program: slow on a busy machine, and no measure of ours
+# What a step may take at most: seconds as a rule, a minute on a machine busy enough to
+# starve the tool.
+WAIT_SECONDS = 60
 SCALES = ["1", "2"]  # Qt scale factors: 100 % and 200 %
 
 failures = []
@@ -63,9 +64,9 @@ def check(condition, message):
     return condition
 
 
-def await_value(read, wanted, what, seconds=WAIT_SECONDS):
-    """Polls read() until it returns wanted, for at most `seconds`."""
-    deadline = time.monotonic() + seconds
+def await_value(read, wanted, what):
+    """Polls read() until it returns wanted, for at most WAIT_SECONDS."""
+    deadline = time.monotonic() + WAIT_SECONDS
     while True:
         try:
             value = read()
@@ -215,7 +216,7 @@ def run(program, device_names, scale, picture):
     try:
         # The window shows once the first discovery (2 s) is over.
         await_value(lambda: window_named(application(tool.pid), "Veltrane") is not None, True,
-                    "the window in the accessibility tree", START_WAIT_SECONDS)
+                    "the window in the accessibility tree")
         window = window_named(application(tool.pid), "Veltrane")
         check_device_list(window, device_names)
         await_value(lambda: focus_caption(window), "Refresh list", "the focus at start")
@@ -275,9 +276,9 @@ def main():
     launcher = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
-        await_value(accessibility_bus_answers, True, "the accessibility bus", START_WAIT_SECONDS)
+        await_value(accessibility_bus_answers, True, "the accessibility bus")
         await_value(lambda: pyatspi.Registry.getDesktop(0).childCount >= 0, True,
-                    "the accessibility registry", START_WAIT_SECONDS)
+                    "the accessibility registry")
     except StepFailed:
         launcher.kill()
         return 1

@@ -33,10 +33,12 @@ void DetailsFaults::shouldShowWhatTheRulesGive_data() {
 
   QTest::newRow("silent on network info")
       << R"({"18": {"silent": true}})" << networkTimeOut << Outcome::Rediscovered;
+  // Each a second from the two-second deadline: a busy machine may be slow to send or to
+  // read, and the row still tells one side of the deadline from the other.
   QTest::newRow("slow past the deadline")
-      << R"({"16": {"delayMs": 2500}})" << systemTimeOut << Outcome::Rediscovered;
+      << R"({"16": {"delayMs": 3000}})" << systemTimeOut << Outcome::Rediscovered;
   QTest::newRow("slow within the deadline")
-      << R"({"16": {"delayMs": 1500}, "18": {"delayMs": 1500}})" << none << Outcome::SubjectShown;
+      << R"({"16": {"delayMs": 1000}, "18": {"delayMs": 1000}})" << none << Outcome::SubjectShown;
   QTest::newRow("answers twice")
       << R"({"16": {"twice": true}, "18": {"twice": true}})" << none << Outcome::SubjectShown;
   // The copy carries the system information under the network command: taken, it would

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <string>
 
 #include "testing/devsim_log.h"
@@ -16,6 +17,8 @@ namespace {
 
 constexpr std::size_t kBurst = 500;
 constexpr std::chrono::milliseconds kLookAgainInterval{1};
+// How long a datagram the kernel could not take just now waits before it is sent again.
+constexpr std::chrono::milliseconds kSendAgainInterval{1};
 // Any seed does; a fixed one makes a failing flood the same flood when run again.
 constexpr std::uint32_t kSeed = 1638;
 
@@ -68,6 +71,19 @@ std::uint16_t Flooder::AwaitToolPort(std::uint16_t command, std::size_t linesBef
   return 0;
 }
 
+bool Flooder::SendUntilTaken(int socket, const sockaddr_in& tool, const Bytes& datagram,
+                             Clock::time_point end) const {
+  while (!stop_ && Clock::now() < end) {
+    if (::sendto(socket, datagram.data(), datagram.size(), 0,
+                 reinterpret_cast<const sockaddr*>(&tool), sizeof tool) >= 0) {
+      return true;
+    }
+    if (errno != EINTR && errno != EAGAIN && errno != ENOBUFS && errno != ENOMEM) return false;
+    std::this_thread::sleep_for(kSendAgainInterval);
+  }
+  return false;
+}
+
 void Flooder::Run(std::uint16_t command, std::size_t linesBefore) {
   const Clock::time_point end = Clock::now() + plan_.limit;
   const std::uint16_t port = AwaitToolPort(command, linesBefore, end);
@@ -81,18 +97,17 @@ void Flooder::Run(std::uint16_t command, std::size_t linesBefore) {
 
   Bytes datagram;
   const auto spread = std::chrono::duration_cast<Clock::duration>(plan_.spread);
-  const auto count = static_cast<Clock::rep>(plan_.count);
   report_.first = Clock::now();
-  for (Clock::rep tried = 0; tried < count && !stop_ && Clock::now() < end;) {
-    for (std::size_t i = 0; i < kBurst && tried < count; ++i, ++tried) {
+  bool sending = true;
+  while (sending && report_.sent < plan_.count && Clock::now() < end) {
+    for (std::size_t i = 0; sending && i < kBurst && report_.sent < plan_.count; ++i) {
       source_(datagram);
-      const auto length = static_cast<ssize_t>(datagram.size());
-      if (::sendto(socket, datagram.data(), datagram.size(), 0,
-                   reinterpret_cast<const sockaddr*>(&tool), sizeof tool) == length) {
-        ++report_.sent;
-      }
+      sending = SendUntilTaken(socket, tool, datagram, end);
+      if (sending) ++report_.sent;
     }
-    std::this_thread::sleep_until(report_.first + spread * tried / count);
+    report_.last = Clock::now();
+    std::this_thread::sleep_until(report_.first + spread * static_cast<Clock::rep>(report_.sent) /
+                                                      static_cast<Clock::rep>(plan_.count));
   }
   ::close(socket);
 }

@@ -5,6 +5,8 @@
 // the test with a socket of its own. It learns the tool's port from the simulator's log and
 // sends only to loopback; run it inside scripts/isolated-net like everything else.
 
+#include <netinet/in.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstddef>
@@ -29,15 +31,20 @@ DatagramSource Copies(Bytes datagram);
 
 struct FloodPlan {
   std::size_t count = 100'000;
-  // The datagrams go out evenly over this, in bursts.
+  // The datagrams go out evenly over this, in bursts; a sender that falls behind catches up
+  // without pausing.
   std::chrono::milliseconds spread{1'500};
-  // Waiting for the request and flooding stop here, whatever is left to send.
+  // Waiting for the request and flooding stop here, whatever is left to send: a bound on the
+  // test's own run, far beyond any wait of the tool.
   std::chrono::milliseconds limit{10'000};
 };
 
+// What really went out: a datagram the kernel refused for a moment (a full buffer, an
+// interrupted call) is sent again, and only one it took is counted.
 struct FloodReport {
   std::size_t sent = 0;
   Clock::time_point first{};  // when the first datagram went out
+  Clock::time_point last{};   // when the last one did
 };
 
 class Flooder {
@@ -59,6 +66,10 @@ class Flooder {
   // The tool's port, once its request is in the log, or 0 by the end.
   std::uint16_t AwaitToolPort(std::uint16_t command, std::size_t linesBefore,
                               Clock::time_point end) const;
+  // Sends `datagram` until the kernel takes it; false on an error that will not pass, a stop
+  // or the end.
+  bool SendUntilTaken(int socket, const sockaddr_in& tool, const Bytes& datagram,
+                      Clock::time_point end) const;
 
   const e2e::DevsimProcess& devsim_;
   DatagramSource source_;

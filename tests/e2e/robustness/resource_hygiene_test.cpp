@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // A thousand discoveries and a thousand details queries against veltrane-devsim over the
 // real POSIX sockets leave no descriptor open and the heap where it was. The clock runs
-// ahead in each pause, so a run takes seconds instead of half an hour while every request
-// and reply really travels. Runs only inside scripts/isolated-net.
+// ahead in each pause once the replies are in, so a run takes seconds instead of half an
+// hour while every request and reply really travels. Runs only inside scripts/isolated-net.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <span>
 #include <string>
 
 #include "inventory/details_query.h"
@@ -30,10 +31,13 @@ constexpr int kRuns = 1'000;
 // Runs before the first count, so that what is made once (the socket layer's receive
 // queues, the window's fields) is already there.
 constexpr int kWarmUpRuns = 10;
-// A real pause of each hundred. Long enough for the simulator to answer in, by a wide margin.
+// A real pause of each hundred, once the simulator has answered.
 constexpr std::chrono::milliseconds kRealPause{2};
 // Far less than one record (over 200 bytes) or one receive buffer kept per run would make.
 constexpr long long kHeapGrowthBound = 32 << 10;
+
+// Both devices answer a discovery; only the subject is asked for its details.
+int RepliesTo(std::span<const std::uint8_t> request) { return request[0] == 0 ? 2 : 1; }
 
 const e2e::DevicesJson kDevices{R"({"devices": [
   {"name": "Subject", "mac": "02:00:00:00:07:01", "ip": "192.168.7.20", "firmware": "2.05",
@@ -74,7 +78,7 @@ class ResourceHygiene : public ::testing::TestWithParam<Run> {
 
   e2e::DevsimProcess devsim{kDevices};
   PosixSocketLayer posix;
-  FastForwardSocketLayer sockets{posix, kRealPause};
+  FastForwardSocketLayer sockets{posix, kRealPause, RepliesTo};
   testing::FakeToolOn<FastForwardSocketLayer&> app{sockets};
 };
 

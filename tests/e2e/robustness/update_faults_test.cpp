@@ -18,9 +18,8 @@ Q_DECLARE_METATYPE(Outcome)
 namespace {
 
 using std::chrono::milliseconds;
+// The wait ends no sooner; how soon after is checked on the fake layer's clock.
 constexpr milliseconds kUpdateDeadline{20'000};
-// One pause, and room for a loaded machine; a bound on when the wait ends, not a speed.
-constexpr milliseconds kSlack{100 + 500};
 
 }  // namespace
 
@@ -83,9 +82,7 @@ void UpdateFaults::simulatorKilledDuringTheWaitTimesOutAndLeavesTheWindowUsable(
   session.ClickApply();
 
   QCOMPARE(session.MessageTexts(), QStringList{QStringLiteral("Time out:Set network info!")});
-  const auto waited = session.messages()[0].at - clicked;
-  QVERIFY(waited >= kUpdateDeadline);
-  QVERIFY(waited <= kUpdateDeadline + kSlack);
+  QVERIFY(session.messages()[0].at - clicked >= kUpdateDeadline);
   // Nobody answers the refresh: an empty list, nothing selected or shown.
   session.ExpectOutcome(Outcome::Rediscovered);
 

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
-// 100,000 junk datagrams at the real window's socket while it waits: during a discovery, a
-// details wait and the update's wait. Each wait still ends when its rules say, at its real
-// reply or at its deadline, shows only what the devices said, and gives back the memory the
-// flood took. Runs only inside scripts/isolated-net.
+// Up to 100,000 junk datagrams at the real window's socket while it waits: during a
+// discovery, a details wait and the update's wait. Each wait ends no sooner than its real
+// reply or its deadline, shows only what the devices said, and gives back the memory the
+// flood took. How soon after them it ends is checked on the fake layer's clock
+// (tests/ui/wait_under_flood_test.cpp), since here a busy machine may be slow. Runs only
+// inside scripts/isolated-net.
 #include <QTest>
 
 #include <chrono>
@@ -21,11 +23,10 @@ namespace {
 
 enum class Action { Refresh, SelectSubject, ApplyNewIp };
 
-// A flood that goes on past every deadline and past every delayed reply below.
+// A flood that goes on past every deadline and past every delayed reply below, or ends
+// sooner only once it has sent all it has.
 constexpr FloodPlan kFlood{
     .count = 100'000, .spread = milliseconds(2'500), .limit = milliseconds(10'000)};
-// One pause, and room for a loaded machine; a bound on when a wait ends, not a speed.
-constexpr milliseconds kSlack{100 + 500};
 // Far below what the flood moves through the tool (tens of megabytes), or what the tool holds
 // while up to 32,768 datagrams wait in its queue.
 constexpr long long kHeapGrowthBound = 4 << 20;
@@ -113,15 +114,13 @@ void WindowFloods::shouldEndWhenTheRulesSayAndShowOnlyTheDevices() {
   const FloodReport flood = flooder.Finish();
   const long long heapAfter = static_cast<long long>(HeapInUse());
 
-  QCOMPARE(flood.sent, kFlood.count);
   const auto ended = session.messages().empty() ? returned : session.messages()[0].at;
-  qInfo("heap in use %lld bytes before the flood, %lld after; operation %lld ms",
-        heapBefore, heapAfter,
+  qInfo("%zu datagrams sent; heap in use %lld bytes before the flood, %lld after; "
+        "operation %lld ms", flood.sent, heapBefore, heapAfter,
         static_cast<long long>(std::chrono::duration_cast<milliseconds>(ended - clicked).count()));
   QVERIFY2(flood.first > clicked && flood.first < ended, "the flood came during the wait");
-  const milliseconds endsAt(endsAtMs);
-  QVERIFY2(ended - clicked >= endsAt, "ended before its reply or its deadline");
-  QVERIFY2(ended - clicked <= endsAt + kSlack, "ended later than one pause after its time");
+  QVERIFY2(flood.sent == kFlood.count || flood.last >= ended, "the flood lasted the wait");
+  QVERIFY2(ended - clicked >= milliseconds(endsAtMs), "ended before its reply or its deadline");
   QCOMPARE(session.MessageTexts(), messages);
   session.ExpectOutcome(outcome);
   QVERIFY(heapAfter - heapBefore < kHeapGrowthBound);
@@ -129,7 +128,8 @@ void WindowFloods::shouldEndWhenTheRulesSayAndShowOnlyTheDevices() {
 }
 
 // Each datagram too long to take is dropped and the next looked at at once: a burst of them
-// just before the reply does not cost a pause apiece and push the reply past the deadline.
+// just before the reply does not cost a pause apiece and push the reply past the deadline,
+// which would show as a time-out.
 void WindowFloods::oversizeBurstAheadOfTheReplyDoesNotHoldItBack() {
   constexpr milliseconds kReplyDelay{300};
   constexpr FloodPlan kBurst{.count = 40, .spread = milliseconds(0), .limit = milliseconds(10'000)};
@@ -144,7 +144,6 @@ void WindowFloods::oversizeBurstAheadOfTheReplyDoesNotHoldItBack() {
   QCOMPARE(burst.Finish().sent, kBurst.count);
   QCOMPARE(session.MessageTexts(), QStringList{});
   QVERIFY(returned - clicked >= kReplyDelay);
-  QVERIFY(returned - clicked <= kReplyDelay + kSlack);
   session.ExpectOutcome(Outcome::SubjectShown);
 }
 
