@@ -20,8 +20,11 @@ struct FormatName {
   OutputFormat format;
   std::string_view name;
 };
-constexpr std::array<FormatName, 3> kFormatNames{
-    {{OutputFormat::Table, "table"}, {OutputFormat::Csv, "csv"}, {OutputFormat::Json, "json"}}};
+constexpr std::array<FormatName, 5> kFormatNames{{{OutputFormat::Table, "table"},
+                                                 {OutputFormat::Csv, "csv"},
+                                                 {OutputFormat::Json, "json"},
+                                                 {OutputFormat::OpenMetrics, "openmetrics"},
+                                                 {OutputFormat::Text, "text"}}};
 
 struct CommandSpec {
   std::string_view name;
@@ -37,7 +40,7 @@ const std::vector<CommandSpec>& Commands() {
       {"list", Command::List, false,
        "Lists the devices that answer a discovery, in order of arrival: name, IP address, MAC "
        "address, web address and the interfaces each was heard on.",
-       {OutputFormat::Table, OutputFormat::Csv, OutputFormat::Json},
+       {OutputFormat::Table, OutputFormat::Csv, OutputFormat::Json, OutputFormat::OpenMetrics},
        {Option::Format, Option::Timeout, Option::Expect, Option::Target}},
       {"show", Command::Show, true,
        "Shows a device's system information and network settings, every field of its two "
@@ -47,10 +50,10 @@ const std::vector<CommandSpec>& Commands() {
       {"set", Command::Set, true,
        "Sends new network settings to a device: its current ones with the given values put over "
        "them. Prints the change, sends it, finds the device again and checks that it reports "
-       "the new settings.",
-       {},
+       "the new settings. A device that has them already is sent nothing.",
+       {OutputFormat::Text, OutputFormat::Json},
        {Option::Dhcp, Option::Static, Option::Address, Option::DryRun, Option::Force,
-        Option::Target}},
+        Option::Target, Option::Format}},
       {"web", Command::Web, true, "Prints the address of a device's web page, or opens it.", {},
        {Option::Open, Option::Target}},
   };
@@ -374,6 +377,7 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments) {
 
   Invocation invocation;
   invocation.command = spec->command;
+  if (!spec->formats.empty()) invocation.format = spec->formats.front();
   if (spec->takesDevice) {
     if (positional[0].isEmpty()) return Refusal{"DEVICE is empty" + seeCommandHelp};
     invocation.device = ReadDeviceKey(Text(positional[0]));

@@ -14,7 +14,8 @@
 namespace veltrane::cli {
 
 enum class Command { List, Show, Set, Web };
-enum class OutputFormat { Table, Csv, Json };
+// Text: the lines a reader follows, for the commands whose output is no table.
+enum class OutputFormat { Table, Csv, Json, OpenMetrics, Text };
 
 // The device a command is about, as given: a MAC address, or else a name as listed.
 struct DeviceKey {

@@ -2,11 +2,13 @@
 #include "cli/commands.h"
 
 #include <array>
+#include <chrono>
 #include <ostream>
 #include <set>
 #include <string>
 
 #include "inventory/device_formats.h"
+#include "inventory/device_metrics.h"
 #include "inventory/no_device_notice.h"
 
 namespace veltrane::cli {
@@ -42,10 +44,17 @@ ExitStatus RunList(Session& session, const Invocation& invocation) {
       return answered.Count(found) >= expected;
     };
   }
+  const MonotonicTime start = session.tool.sockets.Now();
   const bool discovered = session.Refresh(limits);
+  const auto listened =
+      std::chrono::duration_cast<std::chrono::milliseconds>(session.tool.sockets.Now() - start);
   // Each row is made as it is written: a long list is never held as rows or text whole.
-  kListWriters[static_cast<std::size_t>(invocation.format)](
-      session.out, RowsOf(session.devices, session.tool.sockets.Interfaces()));
+  const RowSource rows = RowsOf(session.devices, session.tool.sockets.Interfaces());
+  if (invocation.format == OutputFormat::OpenMetrics) {
+    WriteDevicesAsMetrics(session.out, rows, listened);
+  } else {
+    kListWriters[static_cast<std::size_t>(invocation.format)](session.out, rows);
+  }
   session.out << std::flush;
   if (!discovered) return ExitStatus::DevicesFailed;
   // The same diagnosis as the window's empty list: who was asked, and the usual cause.

@@ -77,6 +77,7 @@ bool Session::Run(const std::function<void(ToolContext&)>& operation) {
 }
 
 void Session::Fail(std::string_view reason) {
+  lastFailure = reason;
   errors << ErrorLine(reason) << std::flush;
 }
 

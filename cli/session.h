@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <functional>
 #include <ostream>
+#include <string>
 #include <string_view>
 #include <variant>
 
@@ -44,7 +45,7 @@ class Session {
   // Runs an operation; false when it reported a failure.
   bool Run(const std::function<void(ToolContext&)>& operation);
 
-  // One line on the error stream, after the program's name.
+  // One line on the error stream, after the program's name; kept in lastFailure.
   void Fail(std::string_view reason);
 
   HeadlessWindow window;
@@ -52,6 +53,7 @@ class Session {
   ToolContext tool;
   std::ostream& out;
   std::ostream& errors;
+  std::string lastFailure;
 };
 
 }  // namespace veltrane::cli

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "cli/settings_change.h"
 
+#include <array>
+#include <string_view>
+
 #include "cli/address_options.h"
 #include "cli/device_details.h"
 
@@ -33,6 +36,23 @@ std::vector<std::string> ChangeLines(const HeadlessWindow& window, const Setting
                     AddressShown(window.FieldText(address.entry())) + " → " + AddressShown(value));
   });
   return lines;
+}
+
+std::vector<SettingChange> Changes(const HeadlessWindow& window, int protocol, const SettingsRequest& request) {
+  // The protocol as show --format json names it.
+  constexpr std::array<std::string_view, 2> kProtocolKeys{"static", "dhcp"};
+  const auto key = [&](int value) {
+    return value >= 0 && static_cast<std::size_t>(value) < kProtocolKeys.size()
+               ? std::string(kProtocolKeys[static_cast<std::size_t>(value)])
+               : std::to_string(value);
+  };
+  std::vector<SettingChange> changes;
+  if (protocol != request.protocol) changes.push_back({"protocol", key(protocol), key(request.protocol)});
+  ForEachGiven(request, [&](const AddressOption& address, const std::string& value) {
+    const std::string shown = window.FieldText(address.entry());
+    if (shown != value) changes.push_back({std::string(address.option), shown, value});
+  });
+  return changes;
 }
 
 void PutOver(HeadlessWindow& window, const SettingsRequest& request) {

@@ -3,6 +3,7 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "inventory/detail_field.h"
@@ -35,6 +36,10 @@ std::string DevicesAsTable(const std::vector<DeviceRow>& rows);
 std::string DevicesAsTabSeparated(const std::vector<DeviceRow>& rows);
 // One device as one tab-separated line without a header: name, IP, MAC, web address.
 std::string DeviceAsTabSeparatedLine(const DeviceRow& row);
+
+// `value` as a JSON string, quoted and escaped as above, appended to `text`. The value must
+// be UTF-8, as every text made plain is.
+void AppendJsonString(std::string& text, std::string_view value);
 
 // One device's details as "Caption:  text" lines in the fields' order, the texts aligned.
 std::string DetailsAsTable(const std::vector<DetailField>& fields);

@@ -54,9 +54,9 @@ void OnApply(ToolContext& tool) {
                 via);
   const auto reply = exchange.Await({CMD_SET_NETWORK_INFO, mac, HEADER_SIZE}, kLongWait);
   if (!reply) {
-    tool.window.ShowMessage("Time out:Set network info!");
+    tool.window.ShowMessage(kUpdateTimedOutMessage);
   } else if (ReadReply(*reply)->header.status != 0) {
-    tool.window.ShowMessage("Set network info failed!");
+    tool.window.ShowMessage(kUpdateRefusedMessage);
   }
   exchange.Close();
 

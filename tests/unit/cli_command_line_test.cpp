@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{"helpOfACommandFirst", {"--help", "list"}, Outcome::Refusal, {"--help takes nothing after it, not \"list\""}},
         ArgumentCase{"shortHelpExtra", {"-h", "--version"}, Outcome::Refusal, {"-h takes nothing after it, not \"--version\""}},
         ArgumentCase{"commandHelp", {"list", "--help"}, Outcome::Printout,
-                     {"Usage: veltrane-cli list", "--format FORMAT", "table, csv, json (default table)", "--expect N"}},
+                     {"Usage: veltrane-cli list", "--format FORMAT", "table, csv, json, openmetrics (default table)", "--expect N"}},
         ArgumentCase{"commandHelpWithoutDevice", {"show", "--help"}, Outcome::Printout, {"Usage: veltrane-cli show DEVICE"}},
         ArgumentCase{"commandShortHelp", {"show", "-h"}, Outcome::Printout,
                      {"Usage: veltrane-cli show DEVICE", "DEVICE is a MAC address", "table, json (default table)"}},
@@ -112,8 +112,9 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Formats, ArgumentsAtTheirEdges,
     ::testing::Values(
-        ArgumentCase{"formatUnknown", {"list", "--format", "xml"}, Outcome::Refusal, {"--format of list is table, csv, json, not \"xml\""}},
+        ArgumentCase{"formatUnknown", {"list", "--format", "xml"}, Outcome::Refusal, {"--format of list is table, csv, json, openmetrics, not \"xml\""}},
         ArgumentCase{"showHasNoCsv", {"show", kMac, "--format", "csv"}, Outcome::Refusal, {"--format of show is table, json, not \"csv\""}},
+        ArgumentCase{"setIsTextOrJson", {"set", kMac, "--dhcp", "--format", "table"}, Outcome::Refusal, {"--format of set is text, json, not \"table\""}},
         ArgumentCase{"formatTwice", {"list", "--format", "csv", "--format", "json"}, Outcome::Refusal, {"--format is given more than once"}}),
     kCaseName);
 
@@ -189,6 +190,29 @@ TEST(ArgumentsAtTheirEdges, aTargetIsKeptInHostByteOrder) {
   ASSERT_TRUE(std::holds_alternative<Invocation>(parsed));
   EXPECT_EQ(std::get<Invocation>(parsed).target, 0xC0A807FFu);
 }
+
+struct FormatDefault {
+  const char* name;
+  QStringList arguments;
+  OutputFormat format;
+};
+
+class EachCommandsFormat : public ::testing::TestWithParam<FormatDefault> {};
+
+TEST_P(EachCommandsFormat, isTheGivenOneOrTheCommandsFirst) {
+  const ParsedCommandLine parsed = ParseCommandLine(GetParam().arguments);
+
+  ASSERT_TRUE(std::holds_alternative<Invocation>(parsed));
+  EXPECT_EQ(std::get<Invocation>(parsed).format, GetParam().format);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, EachCommandsFormat,
+    ::testing::Values(FormatDefault{"listByDefault", {"veltrane-cli", "list"}, OutputFormat::Table},
+                      FormatDefault{"listAsMetrics", {"veltrane-cli", "list", "--format", "openmetrics"}, OutputFormat::OpenMetrics},
+                      FormatDefault{"setByDefault", {"veltrane-cli", "set", kMac, "--dhcp"}, OutputFormat::Text},
+                      FormatDefault{"setAsJson", {"veltrane-cli", "set", kMac, "--dhcp", "--format", "json"}, OutputFormat::Json}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace veltrane::cli
