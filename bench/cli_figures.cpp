@@ -8,38 +8,34 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 
 #include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "bench/plain_json.h"
+#include "bench/process_figures.h"
+#include "bench/raw_socket.h"
+#include "protocol/posix_socket_layer.h"
 #include "tests/e2e/cli/cli_process.h"
-#include "tools/devsim/harness/devsim_process.h"
 #include "tests/e2e/devsim/two_devices.h"
+#include "tools/devsim/harness/devsim_process.h"
 
 namespace {
 
 using namespace std::chrono;
+using veltrane::e2e::CliOptions;
 using veltrane::e2e::CliProcess;
 using veltrane::e2e::CliRun;
 
-constexpr int kScaleDevices = 10'000;
+constexpr int kScaleDevices = 100'000;
 constexpr int kScaleRuns = 3;
 constexpr int kExpectRuns = 50;
 constexpr milliseconds kDefaultListening{2000};
 
 double Millis(steady_clock::duration d) { return duration<double, std::milli>(d).count(); }
-
-double Median(std::vector<double> samples) {
-  std::sort(samples.begin(), samples.end());
-  return samples[samples.size() / 2];
-}
-
-double Percentile95(std::vector<double> samples) {
-  std::sort(samples.begin(), samples.end());
-  return samples[samples.size() * 95 / 100];
-}
 
 // One device on port 1638, played here so the moment of its reply is known to the
 // microsecond: it waits for a discovery request and answers it with a first-form reply.
@@ -80,52 +76,97 @@ class OneDevice {
   int socket_;
 };
 
-qsizetype ListedInJson(const std::string& out) {
-  return QJsonDocument::fromJson(QByteArray::fromStdString(out)).array().size();
+QJsonArray Rows(const std::string& out) { return QJsonDocument::fromJson(QByteArray::fromStdString(out)).array(); }
+
+// The most the program held resident, as the launcher it ran through says last on stderr.
+double PeakResidentMiB(const CliRun& run) {
+  const std::string marker = "peak resident KiB ";
+  const std::size_t at = run.err.rfind(marker);
+  return at == std::string::npos ? 0 : std::stod(run.err.substr(at + marker.size())) / 1024.0;
+}
+
+// The CPU per row of writing the rows' texts as JSON the plainest way.
+double PlainFormatMicrosEach(const QJsonArray& rows) {
+  std::vector<PlainRow> plain;
+  for (const QJsonValue& row : rows) {
+    PlainRow fields;
+    const QJsonObject object = row.toObject();
+    for (auto field = object.begin(); field != object.end(); ++field) {
+      PlainField f{field.key().toStdString(), {}, field->isArray()};
+      for (const QJsonValue& text : field->isArray() ? field->toArray() : QJsonArray{*field}) {
+        f.texts.push_back(text.toString().toStdString());
+      }
+      fields.push_back(std::move(f));
+    }
+    plain.push_back(std::move(fields));
+  }
+  std::string out;
+  const auto before = ThreadCpuTime();
+  out += "[\n";
+  for (const PlainRow& row : plain) {
+    out += "  ";
+    AppendPlainJson(row, out);
+    out += ",\n";
+  }
+  out += "]\n";
+  const double micros = duration<double, std::micro>(ThreadCpuTime() - before).count();
+  return micros / static_cast<double>(std::max<std::size_t>(plain.size(), 1));
 }
 
 Figures MeasureScale() {
   veltrane::e2e::DevsimProcess devsim({"--count", std::to_string(kScaleDevices)});
-  std::vector<double> walls, cpuPerDevice;
-  qsizetype fewestListed = kScaleDevices;
+  const RawListening raw = ListenForDiscovery(veltrane::PosixSocketLayer::kDefaultReceiveBufferBytes, kScaleDevices,
+                                              kDefaultListening);
+  std::vector<double> beyond, cpuPerDevice;
+  double peakMiB = 0, plainMicros = 0;
+  long fewestListed = kScaleDevices;
   for (int run = 0; run < kScaleRuns; ++run) {
-    const CliRun list = veltrane::e2e::RunCli({"list", "--format", "json"});
-    const qsizetype listed = list.status == 0 ? ListedInJson(list.out) : 0;
-    fewestListed = std::min(fewestListed, listed);
-    walls.push_back(Millis(list.wall()));
-    cpuPerDevice.push_back(static_cast<double>(list.cpu.count()) / static_cast<double>(std::max<qsizetype>(listed, 1)));
+    const CliRun list = veltrane::e2e::RunCli({veltrane::e2e::CliProgram(), "list", "--format", "json"},
+                                              CliOptions{.program = VELTRANE_BENCH_PEAK_RESIDENT});
+    const QJsonArray rows = list.status == 0 ? Rows(list.out) : QJsonArray{};
+    fewestListed = std::min(fewestListed, static_cast<long>(rows.size()));
+    beyond.push_back(Millis(list.wall() - kDefaultListening));
+    peakMiB = std::max(peakMiB, PeakResidentMiB(list));
+    cpuPerDevice.push_back(static_cast<double>(list.cpu.count()) / static_cast<double>(std::max<qsizetype>(rows.size(), 1)));
+    if (run == 0) plainMicros = PlainFormatMicrosEach(rows);
   }
   const std::string label = "cli: list --format json, N=" + std::to_string(kScaleDevices) + ": ";
+  const std::string of = " of " + std::to_string(kScaleRuns);
   return {
-      {label + "listed / answered (fewest of " + std::to_string(kScaleRuns) + ")",
-       std::to_string(fewestListed) + " / " + std::to_string(kScaleDevices), "all"},
-      {label + "start to exit, median / max (ms)",
-       Format("%.0f", Median(walls)) + " / " + Format("%.0f", *std::max_element(walls.begin(), walls.end())),
-       "<= " + std::to_string(kDefaultListening.count() + 100)},
-      {label + "CPU per listed device, median (us)", Format("%.1f", Median(cpuPerDevice)), ""},
+      Count(label + "listed / answered (fewest" + of + ")", fewestListed, kScaleDevices),
+      AtMost(label + "start to exit beyond its listening, median" + of + " (ms)", "%.0f", Median(beyond), 150, "ms"),
+      AtMost(label + "peak resident, largest" + of + " (MiB)", "%.1f", peakMiB, 50, "MiB"),
+      Against(label + "CPU per listed device, median" + of + " (us)", "%.2f", Median(cpuPerDevice),
+              {"raw receive + plain JSON", raw.cpuMicrosEach + plainMicros}, 2),
   };
 }
 
+// The plain program and veltrane-cli in turns, each asking the bench's device once.
 Figures MeasureExpectOne() {
   OneDevice device;
-  std::vector<double> replyToExit, startToRequest;
-  int listed = 0;
+  struct Runs {
+    std::vector<double> replyToExit, startToRequest;
+    int answered = 0;
+  } plain, cli;
   for (int run = 0; run < kExpectRuns; ++run) {
-    CliProcess cli({"list", "--format", "json", "--expect", "1"});
-    const OneDevice::Exchange exchange = device.AnswerOneDiscovery();
-    const CliRun ended = cli.Wait();
-    if (ended.status != 0 || exchange.replied == steady_clock::time_point{}) continue;
-    listed += ListedInJson(ended.out) == 1 ? 1 : 0;
-    replyToExit.push_back(Millis(ended.ended - exchange.replied));
-    startToRequest.push_back(Millis(exchange.requested - ended.started));
+    for (Runs* runs : {&plain, &cli}) {
+      CliProcess process = runs == &cli ? CliProcess({"list", "--format", "json", "--expect", "1"})
+                                        : CliProcess({}, CliOptions{.program = VELTRANE_BENCH_ASK_ONCE});
+      const OneDevice::Exchange exchange = device.AnswerOneDiscovery();
+      const CliRun ended = process.Wait();
+      if (ended.status != 0 || exchange.replied == steady_clock::time_point{}) continue;
+      runs->answered += runs == &plain || Rows(ended.out).size() == 1 ? 1 : 0;
+      runs->replyToExit.push_back(Millis(ended.ended - exchange.replied));
+      runs->startToRequest.push_back(Millis(exchange.requested - ended.started));
+    }
   }
-  if (replyToExit.empty()) return {{"cli: list --expect 1: runs that listed the device", "0", "all"}};
   const std::string label = "cli: list --expect 1, one device: ";
   return {
-      {label + "runs that listed it", std::to_string(listed) + " / " + std::to_string(kExpectRuns), "all"},
-      {label + "reply to exit, median / p95 (ms)",
-       Format("%.2f", Median(replyToExit)) + " / " + Format("%.2f", Percentile95(replyToExit)), "< 5 median"},
-      {label + "start to its request, median (ms)", Format("%.1f", Median(startToRequest)), ""},
+      Count(label + "runs that listed it", cli.answered, kExpectRuns),
+      Count(label + "runs of the plain program answered", plain.answered, kExpectRuns),
+      Against(label + "reply to exit, median (ms)", "%.2f", Median(cli.replyToExit), {"plain", Median(plain.replyToExit)}, 5),
+      Against(label + "start to its request, median (ms)", "%.2f", Median(cli.startToRequest),
+              {"plain", Median(plain.startToRequest)}, 5),
   };
 }
 

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
-// Cost of building each request and reading each reply form, in nanoseconds.
+// Cost of building each request and reading each reply form, in nanoseconds, beside the
+// least each does: the datagram's bytes copied (into a zero-filled buffer for a request).
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <cstring>
 #include <vector>
 
 #include "inventory/details_replies.h"
@@ -72,6 +74,28 @@ void ReadNetworkInfoReply(benchmark::State& state) {
   }
 }
 BENCHMARK(ReadNetworkInfoReply);
+
+// A reply's bytes copied into a record's worth of memory.
+void CopyBytes(benchmark::State& state) {
+  const std::vector<std::uint8_t> from(static_cast<std::size_t>(state.range(0)), 1);
+  std::array<std::uint8_t, sizeof(DeviceRecord)> record{};
+  for (auto _ : state) {
+    std::memcpy(record.data(), from.data(), std::min(from.size(), record.size()));
+    benchmark::DoNotOptimize(record);
+  }
+}
+BENCHMARK(CopyBytes)->Arg(HEADER_SIZE)->Arg(53)->Arg(88)->Arg(116);
+
+// A request's bytes copied into a zero-filled buffer of the largest datagram.
+void ZeroedCopy(benchmark::State& state) {
+  const std::vector<std::uint8_t> from(static_cast<std::size_t>(state.range(0)), 1);
+  for (auto _ : state) {
+    std::array<std::uint8_t, MAX_DATAGRAM_SIZE> buffer{};
+    std::memcpy(buffer.data(), from.data(), from.size());
+    benchmark::DoNotOptimize(buffer);
+  }
+}
+BENCHMARK(ZeroedCopy)->Arg(HEADER_SIZE)->Arg(HEADER_SIZE + 76);
 
 }  // namespace
 }  // namespace veltrane

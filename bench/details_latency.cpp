@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "bench/details_latency.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QListWidget>
 
-#include <algorithm>
+#include <set>
 #include <vector>
 
-#include "bench/literal_polling.h"
+#include "bench/raw_socket.h"
 #include "protocol/posix_socket_layer.h"
 #include "tools/devsim/harness/devsim_process.h"
 #include "ui/device_tool_dlg.h"
@@ -15,32 +16,34 @@
 
 namespace {
 
-using Millis = std::chrono::duration<double, std::milli>;
+using namespace std::chrono;
+using Clock = steady_clock;
 
 constexpr int kSelections = 200;
+constexpr milliseconds kReplyTimeout{2000};
 
-struct Latency {
-  double median;
-  double p95;
-  int filled;  // selections whose panels were filled
-};
+double Millis(Clock::duration d) { return duration<double, std::milli>(d).count(); }
 
-Latency MeasureSelections(veltrane::SocketLayer& sockets) {
-  CDeviceToolDlg window(sockets);
-  window.show();
-  auto* list = window.findChild<QListWidget*>("deviceList");
-  auto* firmware = window.findChild<QLabel*>("firmwareVersionField");
-  std::vector<double> samples;
-  int filled = 0;
-  for (int i = 0; i < kSelections && list->count() >= 2; ++i) {
-    const auto start = std::chrono::steady_clock::now();
-    list->setCurrentRow(i % 2);  // the selection runs the whole query before returning
-    samples.push_back(Millis(std::chrono::steady_clock::now() - start).count());
-    filled += firmware->text().isEmpty() ? 0 : 1;
+// The devices' MAC addresses, from a discovery of the raw socket.
+std::vector<veltrane::MacAddress> Discover(RawSocket& raw, std::size_t expected) {
+  std::set<veltrane::MacAddress> macs;
+  raw.SendBroadcast(veltrane::Request(veltrane::CMD_DISCOVER, {}).bytes());
+  for (int wait = 0; wait < 20 && macs.size() < expected && raw.WaitReadable(milliseconds(100)); ++wait) {
+    raw.Drain([&](std::span<const std::uint8_t> datagram) {
+      if (const auto reply = veltrane::ReadReply(datagram)) macs.insert(reply->header.mac);
+    });
   }
-  if (samples.empty()) return {0, 0, 0};
-  std::sort(samples.begin(), samples.end());
-  return {samples[samples.size() / 2], samples[samples.size() * 95 / 100], filled};
+  return {macs.begin(), macs.end()};
+}
+
+// The two requests of a details query, each sent once its reply to the one before is in.
+std::optional<double> RawRoundTrips(RawSocket& raw, const veltrane::MacAddress& mac) {
+  const auto start = Clock::now();
+  for (const std::uint16_t command : {veltrane::CMD_GET_SYSTEM_INFO, veltrane::CMD_GET_NETWORK_INFO}) {
+    raw.SendBroadcast(veltrane::Request(command, mac).bytes());
+    if (!raw.AwaitReply(command, mac, kReplyTimeout)) return std::nullopt;
+  }
+  return Millis(Clock::now() - start);
 }
 
 }  // namespace
@@ -49,17 +52,30 @@ Figures MeasureDetailsLatency() {
   veltrane::e2e::DevsimProcess devsim({"--count", "2"});
   veltrane::PosixSocketLayer posix;
   WaitingSocketLayer waiting(posix);
-  LiteralPolling literal(posix);
-  const Latency ours = MeasureSelections(waiting);
-  const Latency baseline = MeasureSelections(literal);
+  RawSocket raw(veltrane::PosixSocketLayer::kDefaultReceiveBufferBytes);
+  const std::vector<veltrane::MacAddress> macs = Discover(raw, 2);
 
-  const std::string filled = std::to_string(ours.filled) + " / " + std::to_string(kSelections);
+  CDeviceToolDlg window(waiting);
+  window.show();
+  QApplication::processEvents();  // the first paint
+  auto* list = window.findChild<QListWidget*>("deviceList");
+  auto* firmware = window.findChild<QLabel*>("firmwareVersionField");
+  std::vector<double> ours, rawPairs;
+  int filled = 0;
+  // Taken in turns, so the machine's load weighs on both alike.
+  for (int i = 0; i < kSelections && list->count() >= 2 && !macs.empty(); ++i) {
+    if (const auto pair = RawRoundTrips(raw, macs[static_cast<std::size_t>(i) % macs.size()])) rawPairs.push_back(*pair);
+    const auto start = Clock::now();
+    list->setCurrentRow(i % 2);  // the selection runs the whole query before returning
+    ours.push_back(Millis(Clock::now() - start));
+    filled += firmware->text().isEmpty() ? 0 : 1;
+  }
+
+  const Limit rawMedian{"raw", Median(rawPairs)};
+  const Limit rawP95{"raw", Percentile95(rawPairs)};
   return {
-      {"details: selections with panels filled", filled, "all"},
-      {"details: selection to panels, median (ms)", Format("%.2f", ours.median), "< 5"},
-      {"details: selection to panels, p95 (ms)", Format("%.2f", ours.p95), ""},
-      {"details: poll-and-sleep baseline, median (ms)", Format("%.1f", baseline.median), ""},
-      {"details: poll-and-sleep baseline, p95 (ms)", Format("%.1f", baseline.p95), ""},
-      {"details: baseline median / ours", Format("%.0fx", baseline.median / ours.median), ">= 40x"},
+      Count("details: selections with panels filled", filled, kSelections),
+      Against("details: selection to panels filled, median (ms)", "%.3f", Median(ours), rawMedian, 3),
+      Against("details: selection to panels filled, p95 (ms)", "%.3f", Percentile95(ours), rawP95, 5),
   };
 }

@@ -4,5 +4,5 @@
 #include "bench/figures.h"
 
 // From the user's selection of a device to its panels filled, the simulator answering at
-// once: the tool's waiting against a plain poll-and-sleep loop, in the same run.
+// once, beside the same two round trips made by a raw socket, taken in turns in the same run.
 Figures MeasureDetailsLatency();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "bench/discovery_scale.h"
 
+#include <QApplication>
 #include <QListWidget>
 #include <QPushButton>
 
@@ -8,7 +9,9 @@
 #include <string>
 
 #include "bench/process_figures.h"
+#include "bench/raw_socket.h"
 #include "bench/timed_sockets.h"
+#include "inventory/discovery.h"
 #include "protocol/posix_socket_layer.h"
 #include "tools/devsim/harness/devsim_process.h"
 #include "ui/device_tool_dlg.h"
@@ -17,24 +20,56 @@
 namespace {
 
 using namespace std::chrono;
+using Clock = steady_clock;
 
-// net.core.rmem_max on a stock kernel is 212,992 bytes, and the kernel doubles what it grants.
-constexpr int kStockReceiveBuffer = 425'984;
+// What the kernel grants an ordinary user on a stock kernel, whatever is asked for: twice
+// net.core.rmem_max, 212,992 bytes. Asked for with the privilege the bench has in its
+// namespace, 212,992 is doubled the same way.
+constexpr int kStockReceiveBufferAsked = 212'992;
 
 struct Buffer {
   const char* name;
   int bytes;
 };
 
-double Millis(veltrane::MonotonicTime::duration d) { return duration<double, std::milli>(d).count(); }
+struct Size {
+  int devices;
+  // The refresh's CPU at most, in times its limit: the raw receiver's CPU for the same burst
+  // and one paint of the whole window. A short list's refresh costs a few paints (the list
+  // emptied, its first row, the rest, the controls enabled again); a long one, its replies.
+  double refreshGoal;
+  double perReplyGoalMicros;  // CPU per listed reply at most; 0 for none
+};
 
-// Heap held by a window with an empty list, to tell the devices' share from the window's.
+constexpr Size kSizes[] = {{100, 5, 0}, {1'000, 4, 0}, {10'000, 3, 5}, {100'000, 3, 5}};
+
+double Millis(Clock::duration d) { return duration<double, std::milli>(d).count(); }
+double Micros(nanoseconds d) { return duration<double, std::micro>(d).count(); }
+
+// Heap held by a window with an empty list, to tell the devices' share from the window's:
+// that of the second such window, the first having paid for what the process keeps once
+// made (fonts, styles), whatever ran before.
 std::size_t EmptyWindowHeap() {
   veltrane::PosixSocketLayer posix;
   WaitingSocketLayer waiting(posix);
-  const std::size_t before = HeapInUse();
-  CDeviceToolDlg window(waiting);
-  return HeapInUse() - before;
+  std::size_t held = 0;
+  for (int i = 0; i < 2; ++i) {
+    const std::size_t before = HeapInUse();
+    CDeviceToolDlg window(waiting);
+    held = HeapInUse() - before;
+  }
+  return held;
+}
+
+// The CPU of one paint of the whole window, the median of a few.
+double FullPaintMillis(QWidget& window) {
+  std::vector<double> paints;
+  for (int i = 0; i < 5; ++i) {
+    const auto before = ThreadCpuTime();
+    window.repaint();
+    paints.push_back(Micros(ThreadCpuTime() - before) / 1000);
+  }
+  return Median(paints);
 }
 
 }  // namespace
@@ -43,9 +78,12 @@ Figures MeasureDiscoveryScale() {
   Figures figures;
   const std::size_t emptyWindow = EmptyWindowHeap();
   for (const Buffer buffer : {Buffer{"own buffer", veltrane::PosixSocketLayer::kDefaultReceiveBufferBytes},
-                              Buffer{"stock buffer", kStockReceiveBuffer}}) {
-    for (const int n : {100, 1000, 10000}) {
+                              Buffer{"stock buffer", kStockReceiveBufferAsked}}) {
+    for (const Size size : kSizes) {
+      const int n = size.devices;
       veltrane::e2e::DevsimProcess devsim({"--count", std::to_string(n)});
+      const RawListening raw = ListenForDiscovery(buffer.bytes, n, veltrane::kDiscoveryWait.span());
+
       veltrane::PosixSocketLayer posix(buffer.bytes);
       TimedSockets timed(posix);
       WaitingSocketLayer waiting(timed);
@@ -55,25 +93,37 @@ Figures MeasureDiscoveryScale() {
           (static_cast<double>(HeapInUse() - heapBefore) - static_cast<double>(emptyWindow)) / n;
       auto* list = window.findChild<QListWidget*>("deviceList");
       // From the send, the list still empty, to the close, the list full and the collection's
-      // table of the replies heard still held; hidden, so no first paint falls in between.
+      // table of the replies heard still held; hidden, so no paint falls in between.
       const double heapAtClosePerDevice =
           (static_cast<double>(timed.heapAtClose) - static_cast<double>(timed.heapAtSend)) / std::max(1, list->count());
       window.show();
+      QApplication::processEvents();  // the first paint, which is not the refresh's
+      const double paintMillis = FullPaintMillis(window);
       auto* refresh = window.findChild<QPushButton*>("refreshListButton");
 
       // A discovery of the shown window, as the user's "Refresh list" runs it.
       timed.Reset();
       refresh->click();
-      const auto cpu = timed.cpuAtClose - timed.cpuAtSend;
+      const double cpuMicros = static_cast<double>((timed.cpuAtClose - timed.cpuAtSend).count());
+      const int listed = list->count();
 
       const std::string label = "discovery N=" + std::to_string(n) + ", " + buffer.name + ": ";
-      figures.push_back({label + "listed / answered", std::to_string(list->count()) + " / " + std::to_string(n), "all"});
-      figures.push_back({label + "send to last row shown (ms)", Format("%.1f", Millis(timed.lastHandledAt - timed.sentAt)), ""});
-      figures.push_back({label + "total (ms)", Format("%.0f", Millis(timed.closedAt - timed.sentAt)), "<= 2200"});
-      figures.push_back({label + "CPU per listed reply (us)", Format("%.1f", duration<double, std::micro>(cpu).count() / std::max(1, list->count())), "< 20"});
-      figures.push_back({label + "heap per listed device (B)", Format("%.0f", heapPerDevice), "< 1024"});
-      figures.push_back({label + "heap per listed device at the close (B)", Format("%.0f", heapAtClosePerDevice), "< 1024"});
-      figures.push_back({label + "peak resident (MiB)", Format("%.1f", static_cast<double>(PeakResidentKiB()) / 1024.0), ""});
+      figures.push_back(Count(label + "listed / answered", listed, n, Limit{"raw", static_cast<double>(raw.heard)}));
+      // The last row is shown within a frame: a paint of the window on top of the raw receiver's time.
+      figures.push_back(Against(label + "send to last row shown (ms)", "%.1f", Millis(timed.lastHandledAt - timed.sentAt),
+                                {"raw + paint", raw.lastMillis + paintMillis}, 3));
+      figures.push_back(Against(label + "send to close (ms)", "%.0f", Millis(timed.closedAt - timed.sentAt),
+                                {"listening", static_cast<double>(veltrane::kDiscoveryWait.span().count())}, 1.05));
+      const double rawMillis = raw.cpuMicrosEach * static_cast<double>(raw.heard) / 1000;
+      figures.push_back(Against(label + "CPU of the refresh (ms)", "%.2f", cpuMicros / 1000,
+                                {"raw + paint", rawMillis + paintMillis}, size.refreshGoal));
+      if (size.perReplyGoalMicros > 0) {
+        figures.push_back(Under(label + "CPU per listed reply (us)", "%.2f", cpuMicros / std::max(1, listed),
+                                {"raw", raw.cpuMicrosEach}, size.perReplyGoalMicros, "us"));
+      }
+      figures.push_back(AtMost(label + "heap per listed device (B)", "%.0f", heapPerDevice, 1024, "B"));
+      figures.push_back(AtMost(label + "heap per listed device at the close (B)", "%.0f", heapAtClosePerDevice, 1024, "B"));
+      figures.push_back(Shown(label + "peak resident (MiB)", "%.1f", static_cast<double>(PeakResidentKiB()) / 1024.0));
     }
   }
   return figures;

@@ -9,6 +9,7 @@
 #include "bench/codec_figures.h"
 #include "bench/details_latency.h"
 #include "bench/discovery_scale.h"
+#include "bench/receive_cost.h"
 #include "tools/devsim/private_network.h"
 
 int main(int argc, char* argv[]) {
@@ -16,7 +17,7 @@ int main(int argc, char* argv[]) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   Figures figures = MeasureCodec(&argc, argv);
-  for (Figures more : {MeasureDetailsLatency(), MeasureDiscoveryScale(), MeasureCliProgram()}) {
+  for (Figures more : {MeasureDetailsLatency(), MeasureReceiveCost(), MeasureDiscoveryScale(), MeasureCliProgram()}) {
     figures.insert(figures.end(), more.begin(), more.end());
   }
   std::printf("%u cores\n\n", std::thread::hardware_concurrency());

@@ -6,7 +6,10 @@
 #include <fstream>
 #include <string>
 
-std::size_t HeapInUse() { return mallinfo2().uordblks; }
+std::size_t HeapInUse() {
+  const struct mallinfo2 heap = mallinfo2();
+  return heap.uordblks + heap.hblkhd;
+}
 
 long PeakResidentKiB() {
   std::ifstream status("/proc/self/status");

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <sys/resource.h>
+#include <time.h>
 
 #include <chrono>
 #include <cstddef>
@@ -14,7 +15,14 @@ inline std::chrono::microseconds CpuTime() {
          std::chrono::microseconds(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
 }
 
-// Heap bytes in use now.
+// CPU time the calling thread has used so far, to the nanosecond.
+inline std::chrono::nanoseconds ThreadCpuTime() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+// Heap bytes in use now: every allocation, from the arenas and mapped on its own alike.
 std::size_t HeapInUse();
 // The process's peak resident memory so far, in KiB.
 long PeakResidentKiB();

@@ -6,9 +6,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "cli/address_options.h"
 #include "cli/option_values.h"
 #include "cli/program_name.h"
+#include "inventory/seconds_text.h"
+#include "inventory/settings_fields.h"
 
 namespace veltrane::cli {
 
@@ -88,7 +89,9 @@ std::vector<OptionText> OptionTexts(const CommandSpec& spec) {
         break;
       case Option::Timeout:
         texts.push_back({"timeout", "SECONDS",
-                         "listen this long for devices; default 2, at most 60, fractions allowed"});
+                         "listen this long for devices; default " +
+                             Seconds(kDiscoveryListening) + ", at most " + Seconds(kMaxListening) +
+                             ", fractions allowed"});
         break;
       case Option::Expect:
         texts.push_back({"expect", "N", "stop listening as soon as N devices answered"});
@@ -105,10 +108,10 @@ std::vector<OptionText> OptionTexts(const CommandSpec& spec) {
         texts.push_back({"static", "", "the device keeps the addresses it is given"});
         break;
       case Option::Address:
-        for (const AddressOption& address : kAddressOptions) {
+        for (const AddressFieldInfo& address : kAddressFields) {
           texts.push_back({std::string(address.option), "A",
-                           std::string(address.caption) + ", dotted decimal (with --static)" +
-                               (address.blankAllowed ? "; \"\" leaves it blank" : "")});
+                           std::string(address.caption()) + ", dotted decimal (with --static)" +
+                               (address.required ? "" : "; \"\" leaves it blank")});
         }
         break;
       case Option::DryRun:
@@ -260,8 +263,8 @@ std::optional<Refusal> OptionReader::Read(const CommandSpec& spec) {
   if (given(Option::Timeout, "timeout")) {
     const auto listening = ListeningTime(Value("timeout"));
     if (!listening) {
-      return Refusal{"--timeout takes a number of seconds above 0 and at most 60, not \"" +
-                     Value("timeout") + "\""};
+      return Refusal{"--timeout takes a number of seconds above 0 and at most " +
+                     Seconds(kMaxListening) + ", not \"" + Value("timeout") + "\""};
     }
     invocation_.listening = *listening;
   }
@@ -305,26 +308,28 @@ std::optional<Refusal> OptionReader::ReadFormat(const CommandSpec& spec) {
 std::optional<Refusal> OptionReader::ReadSettings() {
   SettingsRequest& settings = invocation_.settings;
   if (IsSet("dhcp") == IsSet("static")) return Refusal{"set takes either --dhcp or --static"};
-  settings.protocol = IsSet("dhcp") ? 1 : 0;
+  settings.protocol = IsSet("dhcp") ? kDhcpProtocol : 0;
   settings.dryRun = IsSet("dry-run");
   settings.force = IsSet("force");
-  for (const AddressOption& address : kAddressOptions) {
+  for (const AddressFieldInfo& address : kAddressFields) {
     if (!IsSet(address.option)) continue;
     const std::string flag = "--" + std::string(address.option);
     // Under DHCP the window's address entries cannot be edited; they go back as the device
     // reported them, and so they do here.
-    if (settings.protocol == 1) {
+    if (settings.protocol == kDhcpProtocol) {
       return Refusal{flag + " goes with --static: under DHCP the device's addresses are sent "
                             "back as it reported them"};
     }
     const std::string value = Value(address.option);
     if (value.size() > network_settings_payload::kAddressWidth) {
-      return Refusal{flag + " takes at most 15 characters, not \"" + value + "\""};
+      return Refusal{flag + " takes at most " +
+                     std::to_string(network_settings_payload::kAddressWidth) +
+                     " characters, not \"" + value + "\""};
     }
-    if (value.empty() ? !address.blankAllowed : !Ipv4Address(value)) {
+    if (value.empty() ? address.required : !Ipv4Address(value)) {
       return Refusal{flag + " takes an IPv4 address in dotted decimal (four numbers of 0 to 255, "
                             "no leading zeros)" +
-                     std::string(address.blankAllowed ? " or \"\"" : "") + ", not \"" + value + "\""};
+                     std::string(address.required ? "" : " or \"\"") + ", not \"" + value + "\""};
     }
     settings.addresses[static_cast<std::size_t>(address.field)] = value;
   }

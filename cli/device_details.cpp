@@ -3,8 +3,8 @@
 
 #include <utility>
 
-#include "cli/address_options.h"
 #include "inventory/display_text.h"
+#include "inventory/settings_fields.h"
 #include "inventory/web_address.h"
 
 namespace veltrane::cli {
@@ -22,8 +22,8 @@ DetailField Number(std::string_view caption, std::string_view key, int number) {
 }  // namespace
 
 std::string ProtocolName(int protocol) {
-  if (protocol >= 0 && static_cast<std::size_t>(protocol) < kProtocolNames.size()) {
-    return std::string(kProtocolNames[static_cast<std::size_t>(protocol)]);
+  if (protocol >= 0 && static_cast<std::size_t>(protocol) < kProtocols.size()) {
+    return kProtocols[static_cast<std::size_t>(protocol)].choice;
   }
   return std::to_string(protocol);
 }
@@ -37,8 +37,8 @@ std::vector<DetailField> DeviceDetails(const HeadlessWindow& window, const Devic
       Text("IP status", "ipStatus", window.FieldText(ControlId::IpStatusField)),
       {"Protocol", "protocol", ProtocolName(device.protocol), device.protocol},
   };
-  for (const AddressOption& address : kAddressOptions) {
-    fields.push_back(Text(address.caption, address.option, window.FieldText(address.entry())));
+  for (const AddressFieldInfo& address : kAddressFields) {
+    fields.push_back(Text(address.caption(), address.option, window.FieldText(address.entry)));
   }
   fields.push_back(Text("Web address", "webUrl", WebPageAddress(device).value_or("")));
   fields.push_back(Text("Tag", "tag", DisplayText(device.deviceTag)));

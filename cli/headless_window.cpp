@@ -27,18 +27,10 @@ std::string HeadlessWindow::ReadEntryText(ControlId entry) const {
   return FieldText(entry).substr(0, network_settings_payload::kAddressWidth);
 }
 
-void HeadlessWindow::EnableControl(ControlId control, bool enabled) {
-  if (enabled) {
-    disabled_.erase(control);
-  } else {
-    disabled_.insert(control);
-  }
-}
-
 void HeadlessWindow::ShowMessage(std::string_view text) {
-  messages_.emplace_back(text);
   // Some of the texts end in a line feed of their own; a terminal line needs just one.
   if (text.ends_with('\n')) text.remove_suffix(1);
+  lastMessage_ = text;
   errors_ << ErrorLine(text) << std::flush;
 }
 

@@ -12,10 +12,10 @@
 namespace veltrane::cli {
 
 // The window's state without a display, for running the device operations from a terminal:
-// rows, field texts, entries, the protocol choice and the enabled controls are kept as data.
-// Messages go to the error stream at once, one line each, and are kept for the command to
-// tell how the operation ended. Controls start enabled, fields empty, no row and no protocol
-// selected, as in the window.
+// rows, field texts, entries and the protocol choice are kept as data. Which controls are
+// enabled is the window's rule and not kept: a command goes by the operations' outcomes.
+// Messages go to the error stream at once, one line each. Fields start empty, no row and no
+// protocol selected, as in the window.
 class HeadlessWindow final : public WindowOps {
  public:
   // `force` answers ConfirmSettings.
@@ -30,7 +30,7 @@ class HeadlessWindow final : public WindowOps {
   bool EntryEdited(ControlId entry) const override { return edited_.count(entry) != 0; }
   int ProtocolChoice() const override { return protocolChoice_; }
   void SetProtocolChoice(int index) override { protocolChoice_ = index; }
-  void EnableControl(ControlId control, bool enabled) override;
+  void EnableControl(ControlId, bool) override {}
   void RepaintNow() override {}
   void ShowMessage(std::string_view text) override;
   // Whether to send settings the check found fault with: the command line's --force. The
@@ -42,8 +42,8 @@ class HeadlessWindow final : public WindowOps {
   void ChooseProtocol(int index);
 
   std::string FieldText(ControlId field) const;
-  bool Enabled(ControlId control) const { return disabled_.count(control) == 0; }
-  const std::vector<std::string>& messages() const { return messages_; }
+  // The last message, without a line feed at its end: how a command that failed ended.
+  const std::string& LastMessage() const { return lastMessage_; }
 
  private:
   std::ostream& errors_;
@@ -51,8 +51,7 @@ class HeadlessWindow final : public WindowOps {
   std::vector<std::string> rows_;
   std::map<ControlId, std::string> texts_;
   std::set<ControlId> edited_;
-  std::set<ControlId> disabled_;
-  std::vector<std::string> messages_;
+  std::string lastMessage_;
   int selectedRow_ = -1;
   int protocolChoice_ = -1;
 };

@@ -8,8 +8,9 @@
 #include <optional>
 #include <string>
 
+#include "inventory/discovery.h"
+#include "inventory/settings_fields.h"
 #include "protocol/datagram.h"
-#include "protocol/device_exchange.h"
 
 namespace veltrane::cli {
 
@@ -24,10 +25,10 @@ struct DeviceKey {
 };
 
 // What `set` puts over the device's current settings. Addresses are indexed by
-// AddressField (inventory/settings_check.h); nothing for one left as the device has it.
+// AddressField; nothing for one left as the device has it.
 struct SettingsRequest {
-  int protocol = 0;  // 0 static, 1 DHCP
-  std::array<std::optional<std::string>, 5> addresses;
+  int protocol = 0;  // 0 static, kDhcpProtocol
+  std::array<std::optional<std::string>, kAddressFields.size()> addresses;
   bool dryRun = false;
   bool force = false;
 };
@@ -36,7 +37,7 @@ struct SettingsRequest {
 struct Invocation {
   Command command = Command::List;
   OutputFormat format = OutputFormat::Table;
-  std::chrono::milliseconds listening = kShortWait.span();
+  std::chrono::milliseconds listening = kDiscoveryListening;
   std::optional<std::size_t> expect;
   std::optional<std::uint32_t> target;  // host byte order
   DeviceKey device;

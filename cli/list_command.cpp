@@ -45,7 +45,7 @@ ExitStatus RunList(Session& session, const Invocation& invocation) {
     };
   }
   const MonotonicTime start = session.tool.sockets.Now();
-  const bool discovered = session.Refresh(limits);
+  const ExitStatus discovered = session.Refresh(limits);
   const auto listened =
       std::chrono::duration_cast<std::chrono::milliseconds>(session.tool.sockets.Now() - start);
   // Each row is made as it is written: a long list is never held as rows or text whole.
@@ -56,7 +56,7 @@ ExitStatus RunList(Session& session, const Invocation& invocation) {
     kListWriters[static_cast<std::size_t>(invocation.format)](session.out, rows);
   }
   session.out << std::flush;
-  if (!discovered) return ExitStatus::DevicesFailed;
+  if (discovered != ExitStatus::Success) return discovered;
   // The same diagnosis as the window's empty list: who was asked, and the usual cause.
   if (session.devices.size() == 0) {
     session.errors << (invocation.target

@@ -14,9 +14,10 @@ namespace veltrane::cli {
 
 // Each reads one value of the command line; nothing when the value is unusable.
 
-// Seconds above 0 and at most 60, fractions allowed, rounded up to whole milliseconds.
+// Seconds above 0 and at most kMaxListening, fractions allowed, rounded up to whole
+// milliseconds.
 std::optional<std::chrono::milliseconds> ListeningTime(std::string_view seconds);
-inline constexpr double kMaxListeningSeconds = 60;
+inline constexpr std::chrono::seconds kMaxListening{60};
 
 // A whole number of at least 1.
 std::optional<std::size_t> DeviceCount(std::string_view text);

@@ -20,11 +20,22 @@ Session::Session(SocketLayer& sockets, std::ostream& output, std::ostream& error
     : window(errorOutput, force), devices(window), tool{sockets, window, devices}, out(output),
       errors(errorOutput) {}
 
-bool Session::Refresh(const DiscoveryLimits& limits) {
-  return Run([&](ToolContext& context) { RefreshList(context, limits); });
+ExitStatus Session::Refresh(const DiscoveryLimits& limits) {
+  return Judge(RefreshList(tool, limits));
 }
 
-std::variant<std::size_t, ExitStatus> Session::FindDevice(const DeviceKey& key,
+Session::QueriedDevice Session::QueryDevice(const Invocation& invocation, Listening until) {
+  const auto found = FindDevice(invocation.device, invocation.listening, until);
+  if (const auto* failure = std::get_if<QueriedDevice>(&found)) return *failure;
+  const std::size_t index = std::get<std::size_t>(found);
+  window.SelectDeviceRow(static_cast<int>(index));
+  // A time-out rediscovers the list.
+  const ExitStatus queried = Judge(QueryDeviceDetails(tool));
+  if (queried != ExitStatus::Success) return {nullptr, queried};
+  return {&devices[index], ExitStatus::Success};
+}
+
+std::variant<std::size_t, Session::QueriedDevice> Session::FindDevice(const DeviceKey& key,
                                                           std::chrono::milliseconds listening,
                                                           Listening until) {
   DiscoveryLimits limits{listening, {}};
@@ -33,13 +44,14 @@ std::variant<std::size_t, ExitStatus> Session::FindDevice(const DeviceKey& key,
       return found.FindDeviceByMac(mac).has_value();
     };
   }
-  if (!Refresh(limits)) return ExitStatus::DevicesFailed;
+  const ExitStatus listed = Refresh(limits);
+  if (listed != ExitStatus::Success) return QueriedDevice{nullptr, listed, Step::Discovery};
 
   if (key.mac) {
     if (const auto index = devices.FindDeviceByMac(*key.mac)) return *index;
     Fail("no device with the MAC address " + MacText(*key.mac) + " answered within " +
          Seconds(listening) + " s");
-    return ExitStatus::DevicesFailed;
+    return QueriedDevice{nullptr, ExitStatus::DevicesFailed, Step::Naming};
   }
   // Names are compared as they are listed, decoded and made plain.
   const std::vector<DeviceRow> rows = DeviceRows(devices, tool.sockets.Interfaces());
@@ -54,31 +66,21 @@ std::variant<std::size_t, ExitStatus> Session::FindDevice(const DeviceKey& key,
   if (macs.size() == 1) return named.front();
   if (named.empty()) {
     Fail("no device named \"" + key.text + "\" answered within " + Seconds(listening) + " s");
-    return ExitStatus::DevicesFailed;
+    return QueriedDevice{nullptr, ExitStatus::DevicesFailed, Step::Naming};
   }
   std::vector<DeviceRow> matches;
   for (const std::size_t i : named) matches.push_back(rows[i]);
   Fail(std::to_string(macs.size()) + " devices are named \"" + key.text +
        "\"; name the one you mean by its MAC address:");
   errors << DevicesAsTable(matches) << std::flush;
-  return ExitStatus::BadCommandLine;
+  return QueriedDevice{nullptr, ExitStatus::BadCommandLine, Step::Naming};
 }
 
-bool Session::QueryDetails(std::size_t index) {
-  window.SelectDeviceRow(static_cast<int>(index));
-  // "Apply" is enabled only once both replies came in; a time-out rediscovers the list.
-  return Run(QueryDeviceDetails) && window.Enabled(ControlId::ApplyButton);
+ExitStatus Session::Conclude(const Ending& ending) {
+  if (!ending.reason.empty()) Fail(ending.reason);
+  return ending.status;
 }
 
-bool Session::Run(const std::function<void(ToolContext&)>& operation) {
-  const std::size_t before = window.messages().size();
-  operation(tool);
-  return window.messages().size() == before;
-}
-
-void Session::Fail(std::string_view reason) {
-  lastFailure = reason;
-  errors << ErrorLine(reason) << std::flush;
-}
+void Session::Fail(std::string_view reason) { window.ShowMessage(reason); }
 
 }  // namespace veltrane::cli

@@ -3,15 +3,14 @@
 
 #include <chrono>
 #include <cstddef>
-#include <functional>
 #include <ostream>
-#include <string>
 #include <string_view>
 #include <variant>
 
 #include "cli/exit_status.h"
 #include "cli/headless_window.h"
 #include "cli/invocation.h"
+#include "cli/operation_endings.h"
 #include "inventory/device_list.h"
 #include "inventory/discovery.h"
 #include "inventory/tool_context.h"
@@ -20,7 +19,8 @@ namespace veltrane::cli {
 
 // What one command works with: the headless window, its device list and the tool over the
 // given sockets, and the two output streams; and the steps the commands share, each run
-// through the same operations as the window's.
+// through the same operations as the window's. Whether a command goes on after an operation
+// is decided from the operation's outcome alone, never from what the window shows.
 class Session {
  public:
   // `force` answers the window's question whether to send settings the check found fault with.
@@ -28,24 +28,36 @@ class Session {
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
-  // "Refresh list". False when an operation reported a failure.
-  bool Refresh(const DiscoveryLimits& limits);
-  // How long FindDevice listens: a device named by its MAC address may end the listening
+  // "Refresh list": the status its outcome ends the command with, Success to go on.
+  ExitStatus Refresh(const DiscoveryLimits& limits);
+  // How long QueryDevice listens: a device named by its MAC address may end the listening
   // as soon as it answered; a check against the other devices needs every one of them.
   enum class Listening { UntilFound, Whole };
-  // Discovers the devices and picks the one `key` names: its index, or the status to end
-  // with (the reason printed). A name always takes the whole listening, to tell whether
-  // several devices share it.
-  std::variant<std::size_t, ExitStatus> FindDevice(const DeviceKey& key,
-                                                   std::chrono::milliseconds listening,
-                                                   Listening until);
-  // Selects the device's row and queries its details, as a selection in the window does.
-  // False when the query did not complete (its message printed).
-  bool QueryDetails(std::size_t index);
-  // Runs an operation; false when it reported a failure.
-  bool Run(const std::function<void(ToolContext&)>& operation);
+  // The step QueryDevice ended at without the device: the discovery failed, no one device
+  // answered as DEVICE names it, or its details query failed.
+  enum class Step { Discovery, Naming, Details };
+  // The device a command is about, queried; or, without it, the status to end with.
+  struct QueriedDevice {
+    const DeviceRecord* device = nullptr;
+    ExitStatus failure = ExitStatus::Success;
+    Step failedAt = Step::Details;
+  };
+  // Discovers the devices for the invocation's listening time, picks the one it names,
+  // selects its row and queries its details, as a selection in the window does (a reason for
+  // a failure printed). A name always takes the whole listening, to tell whether several
+  // devices share it.
+  QueriedDevice QueryDevice(const Invocation& invocation, Listening until);
 
-  // One line on the error stream, after the program's name; kept in lastFailure.
+  // The status an operation's outcome ends the command with, Success to go on; the reason
+  // printed where the operation has not said it.
+  template <typename Outcome>
+  ExitStatus Judge(Outcome outcome) {
+    return Conclude(EndingOf(outcome));
+  }
+  ExitStatus Conclude(const Ending& ending);
+
+  // One line on the error stream, after the program's name, said as the window's messages
+  // are (the window keeps the last).
   void Fail(std::string_view reason);
 
   HeadlessWindow window;
@@ -53,7 +65,13 @@ class Session {
   ToolContext tool;
   std::ostream& out;
   std::ostream& errors;
-  std::string lastFailure;
+
+ private:
+  // Discovers the devices and picks the one `key` names: its index, or how it failed (the
+  // reason printed).
+  std::variant<std::size_t, QueriedDevice> FindDevice(const DeviceKey& key,
+                                                   std::chrono::milliseconds listening,
+                                                   Listening until);
 };
 
 }  // namespace veltrane::cli

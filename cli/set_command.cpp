@@ -25,6 +25,23 @@ std::string ShowCommand(const MacAddress& mac, const Invocation& invocation) {
          (invocation.target ? " --target " + DottedQuad(*invocation.target) : "");
 }
 
+// How the run ends once "Apply" has ended so; Confirmed stands for Applied, which the
+// device's reported settings then confirm or not.
+SetOutcome OutcomeOf(ApplyOutcome outcome) {
+  switch (outcome) {
+    case ApplyOutcome::Applied: return SetOutcome::Confirmed;
+    case ApplyOutcome::Declined: return SetOutcome::RefusedByCheck;
+    case ApplyOutcome::TimedOut: return SetOutcome::TimedOut;
+    case ApplyOutcome::Refused: return SetOutcome::RefusedByDevice;
+    case ApplyOutcome::RediscoveryFailed:
+    case ApplyOutcome::NotFoundAgain:
+    case ApplyOutcome::NotShownAgain: return SetOutcome::Unconfirmed;
+    case ApplyOutcome::NothingSelected:
+    case ApplyOutcome::NetworkFailed: return SetOutcome::Failed;
+  }
+  return SetOutcome::Failed;
+}
+
 // One run of set: each step fills in the report, which the JSON form prints whole; the
 // human form prints as it goes.
 class SetRun {
@@ -42,14 +59,10 @@ class SetRun {
     report_.message = line;
     if (human_) session_.out << line << '\n' << std::flush;
   }
-  // A failure on the error stream, in either form.
-  void Fail(const std::string& reason) {
-    report_.message = reason;
-    session_.Fail(reason);
-  }
-  // The window's last message: why an operation failed.
-  void TakeWindowMessage() {
-    if (!session_.window.messages().empty()) report_.message = session_.window.messages().back();
+  // The run ends so, with the tool's last message as the report's.
+  ExitStatus Failed(SetOutcome outcome, ExitStatus status) {
+    report_.message = session_.window.LastMessage();
+    return Ended(outcome, status);
   }
   ExitStatus Ended(SetOutcome outcome, ExitStatus status) {
     report_.outcome = outcome;
@@ -67,26 +80,16 @@ class SetRun {
 ExitStatus SetRun::Run() {
   Interruption::Arm(ErrorLine("interrupted before the update was sent: the device keeps its settings"));
   // The settings check compares the new address with every other device's: all of them
-  // must have answered, however the device was named.
-  const std::size_t before = session_.window.messages().size();
-  const auto found =
-      session_.FindDevice(invocation_.device, invocation_.listening, Session::Listening::Whole);
-  if (const auto* failure = std::get_if<ExitStatus>(&found)) {
-    // A discovery that failed says so in a message; else no one device answered to DEVICE.
-    const bool discovered = session_.window.messages().size() == before;
-    report_.message = discovered ? session_.lastFailure : session_.window.messages().back();
-    return Ended(discovered ? SetOutcome::NotFound : SetOutcome::Failed, *failure);
+  // must have answered, however the device was named. The update goes over the device's
+  // current settings, as "Apply" sends the panel.
+  const auto queried = session_.QueryDevice(invocation_, Session::Listening::Whole);
+  if (queried.device == nullptr) {
+    return Failed(queried.failedAt == Session::Step::Naming ? SetOutcome::NotFound : SetOutcome::Failed,
+                  queried.failure);
   }
-  const std::size_t index = std::get<std::size_t>(found);
-  report_.mac = MacText(session_.devices[index].mac);
-  report_.name = DisplayText(session_.devices[index].name);
-  // The update goes over the device's current settings, as "Apply" sends the panel.
-  if (!session_.QueryDetails(index)) {
-    TakeWindowMessage();
-    return Ended(SetOutcome::Failed, ExitStatus::DevicesFailed);
-  }
-
-  const DeviceRecord& device = session_.devices[index];
+  const DeviceRecord& device = *queried.device;
+  report_.mac = MacText(device.mac);
+  report_.name = DisplayText(device.name);
   if (human_) {
     session_.out << report_.name << " (" << report_.mac << "):\n";
     for (const std::string& line : ChangeLines(session_.window, request_)) {
@@ -107,9 +110,9 @@ ExitStatus SetRun::Run() {
     session_.Fail("the settings check finds:");
     for (const std::string& finding : report_.findings) session_.errors << "  " << finding << '\n';
     session_.errors << std::flush;
+    // Without --force the user declines, as at the window's question.
     if (!request_.force) {
-      Fail("nothing sent; --force sends the settings all the same");
-      return Ended(SetOutcome::RefusedByCheck, ExitStatus::BadCommandLine);
+      return Failed(SetOutcome::RefusedByCheck, session_.Judge(ApplyOutcome::Declined));
     }
   }
   if (request_.dryRun) {
@@ -120,32 +123,21 @@ ExitStatus SetRun::Run() {
 }
 
 ExitStatus SetRun::Send(const DeviceRecord& device) {
-  const MacAddress mac = device.mac;
   Interruption::UpdateGoingOut(
       ErrorLine("interrupted after the update was sent; whether the device took it shows in: " +
-                ShowCommand(mac, invocation_)));
+                ShowCommand(device.mac, invocation_)));
   report_.sent = true;
   // "Apply" reports a refusal or a time-out, finds the device again by its MAC address and
   // queries it afresh; its panel then shows what the device reports now.
-  if (!session_.Run(OnApply)) {
-    TakeWindowMessage();
-    const std::string& message = report_.message;
-    return Ended(message == kUpdateTimedOutMessage  ? SetOutcome::TimedOut
-                 : message == kUpdateRefusedMessage ? SetOutcome::RefusedByDevice
-                                                    : SetOutcome::Unconfirmed,
-                 ExitStatus::DevicesFailed);
-  }
-  if (session_.window.SelectedDeviceRow() < 0) {
-    Fail("the device took the update but did not answer the discovery after it, so its new "
-         "settings are not confirmed");
-    return Ended(SetOutcome::Unconfirmed, ExitStatus::DevicesFailed);
-  }
+  const ApplyOutcome outcome = OnApply(session_.tool);
+  const ExitStatus applied = session_.Judge(outcome);
+  if (applied != ExitStatus::Success) return Failed(OutcomeOf(outcome), applied);
   const std::vector<std::string> differences = Unconfirmed(session_.window, request_);
   if (!differences.empty()) {
     std::string message;
     for (const std::string& difference : differences) {
-      Fail("the device took the update but now reports " + difference);
-      message += (message.empty() ? "" : "; ") + report_.message;
+      session_.Fail("the device took the update but now reports " + difference);
+      message += (message.empty() ? "" : "; ") + session_.window.LastMessage();
     }
     report_.message = message;
     return Ended(SetOutcome::Unconfirmed, ExitStatus::DevicesFailed);

@@ -1,11 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "cli/settings_change.h"
 
-#include <array>
-#include <string_view>
-
-#include "cli/address_options.h"
 #include "cli/device_details.h"
+#include "inventory/settings_fields.h"
 
 namespace veltrane::cli {
 
@@ -17,10 +14,10 @@ std::string ProtocolShown(const WindowOps& window) {
 
 std::string AddressShown(const std::string& text) { return text.empty() ? "blank" : text; }
 
-// Each address the request gives, with its option.
+// Each address the request gives, with its field.
 template <typename Visit>
 void ForEachGiven(const SettingsRequest& request, Visit visit) {
-  for (const AddressOption& address : kAddressOptions) {
+  for (const AddressFieldInfo& address : kAddressFields) {
     const auto& value = request.addresses[static_cast<std::size_t>(address.field)];
     if (value) visit(address, *value);
   }
@@ -31,25 +28,23 @@ void ForEachGiven(const SettingsRequest& request, Visit visit) {
 std::vector<std::string> ChangeLines(const HeadlessWindow& window, const SettingsRequest& request) {
   std::vector<std::string> lines{"Protocol: " + ProtocolShown(window) + " → " +
                                  ProtocolName(request.protocol)};
-  ForEachGiven(request, [&](const AddressOption& address, const std::string& value) {
-    lines.push_back(std::string(address.caption) + ": " +
-                    AddressShown(window.FieldText(address.entry())) + " → " + AddressShown(value));
+  ForEachGiven(request, [&](const AddressFieldInfo& address, const std::string& value) {
+    lines.push_back(std::string(address.caption()) + ": " +
+                    AddressShown(window.FieldText(address.entry)) + " → " + AddressShown(value));
   });
   return lines;
 }
 
 std::vector<SettingChange> Changes(const HeadlessWindow& window, int protocol, const SettingsRequest& request) {
-  // The protocol as show --format json names it.
-  constexpr std::array<std::string_view, 2> kProtocolKeys{"static", "dhcp"};
-  const auto key = [&](int value) {
-    return value >= 0 && static_cast<std::size_t>(value) < kProtocolKeys.size()
-               ? std::string(kProtocolKeys[static_cast<std::size_t>(value)])
+  const auto key = [](int value) {
+    return value >= 0 && static_cast<std::size_t>(value) < kProtocols.size()
+               ? std::string(kProtocols[static_cast<std::size_t>(value)].key)
                : std::to_string(value);
   };
   std::vector<SettingChange> changes;
   if (protocol != request.protocol) changes.push_back({"protocol", key(protocol), key(request.protocol)});
-  ForEachGiven(request, [&](const AddressOption& address, const std::string& value) {
-    const std::string shown = window.FieldText(address.entry());
+  ForEachGiven(request, [&](const AddressFieldInfo& address, const std::string& value) {
+    const std::string shown = window.FieldText(address.entry);
     if (shown != value) changes.push_back({std::string(address.option), shown, value});
   });
   return changes;
@@ -57,8 +52,8 @@ std::vector<SettingChange> Changes(const HeadlessWindow& window, int protocol, c
 
 void PutOver(HeadlessWindow& window, const SettingsRequest& request) {
   window.ChooseProtocol(request.protocol);
-  ForEachGiven(request, [&](const AddressOption& address, const std::string& value) {
-    window.EditEntry(address.entry(), value);
+  ForEachGiven(request, [&](const AddressFieldInfo& address, const std::string& value) {
+    window.EditEntry(address.entry, value);
   });
 }
 
@@ -68,10 +63,10 @@ std::vector<std::string> Unconfirmed(const HeadlessWindow& window, const Setting
     differences.push_back("protocol " + ProtocolShown(window) + ", not " +
                           ProtocolName(request.protocol));
   }
-  ForEachGiven(request, [&](const AddressOption& address, const std::string& value) {
-    const std::string shown = window.FieldText(address.entry());
+  ForEachGiven(request, [&](const AddressFieldInfo& address, const std::string& value) {
+    const std::string shown = window.FieldText(address.entry);
     if (shown != value) {
-      differences.push_back(std::string(address.caption) + " " + AddressShown(shown) + ", not " +
+      differences.push_back(std::string(address.caption()) + " " + AddressShown(shown) + ", not " +
                             AddressShown(value));
     }
   });

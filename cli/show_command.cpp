@@ -7,13 +7,11 @@
 namespace veltrane::cli {
 
 ExitStatus RunShow(Session& session, const Invocation& invocation) {
-  const auto found = session.FindDevice(invocation.device, invocation.listening,
-                                        Session::Listening::UntilFound);
-  if (const auto* failure = std::get_if<ExitStatus>(&found)) return *failure;
-  const std::size_t index = std::get<std::size_t>(found);
-  if (!session.QueryDetails(index)) return ExitStatus::DevicesFailed;
+  const auto queried = session.QueryDevice(invocation, Session::Listening::UntilFound);
+  if (queried.device == nullptr) return queried.failure;
+  const DeviceRecord* device = queried.device;
 
-  const std::vector<DetailField> details = DeviceDetails(session.window, session.devices[index]);
+  const std::vector<DetailField> details = DeviceDetails(session.window, *device);
   session.out << (invocation.format == OutputFormat::Json ? DetailsAsJson(details)
                                                           : DetailsAsTable(details))
               << std::flush;

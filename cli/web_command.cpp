@@ -7,17 +7,14 @@
 namespace veltrane::cli {
 
 ExitStatus RunWeb(Session& session, const Invocation& invocation) {
-  const auto found = session.FindDevice(invocation.device, invocation.listening,
-                                        Session::Listening::UntilFound);
-  if (const auto* failure = std::get_if<ExitStatus>(&found)) return *failure;
-  const std::size_t index = std::get<std::size_t>(found);
   // The window offers the page once the details query completed, from the record it filled.
-  if (!session.QueryDetails(index)) return ExitStatus::DevicesFailed;
+  const auto queried = session.QueryDevice(invocation, Session::Listening::UntilFound);
+  if (queried.device == nullptr) return queried.failure;
+  const DeviceRecord* device = queried.device;
 
-  const DeviceRecord& device = session.devices[index];
-  const auto address = WebPageAddress(device);
+  const auto address = WebPageAddress(*device);
   if (!address) {
-    session.Fail(NoWebAddressMessage(device));
+    session.Fail(NoWebAddressMessage(*device));
     return ExitStatus::DevicesFailed;
   }
   session.out << *address << '\n' << std::flush;

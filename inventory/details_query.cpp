@@ -8,6 +8,7 @@
 #include "inventory/display_text.h"
 #include "inventory/mac_text.h"
 #include "inventory/refresh_list.h"
+#include "inventory/settings_fields.h"
 #include "protocol/device_exchange.h"
 
 namespace veltrane {
@@ -27,7 +28,7 @@ bool Fetch(DeviceExchange& exchange, DeviceRecord& record, unsigned via, std::ui
 // Selects the record's protocol without it counting as the user's choice; a value other
 // than static or DHCP leaves the choice and the entries as they are.
 void ShowProtocol(WindowOps& window, std::uint8_t protocol) {
-  if (protocol > 1) return;
+  if (protocol >= kProtocols.size()) return;
   window.SetProtocolChoice(protocol);
   EnableAddressFields(window, protocol == 0);
 }
@@ -43,25 +44,24 @@ void ShowRecord(WindowOps& window, const DeviceRecord& record) {
   ShowText(window, ControlId::IpAddressField, record.ipAddress);
   window.SetFieldText(ControlId::MacAddressField, MacText(record.mac));
   ShowText(window, ControlId::DescriptionField, record.description);
-  if (record.protocol == 0) window.SetFieldText(ControlId::IpStatusField, "Static ip");
-  if (record.protocol == 1) window.SetFieldText(ControlId::IpStatusField, "DHCP");
-  ShowText(window, ControlId::IpAddressEntry, record.ipAddress);
-  ShowText(window, ControlId::SubnetMaskEntry, record.subnetMask);
-  ShowText(window, ControlId::GatewayEntry, record.gateway);
-  ShowText(window, ControlId::PrimaryDnsEntry, record.primaryDns);
-  ShowText(window, ControlId::SecondaryDnsEntry, record.secondaryDns);
+  if (record.protocol < kProtocols.size()) {
+    window.SetFieldText(ControlId::IpStatusField, kProtocols[record.protocol].ipStatus);
+  }
+  for (const AddressFieldInfo& field : kAddressFields) {
+    ShowText(window, field.entry, record.*field.reported);
+  }
   ShowProtocol(window, record.protocol);
 }
 
 }  // namespace
 
-void QueryDeviceDetails(ToolContext& tool) {
+DetailsOutcome QueryDeviceDetails(ToolContext& tool) {
   DeviceRecord* record = tool.devices.SelectedRecord();
-  if (record == nullptr) return;
+  if (record == nullptr) return DetailsOutcome::NothingSelected;
   ClearDeviceFields(tool.window);
 
   DeviceExchange exchange(tool.sockets, tool.window);
-  if (!exchange.Open(kSocketVersion11)) return;
+  if (!exchange.Open(kSocketVersion11)) return DetailsOutcome::NetworkFailed;
 
   const unsigned via = tool.devices.SelectedInterface();
   const char* timeOut =
@@ -72,13 +72,14 @@ void QueryDeviceDetails(ToolContext& tool) {
     tool.window.ShowMessage(timeOut);
     exchange.Close();
     RefreshList(tool);
-    return;
+    return DetailsOutcome::TimedOut;
   }
 
   ShowRecord(tool.window, *record);
   tool.window.EnableControl(ControlId::AccessViaWebButton, true);
   tool.window.EnableControl(ControlId::ApplyButton, true);
   exchange.Close();
+  return exchange.FailureReported() ? DetailsOutcome::NetworkFailed : DetailsOutcome::Shown;
 }
 
 }  // namespace veltrane

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <utility>
+
 #include "inventory/network_settings_payload.h"
 #include "inventory/record_layout.h"
+#include "inventory/settings_fields.h"
 #include "protocol/constants.h"
 
 namespace veltrane {
@@ -17,15 +20,15 @@ inline constexpr RecordLayout kSystemInfoReply{
 static_assert(kSystemInfoReply.length() == 116);
 
 // Where the network-information reply (command 18) carries them: the update's payload
-// layout after the header.
-inline constexpr RecordLayout kNetworkInfoReply{
-    At<&DeviceRecord::protocol>{HEADER_SIZE + network_settings_payload::kProtocolOffset},
-    At<&DeviceRecord::ipAddress>{HEADER_SIZE + network_settings_payload::kAddressSlots[0].offset},
-    At<&DeviceRecord::subnetMask>{HEADER_SIZE + network_settings_payload::kAddressSlots[1].offset},
-    At<&DeviceRecord::gateway>{HEADER_SIZE + network_settings_payload::kAddressSlots[2].offset},
-    At<&DeviceRecord::primaryDns>{HEADER_SIZE + network_settings_payload::kAddressSlots[3].offset},
-    At<&DeviceRecord::secondaryDns>{HEADER_SIZE + network_settings_payload::kAddressSlots[4].offset},
-};
+// layout after the header, the protocol byte and then each address field.
+template <std::size_t... Field>
+constexpr auto NetworkInfoLayout(std::index_sequence<Field...>) {
+  return RecordLayout{
+      At<&DeviceRecord::protocol>{HEADER_SIZE + network_settings_payload::kProtocolOffset},
+      At<kAddressFields[Field].reported>{HEADER_SIZE + kAddressFields[Field].offset}...};
+}
+inline constexpr auto kNetworkInfoReply =
+    NetworkInfoLayout(std::make_index_sequence<kAddressFields.size()>{});
 static_assert(kNetworkInfoReply.length() == HEADER_SIZE + network_settings_payload::kSize);
 
 }  // namespace veltrane

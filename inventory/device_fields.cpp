@@ -3,6 +3,8 @@
 
 #include <array>
 
+#include "inventory/settings_fields.h"
+
 namespace veltrane {
 
 namespace {
@@ -10,12 +12,11 @@ namespace {
 constexpr std::array kInformationFieldsInClearingOrder{
     ControlId::IpStatusField, ControlId::MacAddressField, ControlId::IpAddressField,
     ControlId::FirmwareVersionField, ControlId::DescriptionField};
-constexpr std::array kAddressEntriesInClearingOrder{
-    ControlId::IpAddressEntry, ControlId::SubnetMaskEntry, ControlId::GatewayEntry,
-    ControlId::SecondaryDnsEntry, ControlId::PrimaryDnsEntry};
-constexpr std::array kAddressEntries{
-    ControlId::IpAddressEntry, ControlId::SubnetMaskEntry, ControlId::GatewayEntry,
-    ControlId::PrimaryDnsEntry, ControlId::SecondaryDnsEntry};
+constexpr auto kAddressEntriesInClearingOrder = [] {
+  std::array<ControlId, kAddressFields.size()> entries{};
+  for (const AddressFieldInfo& field : kAddressFields) entries.at(field.clearingTurn) = field.entry;
+  return entries;
+}();
 
 }  // namespace
 
@@ -25,7 +26,7 @@ void ClearDeviceFields(WindowOps& window) {
 }
 
 void EnableAddressFields(WindowOps& window, bool enabled) {
-  for (ControlId entry : kAddressEntries) window.EnableControl(entry, enabled);
+  for (const AddressFieldInfo& field : kAddressFields) window.EnableControl(field.entry, enabled);
 }
 
 }  // namespace veltrane

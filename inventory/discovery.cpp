@@ -23,13 +23,13 @@ bool ListenOnDevicePortBriefly(SocketLayer& sockets) {
 
 }  // namespace
 
-void DiscoverDevices(ToolContext& tool, const DiscoveryLimits& limits) {
+ListOutcome DiscoverDevices(ToolContext& tool, const DiscoveryLimits& limits) {
   DeviceExchange exchange(tool.sockets, tool.window);
-  if (!exchange.Start(kSocketVersion22)) return;
+  if (!exchange.Start(kSocketVersion22)) return ListOutcome::NetworkFailed;
   if (!ListenOnDevicePortBriefly(tool.sockets)) {
     tool.window.ShowMessage("Creating Server socket failed!\n");
     exchange.Close();
-    return;
+    return ListOutcome::ServerSocketFailed;
   }
   exchange.AllowBroadcast();
   exchange.Send(Request(CMD_DISCOVER, MacAddress{}));
@@ -41,6 +41,7 @@ void DiscoverDevices(ToolContext& tool, const DiscoveryLimits& limits) {
       },
       [&] { return limits.enough && limits.enough(tool.devices); });
   exchange.Close();
+  return exchange.FailureReported() ? ListOutcome::NetworkFailed : ListOutcome::Listed;
 }
 
 }  // namespace veltrane

@@ -11,17 +11,28 @@ namespace veltrane {
 
 // How long a discovery listens for replies after its request.
 inline constexpr WaitLimits kDiscoveryWait = kShortWait;
+// How long a discovery listens unless it is told otherwise: the whole of its wait.
+inline constexpr std::chrono::milliseconds kDiscoveryListening = kDiscoveryWait.span();
 
 // How long discovery listens and what may end it sooner. The defaults are the protocol's: the
 // whole of the short wait, however many devices answer.
 struct DiscoveryLimits {
-  std::chrono::milliseconds listening = kDiscoveryWait.span();
+  std::chrono::milliseconds listening = kDiscoveryListening;
   // Asked after each datagram handled; true ends the listening there.
   std::function<bool(const DeviceList&)> enough;
 };
 
+// How a discovery ended.
+enum class ListOutcome {
+  Listed,              // it listened to its end, or had enough; every device that answered is
+                       // listed
+  NetworkFailed,       // the sockets reported a failure (its message shown); whoever answered
+                       // all the same is listed
+  ServerSocketFailed,  // no stream socket for the device port (the message shown): nothing sent
+};
+
 // Broadcasts one discovery request, collects replies for the whole wait and appends a
 // record for each acceptable one, in order of arrival. Expects an empty device list.
-void DiscoverDevices(ToolContext& tool, const DiscoveryLimits& limits = {});
+ListOutcome DiscoverDevices(ToolContext& tool, const DiscoveryLimits& limits = {});
 
 }  // namespace veltrane

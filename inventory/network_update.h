@@ -1,19 +1,26 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <string_view>
-
 #include "inventory/tool_context.h"
 
 namespace veltrane {
 
+// How "Apply" ended: Applied, or the first thing that went wrong.
+enum class ApplyOutcome {
+  Applied,            // the device took the settings, was found again and shows its fresh ones
+  NothingSelected,    // no row selected: nothing sent
+  Declined,           // the user would not send settings the check found fault with: nothing sent
+  NetworkFailed,      // the sockets of the update reported a failure (its message shown)
+  TimedOut,           // the device did not answer the update (the message shown)
+  Refused,            // the device answered that it did not take the settings (the message shown)
+  RediscoveryFailed,  // the discovery after the update reported a failure (its message shown)
+  NotFoundAgain,      // the device took the settings but did not answer the discovery after
+  NotShownAgain,      // found again, but its details query failed (its message shown)
+};
+
 // "Apply": sends the settings panel to the selected device, reports a refusal or a time-out,
 // rediscovers the list, selects the same device again (by its MAC address) and shows its
 // fresh settings.
-void OnApply(ToolContext& tool);
-
-// The messages of "Apply" when no reply came, and when the device answered with a failure.
-inline constexpr std::string_view kUpdateTimedOutMessage = "Time out:Set network info!";
-inline constexpr std::string_view kUpdateRefusedMessage = "Set network info failed!";
+ApplyOutcome OnApply(ToolContext& tool);
 
 }  // namespace veltrane

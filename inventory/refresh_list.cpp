@@ -6,17 +6,18 @@
 
 namespace veltrane {
 
-void RefreshList(ToolContext& tool) { RefreshList(tool, {}); }
+ListOutcome RefreshList(ToolContext& tool) { return RefreshList(tool, {}); }
 
-void RefreshList(ToolContext& tool, const DiscoveryLimits& limits) {
+ListOutcome RefreshList(ToolContext& tool, const DiscoveryLimits& limits) {
   for (ControlId button : {ControlId::RefreshListButton, ControlId::AccessViaWebButton,
                            ControlId::ApplyButton}) {
     tool.window.EnableControl(button, false);
   }
   tool.devices.ClearDevices();
   ClearDeviceFields(tool.window);
-  DiscoverDevices(tool, limits);
+  const ListOutcome outcome = DiscoverDevices(tool, limits);
   tool.window.EnableControl(ControlId::RefreshListButton, true);
+  return outcome;
 }
 
 }  // namespace veltrane

@@ -6,11 +6,11 @@
 
 namespace veltrane {
 
-// Empties the device list and the panels and discovers the devices anew. "Access via web"
-// and "Apply" stay disabled until a details query completes.
-void RefreshList(ToolContext& tool);
+// Empties the device list and the panels and discovers the devices anew; yields how the
+// discovery ended. "Access via web" and "Apply" stay disabled until a details query completes.
+ListOutcome RefreshList(ToolContext& tool);
 // The same with a discovery of these limits. An overload, not a default argument: the window
 // hands the one-argument form around as an operation.
-void RefreshList(ToolContext& tool, const DiscoveryLimits& limits);
+ListOutcome RefreshList(ToolContext& tool, const DiscoveryLimits& limits);
 
 }  // namespace veltrane

@@ -11,25 +11,11 @@ namespace veltrane {
 
 namespace {
 
-// How the sentences name each field, indexed by AddressField. A device cannot do without an
-// address and a mask; an empty gateway or name server is one it does not use.
-struct FieldDescription {
-  const char* name;
-  bool required;
-};
-constexpr std::array<FieldDescription, 5> kFields{{
-    {"IP address", true},
-    {"subnet mask", true},
-    {"default gateway", false},
-    {"primary DNS server", false},
-    {"secondary DNS server", false},
-}};
-
 // The five fields as the rules see them: as numbers where they are addresses, and whether
 // the user edited them.
 struct Addresses {
-  std::array<std::optional<std::uint32_t>, 5> values;
-  std::array<bool, 5> edited{};
+  std::array<std::optional<std::uint32_t>, kAddressFields.size()> values;
+  std::array<bool, kAddressFields.size()> edited{};
 };
 
 std::optional<std::uint32_t> Of(const Addresses& addresses, AddressField field) {
@@ -41,15 +27,16 @@ bool Edited(const Addresses& addresses, AddressField field) {
 }
 
 std::string The(AddressField field) {
-  return std::string("The ") + kFields[static_cast<std::size_t>(field)].name;
+  return "The " + std::string(AddressFieldOf(field).sentenceName);
 }
 
 // What the user entered, when it is not an address. A field sent back as the device reported
 // it is the device's own and is not judged by its form; but an address or mask that goes out
-// empty leaves the device without one, whoever emptied it.
+// empty leaves the device without one, whoever emptied it. An empty gateway or name server is
+// one the device does not use.
 std::optional<std::string> FormFinding(AddressField field, const AddressValue& value) {
   if (value.text.empty()) {
-    if (!kFields[static_cast<std::size_t>(field)].required) return std::nullopt;
+    if (!AddressFieldOf(field).required) return std::nullopt;
     return The(field) + " is empty.";
   }
   if (!value.edited || ParseDottedQuad(value.text)) return std::nullopt;

@@ -7,12 +7,10 @@
 #include <vector>
 
 #include "inventory/device_record.h"
+#include "inventory/settings_fields.h"
 #include "protocol/local_interfaces.h"
 
 namespace veltrane {
-
-// The address fields of a settings update, in the order of the payload.
-enum class AddressField { IpAddress, SubnetMask, Gateway, PrimaryDns, SecondaryDns };
 
 // One address field as it is about to be sent.
 struct AddressValue {
@@ -20,13 +18,10 @@ struct AddressValue {
   bool edited = false;  // changed by the user since the device reported its settings
 };
 
-// The protocol byte of a device that takes its addresses from the network; 0 is static.
-inline constexpr std::uint8_t kDhcpProtocol = 1;
-
 // What an update is about to send.
 struct ProposedSettings {
   std::uint8_t protocol = 0;  // 0 static, kDhcpProtocol, 255 none chosen
-  std::array<AddressValue, 5> addresses;  // indexed by AddressField
+  std::array<AddressValue, kAddressFields.size()> addresses;  // indexed by AddressField
 };
 
 // What the settings are checked against.

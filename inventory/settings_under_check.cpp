@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "inventory/ipv4_address.h"
-#include "inventory/network_settings_payload.h"
+#include "inventory/settings_fields.h"
 
 namespace veltrane {
 
@@ -17,11 +17,11 @@ ProposedSettings ReadProposedSettings(const WindowOps& window, const DeviceRecor
   // Under DHCP the disabled entries may still hold what was typed under Static before; the
   // device's own addresses go back instead.
   const bool typedCounts = window.ProtocolChoice() != kDhcpProtocol;
-  for (std::size_t i = 0; i < proposed.addresses.size(); ++i) {
-    const auto& slot = network_settings_payload::kAddressSlots[i];
-    proposed.addresses[i] = typedCounts && window.EntryEdited(slot.entry)
-                                ? AddressValue{window.ReadEntryText(slot.entry), true}
-                                : AddressValue{std::string((device.*slot.reported).text()), false};
+  for (const AddressFieldInfo& field : kAddressFields) {
+    proposed.addresses[static_cast<std::size_t>(field.field)] =
+        typedCounts && window.EntryEdited(field.entry)
+            ? AddressValue{window.ReadEntryText(field.entry), true}
+            : AddressValue{std::string((device.*field.reported).text()), false};
   }
   return proposed;
 }

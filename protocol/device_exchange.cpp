@@ -40,13 +40,13 @@ bool DeviceExchange::Open(SocketVersion version) {
 
 bool DeviceExchange::Start(SocketVersion version) {
   if (const int error = sockets_.Startup(version); error != 0) {
-    messages_.ShowMessage(WithErrorNumber(kNetworkFailed, error));
+    Report(WithErrorNumber(kNetworkFailed, error));
     return false;
   }
   started_ = true;
   socket_ = sockets_.OpenDatagramSocket();
   if (socket_ == kNoSocket) {
-    messages_.ShowMessage(WithErrorNumber(kNetworkFailed, 0));
+    Report(WithErrorNumber(kNetworkFailed, 0));
     Close();
     return false;
   }
@@ -55,14 +55,17 @@ bool DeviceExchange::Start(SocketVersion version) {
 }
 
 void DeviceExchange::AllowBroadcast() {
-  if (!sockets_.SetBroadcast(socket_)) messages_.ShowMessage(WithErrorNumber(kNetworkFailed, -1));
+  if (!sockets_.SetBroadcast(socket_)) Report(WithErrorNumber(kNetworkFailed, -1));
   destination_ = {BROADCAST_ADDRESS, DEVICE_PORT};
 }
 
 void DeviceExchange::Send(const Request& request, unsigned interfaceIndex) {
   // One network reached over several links would get a broadcast once per link. A request
   // for one device goes out once, on the link it was heard on; on every link only when that
-  // one is gone or refuses the datagram (which then did not go out).
+  // one is gone or refuses the datagram (which then did not go out). Whether it is there the
+  // interfaces of the latest send on every link tell, the discovery's, without a lookup per
+  // request: a link gone since refuses the datagram, and the send on every link that follows
+  // looks the interfaces up again.
   const bool sentThere = interfaceIndex != kNoInterface && InterfacePresent(interfaceIndex) &&
                          sockets_.SendTo(socket_, request.bytes(), destination_, interfaceIndex);
   if (!sentThere) sockets_.SendTo(socket_, request.bytes(), destination_, kNoInterface);
@@ -70,7 +73,7 @@ void DeviceExchange::Send(const Request& request, unsigned interfaceIndex) {
 }
 
 bool DeviceExchange::InterfacePresent(unsigned interfaceIndex) {
-  const std::vector<LocalInterface> interfaces = sockets_.Interfaces();
+  const std::vector<LocalInterface>& interfaces = sockets_.InterfacesSentFrom();
   return std::any_of(interfaces.begin(), interfaces.end(),
                      [&](const LocalInterface& i) { return i.index == interfaceIndex; });
 }
@@ -121,6 +124,11 @@ bool DeviceExchange::PollUntil(Listening listening,
   }
 }
 
+void DeviceExchange::Report(const std::string& message) {
+  failureReported_ = true;
+  messages_.ShowMessage(message);
+}
+
 void DeviceExchange::Close() {
   if (socket_ != kNoSocket) {
     sockets_.CloseSocket(socket_);
@@ -128,7 +136,7 @@ void DeviceExchange::Close() {
   }
   if (started_) {
     started_ = false;
-    if (!sockets_.Cleanup()) messages_.ShowMessage(WithErrorNumber(kReleaseFailed, sockets_.LastError()));
+    if (!sockets_.Cleanup()) Report(WithErrorNumber(kReleaseFailed, sockets_.LastError()));
   }
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <string>
 
 #include "protocol/constants.h"
 #include "protocol/datagram.h"
@@ -25,7 +26,7 @@ struct WaitLimits {
   int pollLimit = 0;
   std::chrono::milliseconds pause{0};
 
-  std::chrono::milliseconds span() const { return pollLimit * pause; }
+  constexpr std::chrono::milliseconds span() const { return pollLimit * pause; }
 };
 
 inline constexpr WaitLimits kShortWait{20, std::chrono::milliseconds(100)};   // about 2 s
@@ -93,15 +94,19 @@ class DeviceExchange {
 
   // Closes the socket and releases the socket layer, each if held; reports a failed release.
   void Close();
+  // Whether the exchange has reported a failure, one it went on after included.
+  bool FailureReported() const { return failureReported_; }
 
  private:
   // Polls until `take` accepts a datagram (true) or the deadline passes (false).
   bool PollUntil(Listening listening, const std::function<bool(Datagram, unsigned)>& take);
   bool InterfacePresent(unsigned interfaceIndex);
+  void Report(const std::string& message);
 
   SocketLayer& sockets_;
   MessageSink& messages_;
   bool started_ = false;
+  bool failureReported_ = false;
   SocketHandle socket_ = kNoSocket;
   Ipv4Endpoint destination_{};
   MonotonicTime sentAt_{};

@@ -34,6 +34,7 @@ class ForwardingSocketLayer : public SocketLayer {
   }
   MonotonicTime Now() const override { return next_.Now(); }
   std::vector<LocalInterface> Interfaces() override { return next_.Interfaces(); }
+  const std::vector<LocalInterface>& InterfacesSentFrom() override { return next_.InterfacesSentFrom(); }
 
  private:
   SocketLayer& next_;

@@ -92,7 +92,7 @@ bool PosixSocketLayer::SendTo(SocketHandle socket, std::span<const std::uint8_t>
   // fails when there is no default route. Send it out on every segment instead.
   if (destination.address == BROADCAST_ADDRESS) {
     int sentOn = 0;
-    for (const LocalInterface& interface : BroadcastInterfaces(sentFrom_)) {
+    for (const LocalInterface& interface : BroadcastInterfaces(*sentFrom_)) {
       if (interface.index != 0) sentOn += SendVia(socket, datagram, destination, interface.index) ? 1 : 0;
     }
     if (sentOn > 0) return true;
@@ -107,6 +107,11 @@ std::vector<LocalInterface> PosixSocketLayer::Interfaces() {
   ::freeifaddrs(list);
   for (LocalInterface& interface : interfaces) interface.index = ::if_nametoindex(interface.name.c_str());
   return interfaces;
+}
+
+const std::vector<LocalInterface>& PosixSocketLayer::InterfacesSentFrom() {
+  if (!sentFrom_) sentFrom_ = Interfaces();
+  return *sentFrom_;
 }
 
 bool PosixSocketLayer::SendVia(SocketHandle socket, std::span<const std::uint8_t> datagram,
@@ -135,9 +140,13 @@ bool PosixSocketLayer::SendVia(SocketHandle socket, std::span<const std::uint8_t
 }
 
 std::optional<Received> PosixSocketLayer::Receive(SocketHandle socket, std::span<std::uint8_t> buffer) {
-  // Every receive first empties the kernel's queue, so it never fills while rows are added.
+  // The kernel's queue is emptied into memory, a batch per system call, when memory holds
+  // nothing more, and again after every batch handed out, so it does not fill while a long
+  // burst is handled.
   ReceiveQueue& queue = queues_.try_emplace(socket, socket).first->second;
-  if (const int error = queue.Drain(); error != 0) lastError_ = error;
+  if (queue.empty() || queue.poppedSinceDrain() >= ReceiveQueue::kBatch) {
+    if (const int error = queue.Drain(); error != 0) lastError_ = error;
+  }
   const auto popped = queue.Pop(buffer);
   if (!popped) return std::nullopt;
   return Received{popped->length, InterfaceFor(*popped)};
@@ -147,10 +156,11 @@ std::optional<Received> PosixSocketLayer::Receive(SocketHandle socket, std::span
 // in over the other: the network's neighbour caches may map each of the workstation's
 // addresses to either link. The address it answered tells the link the request left on.
 unsigned PosixSocketLayer::InterfaceFor(const ReceiveQueue::Popped& datagram) const {
-  const auto owner = std::find_if(sentFrom_.begin(), sentFrom_.end(), [&](const LocalInterface& i) {
+  if (!sentFrom_) return datagram.arrivedOn;
+  const auto owner = std::find_if(sentFrom_->begin(), sentFrom_->end(), [&](const LocalInterface& i) {
     return i.index != 0 && i.address == datagram.sentTo;
   });
-  return owner != sentFrom_.end() ? owner->index : datagram.arrivedOn;
+  return owner != sentFrom_->end() ? owner->index : datagram.arrivedOn;
 }
 
 void PosixSocketLayer::Pause(SocketHandle socket, std::chrono::milliseconds duration) {

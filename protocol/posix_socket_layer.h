@@ -2,6 +2,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 
 #include "protocol/receive_queue.h"
 #include "protocol/socket_layer.h"
@@ -36,6 +37,7 @@ class PosixSocketLayer final : public SocketLayer {
   void Pause(SocketHandle socket, std::chrono::milliseconds duration) override;
   MonotonicTime Now() const override;
   std::vector<LocalInterface> Interfaces() override;
+  const std::vector<LocalInterface>& InterfacesSentFrom() override;
 
  private:
   bool Succeeded(int result);
@@ -49,7 +51,7 @@ class PosixSocketLayer final : public SocketLayer {
   std::map<SocketHandle, ReceiveQueue> queues_;
   // The interfaces as they were at the latest send on every interface, whose addresses the
   // answers come back to (a send through one interface goes out from one of them).
-  std::vector<LocalInterface> sentFrom_;
+  std::optional<std::vector<LocalInterface>> sentFrom_;
 };
 
 }  // namespace veltrane

@@ -34,9 +34,11 @@ std::optional<in_pktinfo> PacketInfo(msghdr& message) {
 }  // namespace
 
 int ReceiveQueue::Drain() {
+  poppedSinceDrain_ = 0;
+  DropPopped();
   static thread_local std::array<std::array<std::uint8_t, kSlotSize>, kBatch> slots;
   static thread_local std::array<PacketInfoControl, kBatch> controls;
-  while (datagrams_.size() < kMaxQueued) {
+  while (held_.size() - next_ < kMaxQueued) {
     std::array<iovec, kBatch> vectors;
     std::array<mmsghdr, kBatch> messages{};
     for (unsigned i = 0; i < kBatch; ++i) {
@@ -46,7 +48,7 @@ int ReceiveQueue::Drain() {
       messages[i].msg_hdr.msg_control = controls[i].bytes.data();
       messages[i].msg_hdr.msg_controllen = controls[i].bytes.size();
     }
-    const unsigned room = static_cast<unsigned>(std::min<std::size_t>(kBatch, kMaxQueued - datagrams_.size()));
+    const auto room = static_cast<unsigned>(std::min<std::size_t>(kBatch, kMaxQueued - (held_.size() - next_)));
     const int count = ::recvmmsg(socket_, messages.data(), room, MSG_DONTWAIT | MSG_TRUNC, nullptr);
     if (count < 0) return errno == EAGAIN || errno == EWOULDBLOCK ? 0 : errno;
     const auto received = static_cast<unsigned>(count);
@@ -55,23 +57,40 @@ int ReceiveQueue::Drain() {
       if (messages[i].msg_hdr.msg_flags & MSG_TRUNC) length = std::max(length, kSlotSize);
       const std::size_t stored = std::min(length, kSlotSize);
       const auto info = PacketInfo(messages[i].msg_hdr);
-      datagrams_.push_back({{slots[i].begin(), slots[i].begin() + stored},
-                            length,
-                            info ? static_cast<unsigned>(info->ipi_ifindex) : 0u,
-                            info ? ntohl(info->ipi_addr.s_addr) : 0u});
+      held_.push_back({bytes_.size(), stored, length,
+                       info ? static_cast<unsigned>(info->ipi_ifindex) : 0u,
+                       info ? ntohl(info->ipi_addr.s_addr) : 0u});
+      bytes_.insert(bytes_.end(), slots[i].begin(), slots[i].begin() + static_cast<std::ptrdiff_t>(stored));
     }
     if (received < room) return 0;
   }
   return 0;
 }
 
+// Popped datagrams are forgotten once they are at least half of what is held, so the room
+// held stays within twice what still waits, and moving the rest down costs each datagram at
+// most once more.
+void ReceiveQueue::DropPopped() {
+  if (next_ == 0 || next_ * 2 < held_.size()) return;
+  if (empty()) {
+    held_.clear();
+    bytes_.clear();
+  } else {
+    const std::size_t firstByte = held_[next_].offset;
+    held_.erase(held_.begin(), held_.begin() + static_cast<std::ptrdiff_t>(next_));
+    bytes_.erase(bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(firstByte));
+    for (Held& held : held_) held.offset -= firstByte;
+  }
+  next_ = 0;
+}
+
 std::optional<ReceiveQueue::Popped> ReceiveQueue::Pop(std::span<std::uint8_t> buffer) {
-  if (datagrams_.empty()) return std::nullopt;
-  const Datagram& oldest = datagrams_.front();
-  std::copy_n(oldest.bytes.begin(), std::min(oldest.bytes.size(), buffer.size()), buffer.begin());
-  const Popped popped{oldest.length, oldest.arrivedOn, oldest.sentTo};
-  datagrams_.pop_front();
-  return popped;
+  if (empty()) return std::nullopt;
+  const Held& oldest = held_[next_++];
+  ++poppedSinceDrain_;
+  std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(oldest.offset), std::min(oldest.stored, buffer.size()),
+              buffer.begin());
+  return Popped{oldest.length, oldest.arrivedOn, oldest.sentTo};
 }
 
 }  // namespace veltrane

@@ -3,20 +3,21 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <span>
 #include <vector>
 
 namespace veltrane {
 
-// Datagrams taken from a socket's kernel queue ahead of the caller, several per system call,
+// Datagrams taken from a socket's kernel queue ahead of the caller, many per system call,
 // so a burst of replies is not dropped by a full kernel buffer while the window handles the
 // earlier ones. Arrival order is kept.
 class ReceiveQueue {
  public:
   // Held in memory at most; beyond this the kernel's own queue holds the rest.
   static constexpr std::size_t kMaxQueued = 32768;
+  // Datagrams taken from the kernel per system call at most.
+  static constexpr unsigned kBatch = 64;
 
   explicit ReceiveQueue(int socket) : socket_(socket) {}
 
@@ -33,21 +34,30 @@ class ReceiveQueue {
   };
   // The oldest datagram into `buffer`, or nothing.
   std::optional<Popped> Pop(std::span<std::uint8_t> buffer);
-  bool empty() const { return datagrams_.empty(); }
+  bool empty() const { return next_ == held_.size(); }
+  // Datagrams popped since the latest drain.
+  std::size_t poppedSinceDrain() const { return poppedSinceDrain_; }
 
  private:
-  struct Datagram {
-    std::vector<std::uint8_t> bytes;  // at most kSlotSize
-    std::size_t length;               // as sent
+  struct Held {
+    std::size_t offset;  // into bytes_
+    std::size_t stored;  // at most kSlotSize
+    std::size_t length;  // as sent
     unsigned arrivedOn;
     std::uint32_t sentTo;
   };
   // One byte more than any datagram the protocol accepts, so an oversize one shows.
   static constexpr std::size_t kSlotSize = 1025;
-  static constexpr unsigned kBatch = 64;
+
+  void DropPopped();
 
   int socket_;
-  std::deque<Datagram> datagrams_;
+  // The held datagrams' bytes back to back, and where each one lies; both are emptied, their
+  // room kept, whenever every datagram has been popped.
+  std::vector<std::uint8_t> bytes_;
+  std::vector<Held> held_;
+  std::size_t next_ = 0;  // the oldest datagram not yet popped
+  std::size_t poppedSinceDrain_ = 0;
 };
 
 }  // namespace veltrane

@@ -80,6 +80,9 @@ class SocketLayer {
 
   // The workstation's IPv4 interface addresses as they are now, in the system's order.
   virtual std::vector<LocalInterface> Interfaces() = 0;
+  // The interfaces as the latest send on every interface found them (every such send looks
+  // them up again), or, before the first, as they are now.
+  virtual const std::vector<LocalInterface>& InterfacesSentFrom() = 0;
 };
 
 }  // namespace veltrane

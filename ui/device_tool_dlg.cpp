@@ -26,6 +26,7 @@
 #include "inventory/no_device_notice.h"
 #include "inventory/protocol_toggle.h"
 #include "inventory/refresh_list.h"
+#include "inventory/settings_fields.h"
 #include "inventory/web_address.h"
 #include "ui/about_dlg.h"
 #include "ui/device_list_box.h"
@@ -144,7 +145,9 @@ CDeviceToolDlg::CDeviceToolDlg(veltrane::SocketLayer& sockets, QWidget* parent)
   controls_ = BuildControls(*this, kMainWindowLayout, units);
   deviceList_ = static_cast<DeviceListBox*>(Control(ControlId::DeviceList));
   protocolCombo_ = static_cast<QComboBox*>(Control(ControlId::ProtocolCombo));
-  for (const char* item : kProtocolItems) protocolCombo_->addItem(QString::fromUtf8(item));
+  for (const auto& protocol : veltrane::kProtocols) {
+    protocolCombo_->addItem(QString::fromUtf8(protocol.choice));
+  }
   protocolCombo_->setCurrentIndex(-1);
 
   for (const ButtonAction& action : kButtonActions) {
@@ -289,7 +292,8 @@ bool CDeviceToolDlg::RunOperation(const std::function<void()>& steps) {
   return true;
 }
 
-bool CDeviceToolDlg::RunDeviceOperation(void (*operation)(veltrane::ToolContext&)) {
+template <typename Outcome>
+bool CDeviceToolDlg::RunDeviceOperation(Outcome (*operation)(veltrane::ToolContext&)) {
   return RunOperation([this, operation] {
     waitingForDevices_ = true;
     UpdateEmptyListNotice();

@@ -76,8 +76,10 @@ class CDeviceToolDlg final : public QDialog, public veltrane::WindowOps {
   // back where it was, since Qt moves it off a control the operation disables, and an end of
   // the window asked for meanwhile follows.
   bool RunOperation(const std::function<void()>& steps);
-  // A device operation, which waits for the devices with a busy cursor.
-  bool RunDeviceOperation(void (*operation)(veltrane::ToolContext&));
+  // A device operation, which waits for the devices with a busy cursor. How it ended is not
+  // the window's concern: the operation has shown the user whatever went wrong.
+  template <typename Outcome>
+  bool RunDeviceOperation(Outcome (*operation)(veltrane::ToolContext&));
   QWidget* Control(veltrane::ControlId id) const;
 
   veltrane::DeviceList devices_;

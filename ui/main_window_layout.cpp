@@ -1,11 +1,19 @@
 // SPDX-License-Identifier: MIT
 #include "ui/main_window_layout.h"
 
+#include "inventory/settings_fields.h"
+
 namespace {
 // The information fields and their captions centre their text in the same height, so that each
 // value stands on its caption's baseline whatever the font; the values can be selected and
 // copied.
 constexpr unsigned kInformationField = kSunken | kCentredVertically | kSelectableText;
+
+// The address entries' captions, which the command line names the fields by too.
+using enum veltrane::AddressField;
+constexpr const char* Label(veltrane::AddressField field) {
+  return veltrane::AddressFieldOf(field).label;
+}
 }  // namespace
 
 // In creation order, which is the tab order of the tab stops.
@@ -32,14 +40,14 @@ const std::array<ControlTemplate, 32> kMainWindowLayout{{
     {kNoId, ControlKind::GroupBox, "", {133, 128, 294, 131}, 0, nullptr},
     {1044, ControlKind::Label, "Protocol:", {143, 141, 46, 12}, kCentredVertically, nullptr},
     {1082, ControlKind::DropDownList, "", {218, 140, 84, 47}, kTabStop, "protocolCombo"},
-    {1045, ControlKind::Label, "IP address:", {144, 162, 45, 12}, kCentredVertically, nullptr},
+    {1045, ControlKind::Label, Label(IpAddress), {144, 162, 45, 12}, kCentredVertically, nullptr},
     {1083, ControlKind::AddressEntry, "", {218, 161, 83, 12}, kTabStop, "ipAddressEntry"},
-    {1046, ControlKind::Label, "Subnet mask:", {144, 181, 46, 12}, kCentredVertically, nullptr},
+    {1046, ControlKind::Label, Label(SubnetMask), {144, 181, 46, 12}, kCentredVertically, nullptr},
     {1084, ControlKind::AddressEntry, "", {218, 181, 83, 12}, kTabStop, "subnetMaskEntry"},
-    {1047, ControlKind::Label, "Default gateway:", {143, 201, 65, 12}, kCentredVertically, nullptr},
+    {1047, ControlKind::Label, Label(Gateway), {143, 201, 65, 12}, kCentredVertically, nullptr},
     {1085, ControlKind::AddressEntry, "", {218, 201, 83, 12}, kTabStop, "gatewayEntry"},
-    {1048, ControlKind::Label, "Primary dns:", {144, 222, 64, 12}, kCentredVertically, nullptr},
+    {1048, ControlKind::Label, Label(PrimaryDns), {144, 222, 64, 12}, kCentredVertically, nullptr},
     {1086, ControlKind::AddressEntry, "", {218, 221, 83, 12}, kTabStop, "primaryDnsEntry"},
-    {1049, ControlKind::Label, "Secondary dns:", {144, 242, 63, 12}, kCentredVertically, nullptr},
+    {1049, ControlKind::Label, Label(SecondaryDns), {144, 242, 63, 12}, kCentredVertically, nullptr},
     {1087, ControlKind::AddressEntry, "", {218, 242, 83, 12}, kTabStop, "secondaryDnsEntry"},
 }};

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QObject>
+
+#include <optional>
+
 #include "protocol/forwarding_socket_layer.h"
 
 // The real sockets with a pause that keeps the window alive: while an operation waits, the
@@ -9,10 +13,23 @@
 // file descriptors.
 class WaitingSocketLayer final : public veltrane::ForwardingSocketLayer {
  public:
+  // How long the window's events wait at most, counted on the wrapped layer's clock from the
+  // first pause after they last ran, while a pause watches the socket alone: about a frame.
+  static constexpr std::chrono::milliseconds kHoldAtMost{16};
+
   using ForwardingSocketLayer::ForwardingSocketLayer;
 
-  // Runs the window's events, user input excepted, until `socket` is readable or
-  // `duration` has passed. The exchange pauses only after a receive found nothing, so
-  // nothing waits in the wrapped layer's own queue and the socket tells readiness.
+  // Waits until `socket` is readable or `duration` has passed. A device on the network
+  // answers within moments, and painting the window first would keep its answer waiting for
+  // milliseconds: the pause watches the socket alone first, as long as the window's events
+  // have been held less than kHoldAtMost, then runs the window's events, user input excepted.
+  // The exchange pauses only after a receive found nothing, so nothing waits in the wrapped
+  // layer's own queue and the socket tells readiness.
   void Pause(veltrane::SocketHandle socket, std::chrono::milliseconds duration) override;
+
+ private:
+  // Since when the window's events have been held, or nothing when they have run since.
+  std::optional<veltrane::MonotonicTime> heldSince_;
+  // Receives the call that tells the window's events ran; going, it takes the call along.
+  QObject eventsRan_;
 };

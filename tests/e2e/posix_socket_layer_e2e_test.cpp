@@ -5,6 +5,7 @@
 #include <arpa/inet.h>
 #include <net/if.h>
 #include <netinet/in.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -41,6 +42,12 @@ class PosixSocketLayerTest : public ::testing::Test {
     const auto received = sockets.Receive(receiver, buffer);
     return received ? std::optional(received->length) : std::nullopt;
   }
+  // The length of the next datagram still in the kernel's queue, 0 when there is none.
+  int KernelQueued() const {
+    int next = -1;
+    ::ioctl(receiver, FIONREAD, &next);
+    return next;
+  }
 
   PosixSocketLayer sockets;
   SocketHandle receiver = kNoSocket;
@@ -72,6 +79,32 @@ TEST_F(PosixSocketLayerTest, handsOutAQueuedBurstWholeAndInOrder) {
     ASSERT_EQ(buffer[0] | (buffer[1] << 8), i);
   }
   EXPECT_EQ(ReceivedLength(), std::nullopt);
+}
+
+TEST_F(PosixSocketLayerTest, takesFromTheKernelWhenWhatItHoldsIsHandedOut) {
+  SendToReceiver({1});
+  SendToReceiver({2});
+  ASSERT_EQ(ReceivedLength(), 1u);  // both now in memory
+  SendToReceiver({3, 3});
+
+  EXPECT_EQ(ReceivedLength(), 1u);
+  EXPECT_EQ(KernelQueued(), 2) << "no system call while memory held a datagram";
+  EXPECT_EQ(ReceivedLength(), 2u);
+  EXPECT_EQ(KernelQueued(), 0);
+}
+
+TEST_F(PosixSocketLayerTest, takesFromTheKernelAgainAfterEveryBatchHandedOutOfALongerQueue) {
+  constexpr unsigned kHeld = ReceiveQueue::kBatch + 2;
+  for (unsigned i = 0; i < kHeld; ++i) SendToReceiver({1});
+  ASSERT_EQ(ReceivedLength(), 1u);  // all now in memory
+  SendToReceiver({2, 2});
+
+  for (unsigned i = 1; i < ReceiveQueue::kBatch; ++i) ASSERT_EQ(ReceivedLength(), 1u);
+  EXPECT_EQ(KernelQueued(), 2) << "a batch handed out since the kernel's queue was emptied, less one";
+  EXPECT_EQ(ReceivedLength(), 1u);
+  EXPECT_EQ(KernelQueued(), 0) << "emptied again, a batch after the last time";
+  EXPECT_EQ(ReceivedLength(), 1u);
+  EXPECT_EQ(ReceivedLength(), 2u) << "in arrival order";
 }
 
 TEST_F(PosixSocketLayerTest, closingDropsWhatWasDrainedForThatSocket) {

@@ -63,7 +63,11 @@ bool FakeSocketLayer::SendTo(SocketHandle socket, std::span<const std::uint8_t> 
                              Ipv4Endpoint destination, unsigned interfaceIndex) {
   Record("SendTo " + std::to_string(socket) + " " + std::to_string(datagram.size()) +
          (interfaceIndex != kNoInterface ? " via " + std::to_string(interfaceIndex) : ""));
-  if (fail.send || fail.sendVia.count(interfaceIndex) != 0) return false;
+  if (interfaceIndex == kNoInterface) sentFrom_ = Interfaces();
+  const bool there = interfaceIndex == kNoInterface ||
+                     std::any_of(interfaces.begin(), interfaces.end(),
+                                 [&](const LocalInterface& i) { return i.index == interfaceIndex; });
+  if (fail.send || fail.sendVia.count(interfaceIndex) != 0 || !there) return false;
   sent_.push_back({Bytes(datagram.begin(), datagram.end()), destination, elapsed_, interfaceIndex});
   if (onSend) onSend(sent_.back());
   return true;
@@ -84,6 +88,11 @@ void FakeSocketLayer::Pause(SocketHandle, std::chrono::milliseconds duration) {
   auto until = elapsed_ + std::chrono::microseconds(duration);
   if (!arrivals_.empty()) until = std::max(elapsed_, std::min(until, arrivals_.begin()->first));
   elapsed_ = until;
+}
+
+const std::vector<LocalInterface>& FakeSocketLayer::InterfacesSentFrom() {
+  if (!sentFrom_) sentFrom_ = Interfaces();
+  return *sentFrom_;
 }
 
 MonotonicTime FakeSocketLayer::Now() const { return MonotonicTime{} + elapsed_; }

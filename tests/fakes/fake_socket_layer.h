@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -43,7 +44,8 @@ class FakeSocketLayer final : public SocketLayer {
   static constexpr unsigned kDefaultInterface = 2;
 
   Failures fail;
-  // What Interfaces() reports; none unless a test says so.
+  // What Interfaces() reports; none unless a test says so. A send through an interface not
+  // among them fails, as the kernel refuses one that is not there.
   std::vector<LocalInterface> interfaces;
   // Called for every successful send, so a test can answer requests with Arrive().
   std::function<void(const Sent&)> onSend;
@@ -64,6 +66,8 @@ class FakeSocketLayer final : public SocketLayer {
   const std::vector<Sent>& sent() const { return sent_; }
   int polls() const { return polls_; }
   int pauses() const { return pauses_; }
+  // Calls of Interfaces() and the lookups the layer makes for itself.
+  int interfaceLookups() const { return interfaceLookups_; }
   // Sockets opened and not yet closed, and start-ups not yet released.
   std::size_t openSockets() const { return open_.size(); }
   int startups() const { return startups_; }
@@ -83,7 +87,11 @@ class FakeSocketLayer final : public SocketLayer {
   std::optional<Received> Receive(SocketHandle socket, std::span<std::uint8_t> buffer) override;
   void Pause(SocketHandle socket, std::chrono::milliseconds duration) override;
   MonotonicTime Now() const override;
-  std::vector<LocalInterface> Interfaces() override { return interfaces; }
+  std::vector<LocalInterface> Interfaces() override {
+    ++interfaceLookups_;
+    return interfaces;
+  }
+  const std::vector<LocalInterface>& InterfacesSentFrom() override;
 
  private:
   SocketHandle Open(const char* kind, bool fails);
@@ -98,10 +106,12 @@ class FakeSocketLayer final : public SocketLayer {
   std::vector<std::string> calls_;
   std::vector<Sent> sent_;
   std::set<SocketHandle> open_;
+  std::optional<std::vector<LocalInterface>> sentFrom_;  // at the latest send on every interface
   SocketHandle nextSocket_ = 3;
   int startups_ = 0;
   int polls_ = 0;
   int pauses_ = 0;
+  int interfaceLookups_ = 0;
 };
 
 }  // namespace veltrane::testing

@@ -48,6 +48,27 @@ class PaintingWidget : public QWidget {
   const SocketPair& sockets_;
 };
 
+// Counts its paints; shown, its first paint is due.
+class CountingWidget : public QWidget {
+ public:
+  int paints = 0;
+
+ protected:
+  void paintEvent(QPaintEvent*) override { ++paints; }
+};
+
+// The waiting layer on a virtual clock, its socket readable and a window whose paint is due.
+struct ReadableWhilePaintDue {
+  ReadableWhilePaintDue() {
+    widget.show();
+    pair.Send();
+  }
+  FakeSocketLayer clock;
+  WaitingSocketLayer sockets{clock};
+  SocketPair pair;
+  CountingWidget widget;
+};
+
 }  // namespace
 
 class WaitingSocketLayerTest : public QObject {
@@ -59,6 +80,9 @@ class WaitingSocketLayerTest : public QObject {
   void shouldPaintWhileItPauses();
   void shouldPauseTheWholeDurationWhenNothingArrives();
   void shouldPassEverythingElseToTheLayerItWraps();
+  void shouldTakeAWaitingDatagramBeforeTheWindowRepaints();
+  void shouldRunTheWindowsEventsOnceHeldForTheSocketAboutAFrame();
+  void shouldHoldTheEventsAnewOnceTheWindowsLoopRanThem();
 };
 
 void WaitingSocketLayerTest::shouldEndThePauseAtOnceWhenADatagramIsWaiting() {
@@ -136,6 +160,43 @@ void WaitingSocketLayerTest::shouldPassEverythingElseToTheLayerItWraps() {
       "BindAndListen 4 1638 5", "Close 4", "SendTo 3 12", "Close 3", "Cleanup"};
   QVERIFY(fake.calls() == expected);
   QCOMPARE(fake.polls(), 1);
+}
+
+void WaitingSocketLayerTest::shouldTakeAWaitingDatagramBeforeTheWindowRepaints() {
+  ReadableWhilePaintDue t;
+
+  t.sockets.Pause(t.pair.reading(), 10min);
+
+  QCOMPARE(t.widget.paints, 0);
+}
+
+// The socket stays readable: every pause could end at once, and only the hold's bound, on
+// the wrapped layer's virtual clock, lets the window paint.
+void WaitingSocketLayerTest::shouldRunTheWindowsEventsOnceHeldForTheSocketAboutAFrame() {
+  ReadableWhilePaintDue t;
+  std::optional<std::chrono::microseconds> firstPaintAt;
+
+  for (int i = 0; i < 10 && !firstPaintAt; ++i) {
+    t.sockets.Pause(t.pair.reading(), 100ms);
+    if (t.widget.paints > 0) firstPaintAt = t.clock.elapsed();
+    t.clock.Pause(veltrane::kNoSocket, 5ms);
+  }
+
+  static_assert(WaitingSocketLayer::kHoldAtMost == 16ms);
+  QCOMPARE(firstPaintAt, std::optional<std::chrono::microseconds>(20ms));
+}
+
+void WaitingSocketLayerTest::shouldHoldTheEventsAnewOnceTheWindowsLoopRanThem() {
+  ReadableWhilePaintDue t;
+  t.sockets.Pause(t.pair.reading(), 100ms);  // the first pause begins a hold
+  t.clock.Pause(veltrane::kNoSocket, 30ms);
+  QCoreApplication::processEvents();  // the window's own loop between two operations
+  t.widget.update();
+  const int paintedBefore = t.widget.paints;
+
+  t.sockets.Pause(t.pair.reading(), 100ms);
+
+  QCOMPARE(t.widget.paints, paintedBefore);
 }
 
 QTEST_MAIN(WaitingSocketLayerTest)

@@ -52,7 +52,7 @@ class DetailsQueryTest : public ::testing::Test, protected testing::FakeTool {
 };
 
 TEST_F(DetailsQueryTest, showsBothRepliesInTheirOrderAndEnablesWebAndApply) {
-  QueryDeviceDetails(tool);
+  EXPECT_EQ(QueryDeviceDetails(tool), DetailsOutcome::Shown);
 
   std::vector<std::string> filled(window.log.begin() + 10, window.log.end());
   EXPECT_THAT(filled, ElementsAre("text FirmwareVersionField=V2.1",
@@ -123,7 +123,7 @@ TEST_F(DetailsQueryTest, silentOnSystemInfoTimesOutAfterTwentyOnePollsAndRedisco
   device->replies.erase(16);
   RecordFirstMessage();
 
-  QueryDeviceDetails(tool);
+  EXPECT_EQ(QueryDeviceDetails(tool), DetailsOutcome::TimedOut);
 
   EXPECT_THAT(window.messages, ElementsAre("Time out:get system info!"));
   EXPECT_EQ(pollsAtMessage, 21);
@@ -141,7 +141,7 @@ TEST_F(DetailsQueryTest, silentOnNetworkInfoShowsNothingOfTheFirstReply) {
   device->replies.erase(18);
   RecordFirstMessage();
 
-  QueryDeviceDetails(tool);
+  EXPECT_EQ(QueryDeviceDetails(tool), DetailsOutcome::TimedOut);
 
   EXPECT_THAT(window.messages, ElementsAre("Time out:get network info!"));
   // Two polls take the first reply 5 ms after its send; then the silent wait's 21.
@@ -164,7 +164,7 @@ TEST_F(DetailsQueryTest, strayDatagramsDuringEachWaitAreNotTakenForTheReply) {
     sockets.ArriveIn(300ms, first ? system : network);
   };
 
-  QueryDeviceDetails(tool);
+  EXPECT_EQ(QueryDeviceDetails(tool), DetailsOutcome::Shown);
 
   EXPECT_THAT(window.messages, IsEmpty());
   EXPECT_EQ(window.text(ControlId::FirmwareVersionField), "V2.1");
@@ -179,13 +179,32 @@ TEST_F(DetailsQueryTest, exchangeThatFailsToOpenLeavesFieldsEmptyAndButtonsAsThe
   window.disabled[ControlId::ApplyButton] = false;
   window.disabled[ControlId::AccessViaWebButton] = true;
 
-  QueryDeviceDetails(tool);
+  EXPECT_EQ(QueryDeviceDetails(tool), DetailsOutcome::NetworkFailed);
 
   EXPECT_THAT(window.messages, ElementsAre("Network communication failed with error 10091\n"));
   EXPECT_EQ(window.text(ControlId::FirmwareVersionField), "");
   EXPECT_TRUE(window.enabled(ControlId::ApplyButton));
   EXPECT_FALSE(window.enabled(ControlId::AccessViaWebButton));
   EXPECT_THAT(window.rows, ElementsAre("Storage"));
+}
+
+TEST_F(DetailsQueryTest, withoutASelectedRowSendsNothingAndChangesNothing) {
+  window.selectedRow = -1;
+
+  EXPECT_EQ(QueryDeviceDetails(tool), DetailsOutcome::NothingSelected);
+
+  EXPECT_THAT(sockets.calls(), IsEmpty());
+  EXPECT_THAT(window.log, IsEmpty());
+}
+
+// The exchange goes on after a refused broadcast, and the replies may still come.
+TEST_F(DetailsQueryTest, aRefusedBroadcastIsAFailureEvenWhenTheRepliesAreShown) {
+  sockets.fail.broadcast = true;
+
+  EXPECT_EQ(QueryDeviceDetails(tool), DetailsOutcome::NetworkFailed);
+
+  EXPECT_THAT(window.messages, ElementsAre("Network communication failed with error -1\n"));
+  EXPECT_EQ(window.text(ControlId::FirmwareVersionField), "V2.1");
 }
 
 TEST_F(DetailsQueryTest, eachQueryOverwritesTheRecordWithTheNewAnswers) {

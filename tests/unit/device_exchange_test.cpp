@@ -265,6 +265,7 @@ TEST_P(DeviceExchangeFailure, showsItsMessageAndReleasesWhatItHeld) {
     EXPECT_EQ(exchange.Open(kSocketVersion11), c.opens);
     if (c.opens) exchange.Send(Request(CMD_GET_SYSTEM_INFO, kDevice));
     exchange.Close();
+    EXPECT_EQ(exchange.FailureReported(), !c.messages.empty()) << "each message is a failure";
   }
   EXPECT_EQ(window.messages, c.messages);
   EXPECT_EQ(sockets.calls(), c.calls);

@@ -149,7 +149,7 @@ TEST_F(DiscoverDevicesTest, listsAnswersInOrderOfArrivalUntilTheDeadline) {
   sockets.Arrive(1999ms, FirstForm("Charlie", 3));
   sockets.Arrive(2001ms, FirstForm("Too late", 4));
 
-  DiscoverDevices(tool);
+  EXPECT_EQ(DiscoverDevices(tool), ListOutcome::Listed);
 
   EXPECT_THAT(window.rows, ElementsAre("Alpha", "Bravo", "Alpha", "Charlie"));
   EXPECT_EQ(devices.size(), 4u);
@@ -181,6 +181,7 @@ struct DiscoveryFailure {
   std::vector<std::string> calls;
   std::vector<std::string> rows;
   int polls;  // 22 where it collects: 21 empty, one with the answer
+  ListOutcome outcome;
   friend void PrintTo(const DiscoveryFailure& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -192,7 +193,7 @@ TEST_P(DiscoverDevicesFailure, showsItsMessageAndReleasesWhatItHeld) {
   c.arrange(sockets.fail);
   sockets.Arrive(100ms, FirstForm("Alpha"));
 
-  DiscoverDevices(tool);
+  EXPECT_EQ(DiscoverDevices(tool), c.outcome);
 
   EXPECT_EQ(window.messages, c.messages);
   EXPECT_EQ(sockets.calls(), c.calls);
@@ -208,29 +209,31 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DiscoveryFailure{"startupRefusedOpensNothing", [](auto& f) { f.startupError = 10091; },
                          {"Network communication failed with error 10091\n"},
-                         {"Startup 2.2"}, {}, 0},
+                         {"Startup 2.2"}, {}, 0, ListOutcome::NetworkFailed},
         DiscoveryFailure{"datagramSocketNotCreated", [](auto& f) { f.datagramSocket = true; },
                          {"Network communication failed with error 0\n"},
-                         {"Startup 2.2", "Open udp failed", "Cleanup"}, {}, 0},
+                         {"Startup 2.2", "Open udp failed", "Cleanup"}, {}, 0,
+                         ListOutcome::NetworkFailed},
         DiscoveryFailure{"streamSocketNotCreatedClosesTheExchange",
                          [](auto& f) { f.streamSocket = true; },
                          {"Creating Server socket failed!\n"},
                          {"Startup 2.2", "Open udp 3", "NonBlocking 3", "Open tcp failed",
                           "Close 3", "Cleanup"},
-                         {}, 0},
+                         {}, 0, ListOutcome::ServerSocketFailed},
         DiscoveryFailure{"tcpPortTakenGoesOnWithoutMessage",
                          [](auto& f) { f.bindAndListen = true; },
-                         {}, kWholeDiscovery, {"Alpha"}, 22},
+                         {}, kWholeDiscovery, {"Alpha"}, 22, ListOutcome::Listed},
         DiscoveryFailure{"broadcastRefusedShowsMinusOneAndCollectsToTheDeadline",
                          [](auto& f) { f.broadcast = true; },
                          {"Network communication failed with error -1\n"},
-                         kWholeDiscovery, {"Alpha"}, 22},
+                         kWholeDiscovery, {"Alpha"}, 22, ListOutcome::NetworkFailed},
         DiscoveryFailure{"releaseFailureIsReportedAndTheDevicesStay",
                          [](auto& f) {
                            f.cleanup = true;
                            f.lastError = 10093;
                          },
-                         {"WSACleanup failed with error 10093\n"}, kWholeDiscovery, {"Alpha"}, 22}),
+                         {"WSACleanup failed with error 10093\n"}, kWholeDiscovery, {"Alpha"}, 22,
+                         ListOutcome::NetworkFailed}),
     [](const auto& test) { return test.param.name; });
 
 }  // namespace

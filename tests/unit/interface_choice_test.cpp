@@ -70,6 +70,16 @@ TEST_F(InterfaceChoiceTest, aDeviceHeardOnTwoLinksIsOneRowAskedOnceOnTheFirst) {
   EXPECT_EQ(sockets.elapsed(), 2s + 5ms + 5ms) << "each answer taken as it came";
 }
 
+TEST_F(InterfaceChoiceTest, theInterfacesOfTheDiscoveryServeEveryRequestWithoutALookup) {
+  const int lookupsBefore = sockets.interfaceLookups();
+
+  QueryDeviceDetails(tool);
+  QueryDeviceDetails(tool);
+
+  EXPECT_THAT(Requests(), ElementsAre(Pair(16, kWifi), Pair(18, kWifi), Pair(16, kWifi), Pair(18, kWifi)));
+  EXPECT_EQ(sockets.interfaceLookups(), lookupsBefore);
+}
+
 struct FallbackCase {
   const char* name;
   void (*arrange)(testing::FakeSocketLayer&);
@@ -100,7 +110,9 @@ TEST_P(InterfaceFallback, goesOutOnEveryInterfaceAndTheFirstAnswerIsTaken) {
 INSTANTIATE_TEST_SUITE_P(
     Table, InterfaceFallback,
     ::testing::Values(
-        FallbackCase{"interfaceGone", [](auto& s) { s.interfaces.pop_back(); }, {}},
+        // Gone since the discovery: refused once; the send on every interface that follows
+        // looks them up again, and the second request knows.
+        FallbackCase{"interfaceGone", [](auto& s) { s.interfaces.pop_back(); }, {"SendTo 5 12 via 3"}},
         FallbackCase{"sendThereRefused", [](auto& s) { s.fail.sendVia = {kWifi}; },
                      {"SendTo 5 12 via 3", "SendTo 5 12 via 3"}}),
     [](const auto& test) { return test.param.name; });

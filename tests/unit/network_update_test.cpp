@@ -181,14 +181,14 @@ TEST_F(OnApplyTest, findingsAreConfirmedBeforeAnythingIsSent) {
       "mask 255.255.255.0): the device could not reach it."};
 
   window.log.clear();
-  OnApply(tool);
+  EXPECT_EQ(OnApply(tool), ApplyOutcome::Declined);
 
   EXPECT_THAT(window.confirmations, ElementsAre(findings));
   EXPECT_THAT(window.log, ElementsAre("confirm no")) << "no refresh, nothing else changed";
   EXPECT_THAT(sockets.calls(), IsEmpty()) << "no socket even opened";
 
   window.confirms = true;
-  OnApply(tool);
+  EXPECT_EQ(OnApply(tool), ApplyOutcome::Applied);
 
   ASSERT_EQ(window.confirmations.size(), 2u);
   ASSERT_FALSE(sockets.sent().empty());
@@ -200,7 +200,7 @@ TEST_F(OnApplyTest, acceptedUpdateRediscoversAndReselectsTheSameDeviceByMac) {
   second().replies[18] = NetworkInfoReply(kSecond, 0, "192.168.1.77", "255.255.255.0",
                                           "192.168.1.254", "1.1.1.1", "9.9.9.9");
 
-  OnApply(tool);
+  EXPECT_EQ(OnApply(tool), ApplyOutcome::Applied);
 
   EXPECT_THAT(window.messages, IsEmpty());
   EXPECT_THAT(window.confirmations, IsEmpty()) << "sound settings go out unasked";
@@ -216,7 +216,7 @@ TEST_F(OnApplyTest, acceptedUpdateRediscoversAndReselectsTheSameDeviceByMac) {
 TEST_F(OnApplyTest, refusalIsReportedAndTheDeviceIsStillReselected) {
   second().replies[19] = SetNetworkInfoReply(kSecond, 1);
 
-  OnApply(tool);
+  EXPECT_EQ(OnApply(tool), ApplyOutcome::Refused);
 
   EXPECT_THAT(window.messages, ElementsAre("Set network info failed!"));
   EXPECT_EQ(window.selectedRow, 1);
@@ -232,7 +232,7 @@ TEST_F(OnApplyTest, silentDeviceTimesOutAfterTwoHundredOnePolls) {
     elapsed = sockets.elapsed();
   };
 
-  OnApply(tool);
+  EXPECT_EQ(OnApply(tool), ApplyOutcome::TimedOut);
 
   EXPECT_THAT(window.messages, ElementsAre("Time out:Set network info!"));
   EXPECT_EQ(polls, 201);
@@ -250,7 +250,7 @@ TEST_F(OnApplyTest, strayDatagramsAreNotTakenForSuccess) {
     answer(request);
   };
 
-  OnApply(tool);
+  EXPECT_EQ(OnApply(tool), ApplyOutcome::TimedOut);
 
   EXPECT_THAT(window.messages, ElementsAre("Time out:Set network info!"));
 }
@@ -258,7 +258,7 @@ TEST_F(OnApplyTest, strayDatagramsAreNotTakenForSuccess) {
 TEST_F(OnApplyTest, deviceMissingFromTheNewListLeavesNothingSelected) {
   second().announcement.clear();
 
-  OnApply(tool);
+  EXPECT_EQ(OnApply(tool), ApplyOutcome::NotFoundAgain);
 
   EXPECT_THAT(window.rows, ElementsAre("NAS"));
   EXPECT_EQ(window.selectedRow, -1);
@@ -271,7 +271,7 @@ TEST_F(OnApplyTest, doesNothingWithoutASelectedRow) {
   window.selectedRow = -1;
   window.log.clear();
 
-  OnApply(tool);
+  EXPECT_EQ(OnApply(tool), ApplyOutcome::NothingSelected);
 
   EXPECT_THAT(sockets.calls(), IsEmpty());
   EXPECT_THAT(window.log, IsEmpty());
@@ -280,13 +280,65 @@ TEST_F(OnApplyTest, doesNothingWithoutASelectedRow) {
 TEST_F(OnApplyTest, exchangeThatFailsToOpenSendsNothingAndKeepsTheList) {
   sockets.fail.datagramSocket = true;
 
-  OnApply(tool);
+  EXPECT_EQ(OnApply(tool), ApplyOutcome::NetworkFailed);
 
   EXPECT_THAT(window.messages, ElementsAre("Network communication failed with error 0\n"));
   EXPECT_THAT(sockets.sent(), IsEmpty());
   EXPECT_EQ(devices.size(), 2u);
   EXPECT_EQ(window.selectedRow, 1);
 }
+
+// An ending that comes after the update went out, or a failure the exchange went on after.
+struct LaterEnding {
+  const char* name;
+  // The selected device's script, and the socket layer's failures.
+  void (*arrange)(testing::ScriptedDevices::Device& second,
+                  testing::FakeSocketLayer::Failures& fail);
+  ApplyOutcome outcome;
+  std::vector<std::string> messages;
+  friend void PrintTo(const LaterEnding& c, std::ostream* os) { *os << c.name; }
+};
+
+class OnApplyEnding : public OnApplyTest, public ::testing::WithParamInterface<LaterEnding> {};
+
+TEST_P(OnApplyEnding, isTheFirstThingThatWentWrong) {
+  const LaterEnding& c = GetParam();
+  c.arrange(second(), sockets.fail);
+
+  EXPECT_EQ(OnApply(tool), c.outcome);
+
+  EXPECT_EQ(window.messages, c.messages);
+  EXPECT_FALSE(sockets.sent().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OnApplyEnding,
+    ::testing::Values(
+        // Only the discovery holds a stream socket.
+        LaterEnding{"rediscoveryWithoutItsServerSocket",
+                    [](auto&, auto& fail) { fail.streamSocket = true; },
+                    ApplyOutcome::RediscoveryFailed, {"Creating Server socket failed!\n"}},
+        LaterEnding{"silentToTheQueryAfterTheUpdate",
+                    [](auto& second, auto&) { second.replies.erase(16); },
+                    ApplyOutcome::NotShownAgain, {"Time out:get system info!"}},
+        LaterEnding{"refusedAndThenMissingIsRefused",
+                    [](auto& second, auto&) {
+                      second.replies[19] = SetNetworkInfoReply(kSecond, 1);
+                      second.announcement.clear();
+                    },
+                    ApplyOutcome::Refused, {"Set network info failed!"}},
+        LaterEnding{"broadcastRefusedBeforeTheUpdate",
+                    [](auto&, auto& fail) { fail.broadcast = true; },
+                    ApplyOutcome::NetworkFailed,
+                    std::vector<std::string>(3, "Network communication failed with error -1\n")},
+        LaterEnding{"releaseFailedAfterTheUpdate",
+                    [](auto&, auto& fail) {
+                      fail.cleanup = true;
+                      fail.lastError = 10093;
+                    },
+                    ApplyOutcome::NetworkFailed,
+                    std::vector<std::string>(3, "WSACleanup failed with error 10093\n")}),
+    [](const auto& test) { return test.param.name; });
 
 }  // namespace
 }  // namespace veltrane

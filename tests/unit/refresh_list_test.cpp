@@ -48,7 +48,7 @@ TEST_F(RefreshListTest, disablesButtonsClearsDiscoversThenEnablesRefreshAlone) {
   window.log.clear();
   sockets.Arrive(500ms, testing::DatagramBytes(50).At(12, "0101").At(16, "Fresh"));
 
-  RefreshList(tool);
+  EXPECT_EQ(RefreshList(tool), ListOutcome::Listed);
 
   std::vector<std::string> expected{"enable RefreshListButton off", "enable AccessViaWebButton off",
                                     "enable ApplyButton off", "delete 0", "delete 0"};
@@ -62,7 +62,7 @@ TEST_F(RefreshListTest, disablesButtonsClearsDiscoversThenEnablesRefreshAlone) {
 TEST_F(RefreshListTest, enablesRefreshAgainWhenDiscoveryFailed) {
   sockets.fail.startupError = 10091;
 
-  RefreshList(tool);
+  EXPECT_EQ(RefreshList(tool), ListOutcome::NetworkFailed);
 
   EXPECT_THAT(window.messages, ElementsAre("Network communication failed with error 10091\n"));
   EXPECT_EQ(window.log.back(), "enable RefreshListButton on");

@@ -47,6 +47,8 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
 
 }  // namespace
 
+std::string CliProgram() { return VELTRANE_CLI_PROGRAM; }
+
 CliProcess::CliProcess(const std::vector<std::string>& args, CliOptions options)
     : options_(std::move(options)) {
   int out[2];
@@ -63,7 +65,7 @@ CliProcess::CliProcess(const std::vector<std::string>& args, CliOptions options)
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
   }
   posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
-  std::vector<std::string> argv{VELTRANE_CLI_PROGRAM};
+  std::vector<std::string> argv{options_.program.empty() ? CliProgram() : options_.program};
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<std::string> environment = Environment(options_.environment);
   run_.started = Clock::now();

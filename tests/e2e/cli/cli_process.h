@@ -25,12 +25,18 @@ struct CliOptions {
   // Killed when it runs longer: a backstop, not a measure.
   std::chrono::milliseconds timeLimit{60'000};
   // "NAME=value" entries put over the test's own environment.
-  std::vector<std::string> environment;
+  std::vector<std::string> environment{};
   // The program's output goes to this file, opened for writing, instead of being collected.
   std::string outputFile{};
   // The program starts with its output closed.
   bool outputClosed = false;
+  // The program started in veltrane-cli's place, e.g. a launcher that runs it (given its path
+  // among the arguments) and measures it, or a plain counterpart; empty: veltrane-cli.
+  std::string program{};
 };
+
+// The path of the built veltrane-cli.
+std::string CliProgram();
 
 // The built veltrane-cli as a child of the test, in the test's own network namespace (run
 // the test through scripts/isolated-net). Its output is collected while it runs, so it
