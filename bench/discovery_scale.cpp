@@ -17,6 +17,9 @@
 #include "ui/device_tool_dlg.h"
 #include "ui/waiting_socket_layer.h"
 
+using veltrane::ui::CDeviceToolDlg;
+using veltrane::ui::WaitingSocketLayer;
+
 namespace {
 
 using namespace std::chrono;

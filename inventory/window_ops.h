@@ -22,6 +22,13 @@ enum class ControlId : int {
   DescriptionField = 1018,
   MacAddressField = 1020,
   IpStatusField = 1043,
+  // The settings panel's captions, which nothing but the layout names.
+  ProtocolLabel = 1044,
+  IpAddressLabel = 1045,
+  SubnetMaskLabel = 1046,
+  GatewayLabel = 1047,
+  PrimaryDnsLabel = 1048,
+  SecondaryDnsLabel = 1049,
   ProtocolCombo = 1082,
   IpAddressEntry = 1083,
   SubnetMaskEntry = 1084,

@@ -1,17 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "ui/about_dlg.h"
 
-#include <QPushButton>
-
 #include <array>
 
 #include "ui/dialog_font.h"
 #include "ui/dialog_template.h"
 #include "ui/dialog_units.h"
 
-namespace {
+namespace veltrane::ui {
 
-constexpr int kOkId = 1;
+namespace {
 
 // Template 100.
 constexpr QSize kAboutBoxSize{235, 55};
@@ -19,7 +17,7 @@ const std::array<ControlTemplate, 4> kAboutBoxLayout{{
     {kNoId, ControlKind::Icon, ":/icons/veltrane-32.png", {11, 17, 20, 20}, 0, "aboutIcon"},
     {kNoId, ControlKind::Label, "Veltrane V" VELTRANE_VERSION, {40, 10, 119, 8}, 0, "aboutVersion"},
     {kNoId, ControlKind::Label, "Copyright (C) 2026", {40, 25, 119, 8}, 0, "aboutRights"},
-    {kOkId, ControlKind::PushButton, "OK", {178, 7, 50, 14}, kTabStop | kDefaultButton, "aboutOk"},
+    {kNoId, ControlKind::PushButton, "OK", {178, 7, 50, 14}, kTabStop | kDefaultButton | kOkCommand, "aboutOk"},
 }};
 
 }  // namespace
@@ -31,7 +29,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
   setFont(DialogFont());
   const DialogUnits units(font());
   setFixedSize(units.ToPixels(kAboutBoxSize));
-  const auto controls = BuildControls(*this, kAboutBoxLayout, units);
-  connect(static_cast<QPushButton*>(controls.at(kOkId)), &QPushButton::clicked, this,
-          &QDialog::accept);
+  BuildControls(*this, kAboutBoxLayout, units);
 }
+
+}  // namespace veltrane::ui

@@ -3,6 +3,8 @@
 
 #include <QDialog>
 
+namespace veltrane::ui {
+
 // The About box: the program's icon, name and version. Made anew each time it is shown.
 class CAboutDlg : public QDialog {
   Q_OBJECT
@@ -10,3 +12,5 @@ class CAboutDlg : public QDialog {
  public:
   explicit CAboutDlg(QWidget* parent = nullptr);
 };
+
+}  // namespace veltrane::ui

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+namespace veltrane::ui {
+
 namespace {
 
 bool HasText(const ControlTemplate& control) { return control.text[0] != '\0'; }
@@ -46,3 +48,5 @@ void ConnectCaptions(std::span<const ControlTemplate> layout, std::span<QWidget*
     if (framed.size() == 1) framed.front()->setAccessibleName(QString::fromUtf8(layout[box].text));
   }
 }
+
+}  // namespace veltrane::ui

@@ -5,6 +5,8 @@
 #include <QHelpEvent>
 #include <QToolTip>
 
+namespace veltrane::ui {
+
 DeviceListBox::DeviceListBox(QWidget* parent) : QListWidget(parent) {
   setSelectionMode(QAbstractItemView::SingleSelection);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -45,3 +47,5 @@ void DeviceListBox::keyPressEvent(QKeyEvent* event) {
   }
   QListWidget::keyPressEvent(event);
 }
+
+}  // namespace veltrane::ui

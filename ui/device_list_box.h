@@ -5,6 +5,8 @@
 
 #include <functional>
 
+namespace veltrane::ui {
+
 // The device list: one row per device in the order they were added, one row selected at a
 // time. The user moves the selection but cannot take it away: a click beside the rows or a
 // Ctrl+click on the selected row leaves it as it is. With no row selected, the first Up or
@@ -29,3 +31,5 @@ class DeviceListBox : public QListWidget {
  private:
   std::function<QString(int row)> toolTipOf_;
 };
+
+}  // namespace veltrane::ui

@@ -13,6 +13,8 @@
 #include "inventory/device_formats.h"
 #include "ui/message_box.h"
 
+namespace veltrane::ui {
+
 namespace {
 
 struct ListFormat {
@@ -107,3 +109,5 @@ std::optional<DeviceListTarget> ChooseDeviceListFile(QWidget& parent) {
   }
   return target;
 }
+
+}  // namespace veltrane::ui

@@ -10,6 +10,8 @@
 
 class QWidget;
 
+namespace veltrane::ui {
+
 // Where the list is saved and how.
 struct DeviceListTarget {
   QString fileName;
@@ -39,3 +41,5 @@ QString WriteDeviceList(const DeviceListTarget& target, const std::vector<veltra
 // Asks the user where to save the list, in a file dialog offering CSV and JSON, and then, where
 // the file the answer stands for exists, whether to replace it. Nothing when they decline.
 std::optional<DeviceListTarget> ChooseDeviceListFile(QWidget& parent);
+
+}  // namespace veltrane::ui

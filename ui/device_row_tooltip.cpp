@@ -6,6 +6,8 @@
 #include <string>
 #include <utility>
 
+namespace veltrane::ui {
+
 QString DeviceRowToolTip(const veltrane::DeviceRow& row) {
   const std::pair<const char*, std::string> lines[] = {
       {"IP address", row.ip},
@@ -22,3 +24,5 @@ QString DeviceRowToolTip(const veltrane::DeviceRow& row) {
   return QStringLiteral("<p style=\"white-space:pre\">") + shown.join(QLatin1Char('\n')).toHtmlEscaped() +
          QStringLiteral("</p>");
 }
+
+}  // namespace veltrane::ui

@@ -9,6 +9,8 @@
 #include "ui/message_box.h"
 #include "ui/waiting_socket_layer.h"
 
+namespace veltrane::ui {
+
 namespace {
 constexpr int kSocketsFailed = 1;
 }  // namespace
@@ -43,3 +45,5 @@ int RunDeviceTool(veltrane::SocketLayer& sockets) {
   run.exec();
   return 0;
 }
+
+}  // namespace veltrane::ui

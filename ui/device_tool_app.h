@@ -5,6 +5,8 @@
 
 #include "protocol/socket_layer.h"
 
+namespace veltrane::ui {
+
 // The program: checks that sockets work, then runs the main window until it ends.
 class CDeviceToolApp : public QApplication {
   Q_OBJECT
@@ -18,3 +20,5 @@ class CDeviceToolApp : public QApplication {
 
 // Run() on the given sockets.
 int RunDeviceTool(veltrane::SocketLayer& sockets);
+
+}  // namespace veltrane::ui

@@ -41,7 +41,7 @@
 #include "ui/message_box.h"
 #include "ui/settings_warning.h"
 
-using veltrane::ControlId;
+namespace veltrane::ui {
 
 namespace {
 
@@ -171,7 +171,7 @@ CDeviceToolDlg::CDeviceToolDlg(veltrane::SocketLayer& sockets, QWidget* parent)
 
 CDeviceToolDlg::~CDeviceToolDlg() { qApp->removeEventFilter(this); }
 
-QWidget* CDeviceToolDlg::Control(ControlId id) const { return controls_.at(static_cast<int>(id)); }
+QWidget* CDeviceToolDlg::Control(ControlId id) const { return controls_.at(id); }
 
 void CDeviceToolDlg::AppendDeviceRow(std::string_view text) {
   deviceList_->addItem(FromUtf8(text));
@@ -422,3 +422,5 @@ void CDeviceToolDlg::UpdateEmptyListNotice() {
       veltrane::AskedInterfaceNames(tool_.sockets.Interfaces()), veltrane::kDiscoveryWait.span());
   emptyListNotice_->Show(FromUtf8(notice));
 }
+
+}  // namespace veltrane::ui

@@ -16,6 +16,9 @@
 
 class QComboBox;
 class QMenu;
+
+namespace veltrane::ui {
+
 class DeviceListBox;
 class EmptyListNotice;
 
@@ -84,7 +87,7 @@ class CDeviceToolDlg final : public QDialog, public veltrane::WindowOps {
 
   veltrane::DeviceList devices_;
   veltrane::ToolContext tool_;
-  std::map<int, QWidget*> controls_;
+  std::map<ControlId, QWidget*> controls_;
   DeviceListBox* deviceList_ = nullptr;
   QComboBox* protocolCombo_ = nullptr;
   std::optional<veltrane::MonotonicTime> lastRepaint_;
@@ -109,3 +112,5 @@ class CDeviceToolDlg final : public QDialog, public veltrane::WindowOps {
 
   EmptyListNotice* emptyListNotice_ = nullptr;
 };
+
+}  // namespace veltrane::ui

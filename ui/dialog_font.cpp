@@ -4,6 +4,8 @@
 #include <QFontDatabase>
 #include <QStringList>
 
+namespace veltrane::ui {
+
 namespace {
 
 constexpr int kPointSize = 9;
@@ -34,3 +36,5 @@ QFont DialogFont() {
   font.setPointSize(kPointSize);
   return font;
 }
+
+}  // namespace veltrane::ui

@@ -16,14 +16,17 @@
 #include "ui/group_box.h"
 #include "ui/ip_address_entry.h"
 
+namespace veltrane::ui {
+
 namespace {
 
-QWidget* MakePushButton(const ControlTemplate& control, QWidget* parent) {
-  auto* button = new QPushButton(QString::fromUtf8(control.text), parent);
+QWidget* MakePushButton(const ControlTemplate& control, QDialog& dialog) {
+  auto* button = new QPushButton(QString::fromUtf8(control.text), &dialog);
   // Only a default button answers Enter by itself; the main window's buttons never do.
   const bool isDefault = control.flags & kDefaultButton;
   button->setAutoDefault(isDefault);
   button->setDefault(isDefault);
+  if (control.flags & kOkCommand) QObject::connect(button, &QPushButton::clicked, &dialog, &QDialog::accept);
   return button;
 }
 
@@ -58,9 +61,10 @@ QWidget* MakeIcon(const ControlTemplate& control, QWidget* parent) {
   return icon;
 }
 
-QWidget* MakeControl(const ControlTemplate& control, QWidget* parent) {
+QWidget* MakeControl(const ControlTemplate& control, QDialog& dialog) {
+  QWidget* parent = &dialog;
   switch (control.kind) {
-    case ControlKind::PushButton: return MakePushButton(control, parent);
+    case ControlKind::PushButton: return MakePushButton(control, dialog);
     case ControlKind::Label: return MakeLabel(control, parent);
     case ControlKind::GroupBox: return new GroupBox(QString::fromUtf8(control.text), parent);
     case ControlKind::EtchedLine: return MakeEtchedLine(parent);
@@ -98,21 +102,23 @@ Qt::FocusPolicy FocusPolicyOf(const ControlTemplate& control) {
 
 }  // namespace
 
-std::map<int, QWidget*> BuildControls(QDialog& dialog, std::span<const ControlTemplate> layout,
-                                      const DialogUnits& units) {
-  std::map<int, QWidget*> byId;
+std::map<ControlId, QWidget*> BuildControls(QDialog& dialog, std::span<const ControlTemplate> layout,
+                                            const DialogUnits& units) {
+  std::map<ControlId, QWidget*> byId;
   std::vector<QWidget*> widgets;
   for (const ControlTemplate& control : layout) {
-    QWidget* widget = MakeControl(control, &dialog);
+    QWidget* widget = MakeControl(control, dialog);
     if (control.objectName != nullptr) widget->setObjectName(QString::fromUtf8(control.objectName));
     widget->setGeometry(Placement(control, *widget, units));
     widget->setFocusPolicy(FocusPolicyOf(control));
     // Static controls let the mouse through to what lies under them (the dialog, or the list
     // a group box frames), however they are stacked.
     if (IsDecoration(control)) widget->setAttribute(Qt::WA_TransparentForMouseEvents);
-    if (control.id != kNoId) byId.emplace(control.id, widget);
+    if (control.id) byId.emplace(*control.id, widget);
     widgets.push_back(widget);
   }
   ConnectCaptions(layout, widgets);
   return byId;
 }
+
+}  // namespace veltrane::ui

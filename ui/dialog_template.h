@@ -4,10 +4,16 @@
 #include <QRect>
 
 #include <map>
+#include <optional>
 #include <span>
+
+#include "inventory/window_ops.h"
 
 class QDialog;
 class QWidget;
+
+namespace veltrane::ui {
+
 class DialogUnits;
 
 enum class ControlKind {
@@ -28,13 +34,15 @@ enum ControlFlag : unsigned {
   kSunken = 1u << 2,            // a read-only field framed as sunk into the dialog
   kCentredVertically = 1u << 3,
   kSelectableText = 1u << 4,    // read-only text the user can select and copy
+  kOkCommand = 1u << 5,         // the dialog's OK command: a click accepts the dialog
 };
 
-inline constexpr int kNoId = -1;
+// The identifier of a control nothing addresses.
+inline constexpr std::optional<ControlId> kNoId = std::nullopt;
 
 // One control of a dialog layout, as the layout lists it.
 struct ControlTemplate {
-  int id;
+  std::optional<ControlId> id;
   ControlKind kind;
   const char* text;  // UTF-8
   QRect position;    // dialog units
@@ -44,5 +52,7 @@ struct ControlTemplate {
 
 // Creates the controls on `dialog` in layout order, which is also the tab order, placed in
 // the dialog's units. Yields the controls that have an id, by id.
-std::map<int, QWidget*> BuildControls(QDialog& dialog, std::span<const ControlTemplate> layout,
-                                      const DialogUnits& units);
+std::map<ControlId, QWidget*> BuildControls(QDialog& dialog, std::span<const ControlTemplate> layout,
+                                            const DialogUnits& units);
+
+}  // namespace veltrane::ui

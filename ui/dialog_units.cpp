@@ -4,6 +4,8 @@
 #include <QFont>
 #include <QFontMetrics>
 
+namespace veltrane::ui {
+
 namespace {
 
 // The average width is taken over the 52 Latin letters, rounded to a whole pixel, as dialog
@@ -33,3 +35,5 @@ QRect DialogUnits::ToPixels(const QRect& units) const {
 QSize DialogUnits::ToPixels(const QSize& units) const {
   return {ToPixelsAcross(units.width()), ToPixelsDown(units.height())};
 }
+
+}  // namespace veltrane::ui

@@ -6,6 +6,8 @@
 
 class QFont;
 
+namespace veltrane::ui {
+
 // The measure dialog layouts are written in: a quarter of the font's average character width
 // across, an eighth of its height down.
 class DialogUnits {
@@ -22,3 +24,5 @@ class DialogUnits {
   int charWidth_ = 0;
   int charHeight_ = 0;
 };
+
+}  // namespace veltrane::ui

@@ -3,6 +3,8 @@
 
 #include <QWheelEvent>
 
+namespace veltrane::ui {
+
 DropDownList::DropDownList(QWidget* parent) : QComboBox(parent) {}
 
 void DropDownList::wheelEvent(QWheelEvent* event) {
@@ -12,3 +14,5 @@ void DropDownList::wheelEvent(QWheelEvent* event) {
   }
   QComboBox::wheelEvent(event);
 }
+
+}  // namespace veltrane::ui

@@ -3,6 +3,8 @@
 
 #include <QComboBox>
 
+namespace veltrane::ui {
+
 // A drop-down list that the mouse wheel turns only while it has the keyboard focus: a wheel
 // turned over it while the user works in another control leaves the choice alone and goes on
 // to the window. The wheel does not give it the focus either (its focus policy is the
@@ -16,3 +18,5 @@ class DropDownList : public QComboBox {
  protected:
   void wheelEvent(QWheelEvent* event) override;
 };
+
+}  // namespace veltrane::ui

@@ -4,6 +4,8 @@
 #include <QEvent>
 #include <QListWidget>
 
+namespace veltrane::ui {
+
 namespace {
 constexpr int kMargin = 4;  // pixels between the note and the list's frame
 }  // namespace
@@ -35,3 +37,5 @@ bool EmptyListNotice::eventFilter(QObject* watched, QEvent* event) {
   }
   return false;
 }
+
+}  // namespace veltrane::ui

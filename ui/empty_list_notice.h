@@ -5,6 +5,8 @@
 
 class QListWidget;
 
+namespace veltrane::ui {
+
 // A note in plain text inside an empty list, which is also the list's accessible description,
 // so that screen readers say it. It goes away with the list's first row.
 class EmptyListNotice final : public QLabel {
@@ -23,3 +25,5 @@ class EmptyListNotice final : public QLabel {
  private:
   QListWidget& list_;
 };
+
+}  // namespace veltrane::ui

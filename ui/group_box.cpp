@@ -5,6 +5,8 @@
 #include <QStyle>
 #include <qdrawutil.h>
 
+namespace veltrane::ui {
+
 namespace {
 constexpr int kCaptionIndent = 7;   // pixels from the frame's left edge
 constexpr int kCaptionPadding = 2;  // background kept clear on each side of the caption
@@ -25,3 +27,5 @@ void GroupBox::paintEvent(QPaintEvent*) {
   style()->drawItemText(&painter, caption, Qt::AlignCenter, palette(), isEnabled(), title(),
                         QPalette::WindowText);
 }
+
+}  // namespace veltrane::ui

@@ -4,6 +4,8 @@
 #include <span>
 #include <string_view>
 
+namespace veltrane::ui {
+
 namespace {
 
 constexpr std::string_view kUsage =
@@ -28,3 +30,5 @@ std::optional<std::string> HelpOrVersionText(int argc, const char* const* argv) 
   }
   return std::nullopt;
 }
+
+}  // namespace veltrane::ui

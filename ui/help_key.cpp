@@ -12,6 +12,8 @@
 
 #include "ui/message_box.h"
 
+namespace veltrane::ui {
+
 QUrl HelpAddress(const QString& programDir) {
   const QString readme = QDir::cleanPath(programDir + QStringLiteral("/" VELTRANE_DOC_FROM_BIN "/README.md"));
   if (QFileInfo(readme).isFile()) return QUrl::fromLocalFile(readme);
@@ -33,3 +35,5 @@ void HelpKey::OpenHelp() {
                                            "man veltrane shows it.")
                                 .arg(help.toDisplayString(QUrl::PreferLocalFile)));
 }
+
+}  // namespace veltrane::ui

@@ -8,6 +8,8 @@
 
 class QWidget;
 
+namespace veltrane::ui {
+
 // The help F1 opens: the README installed beside the program in `programDir`
 // (bin/../share/doc/veltrane/README.md, "Using it" its first section), or the manual page
 // where the README is not installed.
@@ -33,3 +35,5 @@ class HelpKey : public QObject {
   QWidget& window_;
   Opener open_;
 };
+
+}  // namespace veltrane::ui

@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <optional>
 
+namespace veltrane::ui {
+
 namespace {
 
 constexpr int kParts = 4;
@@ -112,7 +114,8 @@ void IpAddressEntry::keyPressEvent(QKeyEvent* event) {
 
 void IpAddressEntry::contextMenuEvent(QContextMenuEvent* event) {
   // The standard menu's own editing would put text in past the parts' rules. Its actions are
-  // known by their captions, which begin with the line edit's own (translated) words.
+  // known by their captions, in the line edit's own (translated) words before the shortcut's
+  // tab: the whole caption, since in a language one caption may begin another.
   struct MenuEdit {
     QString caption;
     void (IpAddressEntry::*edit)();
@@ -123,7 +126,7 @@ void IpAddressEntry::contextMenuEvent(QContextMenuEvent* event) {
   QMenu* menu = createStandardContextMenu();
   for (QAction* action : menu->actions()) {
     for (const MenuEdit& edit : edits) {
-      if (!action->text().startsWith(edit.caption)) continue;
+      if (action->text().section(QLatin1Char('\t'), 0, 0) != edit.caption) continue;
       disconnect(action, &QAction::triggered, nullptr, nullptr);
       connect(action, &QAction::triggered, this, edit.edit);
     }
@@ -303,3 +306,5 @@ void IpAddressEntry::Refuse(const char* why) {
     if (now == ours) show();
   }, Qt::SingleShotConnection);
 }
+
+}  // namespace veltrane::ui

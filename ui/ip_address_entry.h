@@ -5,6 +5,8 @@
 
 #include <array>
 
+namespace veltrane::ui {
+
 // An IPv4 address entry: four parts of up to three digits, 0 to 255 each, written and read as
 // dotted text; its dots show as soon as anything is entered, so a part left blank stays
 // visible ("10.1.."). It starts blank. Three digits or a dot move the caret on to the next
@@ -65,3 +67,5 @@ class IpAddressEntry : public QLineEdit {
   QString shown_;
   QMetaObject::Connection pendingTip_;  // a refusal to be said again once the focus is back
 };
+
+}  // namespace veltrane::ui

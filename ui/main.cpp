@@ -6,10 +6,10 @@
 
 int main(int argc, char* argv[]) {
   // Answered before Qt starts, which would need a display.
-  if (const auto text = HelpOrVersionText(argc, argv)) {
+  if (const auto text = veltrane::ui::HelpOrVersionText(argc, argv)) {
     std::cout << *text << std::flush;
     return std::cout ? 0 : 1;
   }
-  CDeviceToolApp app(argc, argv);
+  veltrane::ui::CDeviceToolApp app(argc, argv);
   return app.Run();
 }

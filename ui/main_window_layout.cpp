@@ -3,6 +3,8 @@
 
 #include "inventory/settings_fields.h"
 
+namespace veltrane::ui {
+
 namespace {
 // The information fields and their captions centre their text in the same height, so that each
 // value stands on its caption's baseline whatever the font; the values can be selected and
@@ -18,36 +20,38 @@ constexpr const char* Label(veltrane::AddressField field) {
 
 // In creation order, which is the tab order of the tab stops.
 const std::array<ControlTemplate, 32> kMainWindowLayout{{
-    {1005, ControlKind::PushButton, "Refresh list", {12, 285, 59, 15}, kTabStop, "refreshListButton"},
-    {1006, ControlKind::PushButton, "Access via web", {96, 285, 59, 15}, kTabStop, "accessViaWebButton"},
-    {1007, ControlKind::PushButton, "Apply", {185, 285, 59, 15}, kTabStop, "applyButton"},
-    {1008, ControlKind::PushButton, "About", {275, 285, 59, 15}, kTabStop, "aboutButton"},
-    {1011, ControlKind::PushButton, "Quit", {366, 285, 59, 15}, kTabStop, "quitButton"},
+    {ControlId::RefreshListButton, ControlKind::PushButton, "Refresh list", {12, 285, 59, 15}, kTabStop, "refreshListButton"},
+    {ControlId::AccessViaWebButton, ControlKind::PushButton, "Access via web", {96, 285, 59, 15}, kTabStop, "accessViaWebButton"},
+    {ControlId::ApplyButton, ControlKind::PushButton, "Apply", {185, 285, 59, 15}, kTabStop, "applyButton"},
+    {ControlId::AboutButton, ControlKind::PushButton, "About", {275, 285, 59, 15}, kTabStop, "aboutButton"},
+    {ControlId::QuitButton, ControlKind::PushButton, "Quit", {366, 285, 59, 15}, kTabStop, "quitButton"},
     {kNoId, ControlKind::EtchedLine, "", {12, 271, 416, 1}, 0, nullptr},
-    {1001, ControlKind::ListBox, "", {17, 23, 101, 227}, kTabStop, "deviceList"},
+    {ControlId::DeviceList, ControlKind::ListBox, "", {17, 23, 101, 227}, kTabStop, "deviceList"},
     {kNoId, ControlKind::GroupBox, "Device list", {11, 13, 114, 245}, 0, nullptr},
     {kNoId, ControlKind::Label, "Firmware Version:", {141, 29, 70, 11}, kCentredVertically, nullptr},
-    {1016, ControlKind::Label, "", {212, 29, 211, 11}, kInformationField, "firmwareVersionField"},
+    {ControlId::FirmwareVersionField, ControlKind::Label, "", {212, 29, 211, 11}, kInformationField, "firmwareVersionField"},
     {kNoId, ControlKind::Label, "Description:", {141, 46, 70, 11}, kCentredVertically, nullptr},
-    {1018, ControlKind::Label, "", {212, 46, 211, 11}, kInformationField, "descriptionField"},
+    {ControlId::DescriptionField, ControlKind::Label, "", {212, 46, 211, 11}, kInformationField, "descriptionField"},
     {kNoId, ControlKind::Label, "Mac address:", {141, 64, 70, 11}, kCentredVertically, nullptr},
-    {1020, ControlKind::Label, "", {212, 64, 211, 11}, kInformationField, "macAddressField"},
+    {ControlId::MacAddressField, ControlKind::Label, "", {212, 64, 211, 11}, kInformationField, "macAddressField"},
     {kNoId, ControlKind::Label, "IP address:", {141, 82, 70, 11}, kCentredVertically, nullptr},
-    {1017, ControlKind::Label, "", {212, 82, 211, 11}, kInformationField, "ipAddressField"},
+    {ControlId::IpAddressField, ControlKind::Label, "", {212, 82, 211, 11}, kInformationField, "ipAddressField"},
     {kNoId, ControlKind::Label, "IP status:", {141, 100, 70, 11}, kCentredVertically, nullptr},
-    {1043, ControlKind::Label, "", {212, 100, 211, 11}, kInformationField, "ipStatusField"},
+    {ControlId::IpStatusField, ControlKind::Label, "", {212, 100, 211, 11}, kInformationField, "ipStatusField"},
     {kNoId, ControlKind::GroupBox, "Basic information", {133, 13, 296, 109}, 0, nullptr},
     {kNoId, ControlKind::GroupBox, "", {133, 128, 294, 131}, 0, nullptr},
-    {1044, ControlKind::Label, "Protocol:", {143, 141, 46, 12}, kCentredVertically, nullptr},
-    {1082, ControlKind::DropDownList, "", {218, 140, 84, 47}, kTabStop, "protocolCombo"},
-    {1045, ControlKind::Label, Label(IpAddress), {144, 162, 45, 12}, kCentredVertically, nullptr},
-    {1083, ControlKind::AddressEntry, "", {218, 161, 83, 12}, kTabStop, "ipAddressEntry"},
-    {1046, ControlKind::Label, Label(SubnetMask), {144, 181, 46, 12}, kCentredVertically, nullptr},
-    {1084, ControlKind::AddressEntry, "", {218, 181, 83, 12}, kTabStop, "subnetMaskEntry"},
-    {1047, ControlKind::Label, Label(Gateway), {143, 201, 65, 12}, kCentredVertically, nullptr},
-    {1085, ControlKind::AddressEntry, "", {218, 201, 83, 12}, kTabStop, "gatewayEntry"},
-    {1048, ControlKind::Label, Label(PrimaryDns), {144, 222, 64, 12}, kCentredVertically, nullptr},
-    {1086, ControlKind::AddressEntry, "", {218, 221, 83, 12}, kTabStop, "primaryDnsEntry"},
-    {1049, ControlKind::Label, Label(SecondaryDns), {144, 242, 63, 12}, kCentredVertically, nullptr},
-    {1087, ControlKind::AddressEntry, "", {218, 242, 83, 12}, kTabStop, "secondaryDnsEntry"},
+    {ControlId::ProtocolLabel, ControlKind::Label, "Protocol:", {143, 141, 46, 12}, kCentredVertically, nullptr},
+    {ControlId::ProtocolCombo, ControlKind::DropDownList, "", {218, 140, 84, 47}, kTabStop, "protocolCombo"},
+    {ControlId::IpAddressLabel, ControlKind::Label, Label(IpAddress), {144, 162, 45, 12}, kCentredVertically, nullptr},
+    {ControlId::IpAddressEntry, ControlKind::AddressEntry, "", {218, 161, 83, 12}, kTabStop, "ipAddressEntry"},
+    {ControlId::SubnetMaskLabel, ControlKind::Label, Label(SubnetMask), {144, 181, 46, 12}, kCentredVertically, nullptr},
+    {ControlId::SubnetMaskEntry, ControlKind::AddressEntry, "", {218, 181, 83, 12}, kTabStop, "subnetMaskEntry"},
+    {ControlId::GatewayLabel, ControlKind::Label, Label(Gateway), {143, 201, 65, 12}, kCentredVertically, nullptr},
+    {ControlId::GatewayEntry, ControlKind::AddressEntry, "", {218, 201, 83, 12}, kTabStop, "gatewayEntry"},
+    {ControlId::PrimaryDnsLabel, ControlKind::Label, Label(PrimaryDns), {144, 222, 64, 12}, kCentredVertically, nullptr},
+    {ControlId::PrimaryDnsEntry, ControlKind::AddressEntry, "", {218, 221, 83, 12}, kTabStop, "primaryDnsEntry"},
+    {ControlId::SecondaryDnsLabel, ControlKind::Label, Label(SecondaryDns), {144, 242, 63, 12}, kCentredVertically, nullptr},
+    {ControlId::SecondaryDnsEntry, ControlKind::AddressEntry, "", {218, 242, 83, 12}, kTabStop, "secondaryDnsEntry"},
 }};
+
+}  // namespace veltrane::ui

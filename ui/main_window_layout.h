@@ -7,7 +7,11 @@
 
 #include "ui/dialog_template.h"
 
+namespace veltrane::ui {
+
 // Layout 102, the main window.
 inline constexpr QSize kMainWindowSize{437, 320};  // client area, dialog units
 inline constexpr char kMainWindowTitle[] = "Veltrane";
 extern const std::array<ControlTemplate, 32> kMainWindowLayout;
+
+}  // namespace veltrane::ui

@@ -6,6 +6,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+namespace veltrane::ui {
+
 namespace {
 
 // Device texts and findings quote what devices said: never read as markup.
@@ -38,3 +40,5 @@ bool AskToolWarning(QWidget* parent, const QString& text, const QString& goOn) {
   box.exec();
   return box.clickedButton() == confirm;
 }
+
+}  // namespace veltrane::ui

@@ -4,6 +4,8 @@
 class QString;
 class QWidget;
 
+namespace veltrane::ui {
+
 // A message to the user: the text as given, which the mouse can select to copy, one OK button
 // and the warning icon, captioned with the program's name (its file name without the
 // extension). Modal; returns once dismissed. Centred over `parent`, or on the screen when
@@ -14,3 +16,5 @@ void ShowToolMessage(QWidget* parent, const QString& text);
 // `parent`: a button labelled `goOn` and "Cancel", which is the default and Esc's answer.
 // True only when the user chose `goOn`.
 bool AskToolWarning(QWidget* parent, const QString& text, const QString& goOn);
+
+}  // namespace veltrane::ui

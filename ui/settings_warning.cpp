@@ -5,6 +5,8 @@
 
 #include "ui/message_box.h"
 
+namespace veltrane::ui {
+
 bool AskToApplyAnyway(QWidget* parent, const std::vector<std::string>& findings) {
   // A blank line between findings keeps each one apart where a long one wraps.
   QString text = QStringLiteral("Please check these settings before they are sent to the device:");
@@ -13,3 +15,5 @@ bool AskToApplyAnyway(QWidget* parent, const std::vector<std::string>& findings)
   }
   return AskToolWarning(parent, text, QStringLiteral("Apply anyway"));
 }
+
+}  // namespace veltrane::ui

@@ -8,6 +8,8 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+namespace veltrane::ui {
+
 namespace {
 
 bool ReadableWithin(veltrane::SocketHandle socket, std::chrono::milliseconds wait) {
@@ -42,3 +44,5 @@ void WaitingSocketLayer::Pause(veltrane::SocketHandle socket, std::chrono::milli
   // Held-back input is delivered when the window's own loop runs again.
   loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
+
+}  // namespace veltrane::ui

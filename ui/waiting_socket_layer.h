@@ -7,6 +7,8 @@
 
 #include "protocol/forwarding_socket_layer.h"
 
+namespace veltrane::ui {
+
 // The real sockets with a pause that keeps the window alive: while an operation waits, the
 // window paints and answers the desktop, and user input is held back until the operation is
 // over. Everything but the pause goes to the socket layer it wraps, whose handles must be
@@ -33,3 +35,5 @@ class WaitingSocketLayer final : public veltrane::ForwardingSocketLayer {
   // Receives the call that tells the window's events ran; going, it takes the call along.
   QObject eventsRan_;
 };
+
+}  // namespace veltrane::ui

@@ -20,6 +20,12 @@ std::string Name(ControlId control) {
     case ControlId::DescriptionField: return "DescriptionField";
     case ControlId::MacAddressField: return "MacAddressField";
     case ControlId::IpStatusField: return "IpStatusField";
+    case ControlId::ProtocolLabel: return "ProtocolLabel";
+    case ControlId::IpAddressLabel: return "IpAddressLabel";
+    case ControlId::SubnetMaskLabel: return "SubnetMaskLabel";
+    case ControlId::GatewayLabel: return "GatewayLabel";
+    case ControlId::PrimaryDnsLabel: return "PrimaryDnsLabel";
+    case ControlId::SecondaryDnsLabel: return "SecondaryDnsLabel";
     case ControlId::ProtocolCombo: return "ProtocolCombo";
     case ControlId::IpAddressEntry: return "IpAddressEntry";
     case ControlId::SubnetMaskEntry: return "SubnetMaskEntry";

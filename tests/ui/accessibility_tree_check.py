@@ -46,6 +46,7 @@ TAB_ORDER = ["Protocol:", "IP address:", "Subnet mask:", "Default gateway:", "Pr
 # Roles of what only frames or separates controls, which may lie under other controls.
 FRAMES = {"panel", "frame"}
 WAIT_SECONDS = 15
+START_WAIT_SECONDS = 60  # what starts a program: slow on a busy machine, and no measure of ours
 SCALES = ["1", "2"]  # Qt scale factors: 100 % and 200 %
 
 failures = []
@@ -62,9 +63,9 @@ def check(condition, message):
     return condition
 
 
-def await_value(read, wanted, what):
-    """Polls read() until it returns wanted, for at most WAIT_SECONDS."""
-    deadline = time.monotonic() + WAIT_SECONDS
+def await_value(read, wanted, what, seconds=WAIT_SECONDS):
+    """Polls read() until it returns wanted, for at most `seconds`."""
+    deadline = time.monotonic() + seconds
     while True:
         try:
             value = read()
@@ -201,13 +202,20 @@ def check_nothing_covered(window):
             check(x1 <= u0 or u1 <= x0 or y1 <= v0 or v1 <= y0, f"{name} overlaps {other}")
 
 
+def accessibility_bus_answers():
+    asked = subprocess.run(["dbus-send", "--session", "--print-reply", "--reply-timeout=2000",
+                            "--dest=org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus.GetAddress"],
+                           capture_output=True, timeout=10)
+    return asked.returncode == 0
+
+
 def run(program, device_names, scale, picture):
     env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_SCALE_FACTOR=scale)
     tool = subprocess.Popen([program], env=env, stderr=subprocess.DEVNULL)
     try:
         # The window shows once the first discovery (2 s) is over.
         await_value(lambda: window_named(application(tool.pid), "Veltrane") is not None, True,
-                    "the window in the accessibility tree")
+                    "the window in the accessibility tree", START_WAIT_SECONDS)
         window = window_named(application(tool.pid), "Veltrane")
         check_device_list(window, device_names)
         await_value(lambda: focus_caption(window), "Refresh list", "the focus at start")
@@ -261,12 +269,25 @@ def main():
     program, devices_file, out_dir = sys.argv[1:4]
     with open(devices_file, encoding="utf-8") as devices:
         device_names = [device["name"] for device in json.load(devices)["devices"]]
+    # On a busy machine the accessibility bus, started on first use, has taken longer than
+    # D-Bus waits for a reply, and a tool or a reader that asked meanwhile never joins it: it
+    # is started here and awaited before anything asks.
+    launcher = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        await_value(accessibility_bus_answers, True, "the accessibility bus", START_WAIT_SECONDS)
+        await_value(lambda: pyatspi.Registry.getDesktop(0).childCount >= 0, True,
+                    "the accessibility registry")
+    except StepFailed:
+        launcher.kill()
+        return 1
     for scale in SCALES:
         already = len(failures)
         picture = os.path.join(out_dir, f"accessibility-{int(float(scale) * 100)}.png")
         run(program, device_names, scale, picture)
         verdict = "all checks passed" if len(failures) == already else "checks failed"
         print(f"accessibility tree at scale {scale}: {verdict}; window picture: {picture}")
+    launcher.kill()
     return 1 if failures else 0
 
 

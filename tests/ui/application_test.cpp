@@ -10,6 +10,9 @@
 #include "ui/device_tool_app.h"
 #include "ui/help_and_version.h"
 
+using veltrane::ui::CDeviceToolApp;
+using veltrane::ui::HelpOrVersionText;
+
 class ApplicationTest : public QObject {
   Q_OBJECT
 

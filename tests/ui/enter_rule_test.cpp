@@ -3,17 +3,21 @@
 // back to it; on any other control it does nothing. Enter is never a default button's. A
 // click leaves the focus where it was too, so the next Enter runs the same button again.
 #include <QApplication>
-#include <QDesktopServices>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTest>
-#include <QUrl>
+
+#include <optional>
 
 #include "tests/ui/modal_answerer.h"
+#include "tests/ui/opened_urls.h"
 #include "tests/ui/window_harness.h"
+#include "ui/about_dlg.h"
 
 using veltrane::testing::ModalAnswerer;
+using veltrane::testing::OpenedUrls;
 using veltrane::testing::WindowHarness;
+using veltrane::ui::CAboutDlg;
 
 namespace {
 
@@ -33,9 +37,6 @@ Q_DECLARE_METATYPE(Effect)
 class EnterRuleTest : public QObject {
   Q_OBJECT
 
- public slots:
-  void openUrl(const QUrl& url) { openedUrls_ << url; }
-
  private slots:
   void init();
   void cleanup();
@@ -48,15 +49,12 @@ class EnterRuleTest : public QObject {
   void shouldHaveNoDefaultButton();
 
  private:
-  QList<QUrl> openedUrls_;
+  std::optional<OpenedUrls> opened_;
 };
 
-void EnterRuleTest::init() {
-  openedUrls_.clear();
-  QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "openUrl");
-}
+void EnterRuleTest::init() { opened_.emplace(); }
 
-void EnterRuleTest::cleanup() { QDesktopServices::unsetUrlHandler(QStringLiteral("http")); }
+void EnterRuleTest::cleanup() { opened_.reset(); }
 
 void EnterRuleTest::shouldRunTheFocusedButtonsOperationOnly_data() {
   QTest::addColumn<QString>("control");
@@ -88,10 +86,10 @@ void EnterRuleTest::shouldRunTheFocusedButtonsOperationOnly() {
   const ModalAnswerer answerer;
   QWidget* focus = harness.Find(control.toLatin1().constData());
   focus->setFocus();
+  const QString aboutBox = QString::fromLatin1(CAboutDlg::staticMetaObject.className());
   const auto observe = [&] {
     return Observed{harness.RequestsSent(0), harness.RequestsSent(19),
-                    static_cast<int>(openedUrls_.size()),
-                    static_cast<int>(answerer.seen().count(QStringLiteral("CAboutDlg")))};
+                    static_cast<int>(opened_->urls().size()), static_cast<int>(answerer.seen().count(aboutBox))};
   };
   const Observed before = observe();
 

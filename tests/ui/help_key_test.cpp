@@ -14,6 +14,8 @@
 
 using veltrane::testing::ModalAnswerer;
 using veltrane::testing::WindowHarness;
+using veltrane::ui::HelpAddress;
+using veltrane::ui::HelpKey;
 
 namespace {
 

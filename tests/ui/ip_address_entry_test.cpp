@@ -11,9 +11,14 @@
 #include <QTestEventList>
 #include <QTimer>
 #include <QToolTip>
+#include <QTranslator>
+
+#include <algorithm>
 
 #include "tests/ui/modal_answerer.h"
 #include "ui/ip_address_entry.h"
+
+using veltrane::ui::IpAddressEntry;
 
 namespace {
 
@@ -71,7 +76,26 @@ QString TipShown(const QWidget& entry) {
   return QToolTip::text();
 }
 
+// The line edit's words in another language, by their English captions.
+using Captions = QMap<QString, QString>;
+
+class LineEditTranslator final : public QTranslator {
+ public:
+  explicit LineEditTranslator(Captions captions) : captions_(std::move(captions)) {}
+
+  QString translate(const char* context, const char* source, const char*, int) const override {
+    if (qstrcmp(context, "QLineEdit") != 0) return {};
+    return captions_.value(QString::fromUtf8(source));
+  }
+  bool isEmpty() const override { return captions_.isEmpty(); }
+
+ private:
+  Captions captions_;
+};
+
 }  // namespace
+
+Q_DECLARE_METATYPE(Captions)
 
 class IpAddressEntryTest : public QObject {
   Q_OBJECT
@@ -84,6 +108,8 @@ class IpAddressEntryTest : public QObject {
   void shouldTakeKeysAsAnAddressControlDoes();
   void shouldPasteThroughTheContextMenu_data();
   void shouldPasteThroughTheContextMenu();
+  void shouldEditThroughTheContextMenuInAnyLanguage_data();
+  void shouldEditThroughTheContextMenuInAnyLanguage();
   void shouldPasteWhatIsDroppedOnIt_data();
   void shouldPasteWhatIsDroppedOnIt();
   void shouldPasteTheSelectionOnAMiddleClick();
@@ -330,6 +356,75 @@ void IpAddressEntryTest::shouldPasteThroughTheContextMenu() {
     QTRY_COMPARE(QGuiApplication::focusWindow(), entry.windowHandle());
   }
   QCOMPARE(TipShown(entry), tip);
+}
+
+void IpAddressEntryTest::shouldEditThroughTheContextMenuInAnyLanguage_data() {
+  QTest::addColumn<Captions>("captions");
+  QTest::addColumn<QString>("item");  // the menu item's English caption
+  QTest::addColumn<QString>("shown");
+  QTest::addColumn<QString>("selected");
+  const std::pair<const char*, Captions> languages[] = {
+      {"English", {}},
+      {"German",
+       {{"&Paste", "Einf&ügen"}, {"Cu&t", "&Ausschneiden"}, {"Delete", "Löschen"},
+        {"Select All", "Alles auswählen"}}},
+      // The entry's own items must not take over the one whose caption begins like theirs.
+      {"a caption that begins another", {{"Delete", "Mark"}, {"Select All", "Mark all"}}},
+  };
+  // "2.16" is selected in 192.168.1.20, 10.20.30.40 on the clipboard. The line edit's own
+  // Paste would put the clipboard in at the selection, its Cut and Delete take the dot too.
+  struct Item {
+    const char* caption;
+    const char* shown;
+    const char* selected;
+  };
+  const Item items[] = {
+      {"&Paste", "10.20.30.40", ""},
+      {"Cu&t", "19.8.1.20", ""},
+      {"Delete", "19.8.1.20", ""},
+      {"Select All", "192.168.1.20", "192.168.1.20"},
+  };
+  for (const auto& [language, captions] : languages) {
+    for (const Item& item : items) {
+      QTest::addRow("%s, %s", language, item.caption) << captions << item.caption << item.shown << item.selected;
+    }
+  }
+}
+
+void IpAddressEntryTest::shouldEditThroughTheContextMenuInAnyLanguage() {
+  QFETCH(Captions, captions);
+  QFETCH(QString, item);
+  QFETCH(QString, shown);
+  QFETCH(QString, selected);
+  LineEditTranslator language(captions);
+  QCoreApplication::installTranslator(&language);
+  IpAddressEntry entry;
+  QVERIFY(ShowActive(entry));
+  entry.SetAddress(QStringLiteral("192.168.1.20"));
+  entry.setSelection(2, 4);
+  QApplication::clipboard()->setText(QStringLiteral("10.20.30.40"));
+  // As the user reads it: the caption in their language, the shortcut after a tab aside.
+  const QString caption = captions.value(item, item);
+  bool found = false;
+  const veltrane::testing::ModalAnswerer answerer([&](QWidget& opened) {
+    auto* menu = qobject_cast<QMenu*>(&opened);
+    const QList<QAction*> items = menu->actions();
+    const auto action = std::find_if(items.begin(), items.end(), [&](const QAction* candidate) {
+      return candidate->text().section(QLatin1Char('\t'), 0, 0) == caption;
+    });
+    found = action != items.end();
+    if (!found) return veltrane::testing::ModalAnswerer::Dismiss(opened);
+    menu->setActiveAction(*action);
+    // Its Enter, once this answer is over.
+    QTimer::singleShot(0, menu, [menu] { QTest::keyClick(menu, Qt::Key_Return); });
+  });
+
+  QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(5, 5), entry.mapToGlobal(QPoint(5, 5)));
+  QApplication::sendEvent(&entry, &request);
+
+  QVERIFY2(found, qPrintable(caption));
+  QCOMPARE(entry.text(), shown);
+  QCOMPARE(entry.selectedText(), selected);
 }
 
 void IpAddressEntryTest::shouldPasteWhatIsDroppedOnIt_data() {

@@ -2,23 +2,22 @@
 // The keys and the double-click that stand for buttons: F5 for "Refresh list", Ctrl+Q for
 // "Quit", a double-click on a shown device for "Access via web". Each presses the button, so
 // the button's own rules hold.
-#include <QDesktopServices>
 #include <QListWidget>
 #include <QTest>
-#include <QUrl>
+
+#include <optional>
 
 #include "tests/ui/modal_answerer.h"
+#include "tests/ui/opened_urls.h"
 #include "tests/ui/window_harness.h"
 
 using veltrane::ControlId;
 using veltrane::testing::ModalAnswerer;
+using veltrane::testing::OpenedUrls;
 using veltrane::testing::WindowHarness;
 
 class KeysAndMouseTest : public QObject {
   Q_OBJECT
-
- public slots:
-  void openUrl(const QUrl& url) { opened_ << url.toString(); }
 
  private slots:
   void init();
@@ -33,15 +32,12 @@ class KeysAndMouseTest : public QObject {
   void shouldOpenNothingOnADoubleClickThatShowsNoDetails();
 
  private:
-  QStringList opened_;
+  std::optional<OpenedUrls> opened_;
 };
 
-void KeysAndMouseTest::init() {
-  opened_.clear();
-  QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "openUrl");
-}
+void KeysAndMouseTest::init() { opened_.emplace(); }
 
-void KeysAndMouseTest::cleanup() { QDesktopServices::unsetUrlHandler(QStringLiteral("http")); }
+void KeysAndMouseTest::cleanup() { opened_.reset(); }
 
 void KeysAndMouseTest::shouldRefreshTheListOnF5_data() {
   QTest::addColumn<QString>("focus");
@@ -109,7 +105,7 @@ void KeysAndMouseTest::shouldOpenAShownDevicesPageOnADoubleClick() {
   harness.DoubleClickRow(1);
 
   QCOMPARE(harness.RequestsSent(16), 1);
-  QCOMPARE(opened_, QStringList{"http://10.0.0.2:80"});
+  QCOMPARE(opened_->urls(), QStringList{"http://10.0.0.2:80"});
 }
 
 void KeysAndMouseTest::shouldOpenNothingOnADoubleClickThatShowsNoDetails_data() {
@@ -130,7 +126,7 @@ void KeysAndMouseTest::shouldOpenNothingOnADoubleClickThatShowsNoDetails() {
 
   harness.MouseThroughWindow(QTest::MouseDClick, Qt::LeftButton, *list->viewport(), at);
 
-  QCOMPARE(opened_, QStringList{});
+  QCOMPARE(opened_->urls(), QStringList{});
   // Each press on the row, which every time-out lists afresh, selects it and times out again.
   QCOMPARE(answerer.seen().isEmpty(), where != "silent");
   QCOMPARE(answerer.seen().filter("QMessageBox"), answerer.seen());

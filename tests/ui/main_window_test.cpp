@@ -13,6 +13,7 @@
 #include "tests/ui/window_harness.h"
 
 using veltrane::testing::WindowHarness;
+using veltrane::ui::CDeviceToolDlg;
 
 namespace {
 

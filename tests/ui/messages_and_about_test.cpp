@@ -23,6 +23,9 @@
 using veltrane::testing::FakeSocketLayer;
 using veltrane::testing::ModalAnswerer;
 using veltrane::testing::WindowHarness;
+using veltrane::ui::CAboutDlg;
+using veltrane::ui::CDeviceToolDlg;
+using veltrane::ui::RunDeviceTool;
 
 namespace {
 
@@ -332,7 +335,7 @@ void MessagesAndAboutTest::shouldCheckSocketsThenRunTheWindowUntilItEnds() {
   const int status = RunDeviceTool(sockets);
 
   QCOMPARE(status, 0);
-  QCOMPARE(shown, QStringList{"CDeviceToolDlg"});
+  QCOMPARE(shown, QStringList{QString::fromLatin1(CDeviceToolDlg::staticMetaObject.className())});
   QCOMPARE(type, Qt::Window);
   QCOMPARE(modality, Qt::NonModal);
   QCOMPARE(transientParent, nullptr);

@@ -6,23 +6,25 @@
 // comes once the request has been handled, and waits for the query as it would in the
 // query's own socket: an operation run inside would have freed the record it goes into.
 #include <QAccessible>
-#include <QDesktopServices>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <QUrl>
 
 #include <chrono>
+#include <optional>
 
 #include "tests/ui/modal_answerer.h"
+#include "tests/ui/opened_urls.h"
 #include "tests/ui/window_harness.h"
 
 using namespace std::chrono_literals;
 using veltrane::testing::FakeSocketLayer;
 using veltrane::testing::ModalAnswerer;
+using veltrane::testing::OpenedUrls;
 using veltrane::testing::WindowHarness;
+using veltrane::ui::CDeviceToolDlg;
 
 namespace {
 
@@ -88,9 +90,6 @@ Q_DECLARE_METATYPE(Route)
 class OperationGuardTest : public QObject {
   Q_OBJECT
 
- public slots:
-  void openUrl(const QUrl& url) { opened_ << url; }
-
  private slots:
   void initTestCase();
   void init();
@@ -99,17 +98,14 @@ class OperationGuardTest : public QObject {
   void shouldStartNothingInsideAWaitingQuery();
 
  private:
-  QList<QUrl> opened_;
+  std::optional<OpenedUrls> opened_;
 };
 
 void OperationGuardTest::initTestCase() { QAccessible::setActive(true); }
 
-void OperationGuardTest::init() {
-  opened_.clear();
-  QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "openUrl");
-}
+void OperationGuardTest::init() { opened_.emplace(); }
 
-void OperationGuardTest::cleanup() { QDesktopServices::unsetUrlHandler(QStringLiteral("http")); }
+void OperationGuardTest::cleanup() { opened_.reset(); }
 
 void OperationGuardTest::shouldStartNothingInsideAWaitingQuery_data() {
   QTest::addColumn<QString>("target");
@@ -181,7 +177,7 @@ void OperationGuardTest::shouldStartNothingInsideAWaitingQuery() {
   QCOMPARE(harness.Find<QLabel>("descriptionField")->text(), QStringLiteral("Shelf %1").arg(shownDevice));
   QVERIFY(harness.Find("applyButton")->isEnabled());
   QCOMPARE(answerer.seen(), QStringList());  // neither the About box nor a message
-  QCOMPARE(opened_, QList<QUrl>());
+  QCOMPARE(opened_->urls(), QStringList());
   QCOMPARE(window.isVisible(), !ends);
   if (ends) QCOMPARE(window.result(), int(QDialog::Accepted));
 }

@@ -16,6 +16,7 @@
 using veltrane::ControlId;
 using veltrane::testing::ModalAnswerer;
 using veltrane::testing::WindowHarness;
+using veltrane::ui::CDeviceToolDlg;
 
 namespace {
 

@@ -24,6 +24,9 @@
 
 using veltrane::testing::ModalAnswerer;
 using veltrane::testing::WindowHarness;
+using veltrane::ui::DeviceListTarget;
+using veltrane::ui::DeviceListTargetFor;
+using veltrane::ui::DeviceListTargetProblem;
 
 namespace {
 

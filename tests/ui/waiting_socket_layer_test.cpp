@@ -14,6 +14,7 @@
 
 using namespace std::chrono_literals;
 using veltrane::testing::FakeSocketLayer;
+using veltrane::ui::WaitingSocketLayer;
 
 namespace {
 

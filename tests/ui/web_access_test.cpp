@@ -14,10 +14,12 @@
 #include "inventory/web_address.h"
 #include "tests/fakes/datagram_bytes.h"
 #include "tests/ui/modal_answerer.h"
+#include "tests/ui/opened_urls.h"
 #include "tests/ui/window_harness.h"
 
 using veltrane::testing::DatagramBytes;
 using veltrane::testing::ModalAnswerer;
+using veltrane::testing::OpenedUrls;
 using veltrane::testing::WindowHarness;
 
 namespace {
@@ -64,9 +66,6 @@ class NoProgramToOpen {
 class WebAccessTest : public QObject {
   Q_OBJECT
 
- public slots:
-  void openUrl(const QUrl& url) { opened_ << url.toString(); }
-
  private slots:
   void init();
   void cleanup();
@@ -76,21 +75,12 @@ class WebAccessTest : public QObject {
   void shouldHandTheSelectedDevicesPageToTheDesktop();
 
  private:
-  QStringList opened_;
+  std::optional<OpenedUrls> opened_;
 };
 
-void WebAccessTest::init() {
-  opened_.clear();
-  for (const char* scheme : {"http", "https"}) {
-    QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "openUrl");
-  }
-}
+void WebAccessTest::init() { opened_.emplace(); }
 
-void WebAccessTest::cleanup() {
-  for (const char* scheme : {"http", "https"}) {
-    QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
-  }
-}
+void WebAccessTest::cleanup() { opened_.reset(); }
 
 void WebAccessTest::shouldComposeTheAddress_data() {
   QTest::addColumn<QString>("host");
@@ -199,7 +189,7 @@ void WebAccessTest::shouldHandTheSelectedDevicesPageToTheDesktop() {
 
   QTest::mouseClick(harness.Find("accessViaWebButton"), Qt::LeftButton);
 
-  QCOMPARE(opened_, opened);
+  QCOMPARE(opened_->urls(), opened);
   QCOMPARE(shown, messages);
   QVERIFY(harness.window->isVisible());
 }

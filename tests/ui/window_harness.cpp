@@ -22,12 +22,12 @@ ScriptedDevices::Device& WindowHarness::AddDevice(int n, std::uint8_t protocol) 
   return devices.Add(NumberedDevice(n, protocol));
 }
 
-CDeviceToolDlg& WindowHarness::Build() {
-  window = std::make_unique<CDeviceToolDlg>(sockets);
+ui::CDeviceToolDlg& WindowHarness::Build() {
+  window = std::make_unique<ui::CDeviceToolDlg>(sockets);
   return *window;
 }
 
-CDeviceToolDlg& WindowHarness::Open() {
+ui::CDeviceToolDlg& WindowHarness::Open() {
   Build();
   window->show();
   window->activateWindow();

@@ -18,7 +18,7 @@ class WindowHarness {
  public:
   FakeSocketLayer sockets;
   ScriptedDevices devices{sockets};
-  std::unique_ptr<CDeviceToolDlg> window;
+  std::unique_ptr<ui::CDeviceToolDlg> window;
 
   // Device n: "Device-n", MAC 02:00:00:00:00:0n, 10.0.0.n, answering every request, its
   // settings with the given protocol (0 static, 1 DHCP), an update with success.
@@ -26,9 +26,9 @@ class WindowHarness {
   ScriptedDevices::Device& AddDevice(int n, std::uint8_t protocol = 0);
 
   // Builds the window and shows it as the active window.
-  CDeviceToolDlg& Open();
+  ui::CDeviceToolDlg& Open();
   // Builds it without showing it.
-  CDeviceToolDlg& Build();
+  ui::CDeviceToolDlg& Build();
 
   template <typename T = QWidget>
   T* Find(const char* objectName) const {

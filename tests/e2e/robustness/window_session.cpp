@@ -14,6 +14,9 @@
 
 namespace veltrane::robustness {
 
+using ui::CDeviceToolDlg;
+using ui::IpAddressEntry;
+
 // A loopback address, as a device on this workstation has: new settings for it pass the
 // settings check in the private network without a warning.
 const SimDevice kSubject{.name = "Subject",

@@ -105,10 +105,10 @@ class WindowSession {
   void ExpectNothingShown();
 
   PosixSocketLayer posix_;
-  WaitingSocketLayer sockets_{posix_};
+  ui::WaitingSocketLayer sockets_{posix_};
   std::unique_ptr<e2e::DevsimProcess> devsim_;
   std::unique_ptr<testing::ModalAnswerer> answerer_;
-  std::unique_ptr<CDeviceToolDlg> window_;
+  std::unique_ptr<ui::CDeviceToolDlg> window_;
   std::vector<ShownMessage> messages_;
 };
 

@@ -22,6 +22,9 @@
 
 using veltrane::e2e::DevicesJson;
 using veltrane::e2e::DevsimProcess;
+using veltrane::ui::CDeviceToolDlg;
+using veltrane::ui::IpAddressEntry;
+using veltrane::ui::WaitingSocketLayer;
 
 namespace {
 
