@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 
 #include "cli/command_line.h"
 
@@ -195,6 +196,8 @@ struct FormatDefault {
   const char* name;
   QStringList arguments;
   OutputFormat format;
+
+  friend void PrintTo(const FormatDefault& test, std::ostream* out) { *out << test.name; }
 };
 
 class EachCommandsFormat : public ::testing::TestWithParam<FormatDefault> {};

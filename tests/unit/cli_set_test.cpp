@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <ostream>
 
 #include "tests/unit/cli_command_test.h"
 
@@ -101,6 +102,8 @@ struct JsonCase {
   bool sent;
   std::vector<std::string> changes;  // "field old new" each
   std::string message;               // a part of it
+
+  friend void PrintTo(const JsonCase& test, std::ostream* out) { *out << test.name; }
 };
 
 class CliSetJsonTest : public CliSetTest, public ::testing::WithParamInterface<JsonCase> {

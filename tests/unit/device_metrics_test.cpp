@@ -62,6 +62,8 @@ struct LabelCase {
   const char* name;
   std::string text;
   std::string quoted;
+
+  friend void PrintTo(const LabelCase& test, std::ostream* out) { *out << test.name; }
 };
 
 class MetricLabelValueTest : public ::testing::TestWithParam<LabelCase> {};
