@@ -5,6 +5,7 @@
 # scripts/isolated-net; skipped (exit 77) where Ansible is missing.
 #
 #   collection_test.py CLI DEVSIM DEVICES
+import contextlib
 import json
 import os
 import re
@@ -121,6 +122,16 @@ def check_playbook(ansible, log):
     check(len(updates(log)) == 2, "a finding sends no update: %s" % updates(log))
 
 
+def check_refusal(ansible):
+    """Run against devices of which one refuses every update."""
+    stats, results = ansible.playbook()
+    refused = results.get("02-4e-56-00-10-01", {})
+    check(stats.get("02-4e-56-00-10-01", {}).get("failures") == 1, "a refused update fails the task: %s" % stats)
+    check(refused.get("msg") == "Set network info failed!" and refused.get("outcome") == "refused_by_device",
+          "the task says the device's refusal: %s" % refused)
+    check(stats.get("02-4e-56-00-10-03", {}).get("changed") == 1, "the other device moves all the same: %s" % stats)
+
+
 def check_documentation(ansible):
     """ansible-doc shows every module and plugin, and every option the module takes."""
     for kind, name in (("module", MODULE), ("inventory", INVENTORY)):
@@ -135,6 +146,24 @@ def check_documentation(ansible):
                   "ansible-doc shows every option of %s: %s" % (name, documented))
 
 
+@contextlib.contextmanager
+def simulator(devsim, devices, log, scratch):
+    """The simulator playing DEVICES, once it listens, until the block ends."""
+    started = os.path.join(scratch, "devsim.out")
+    with open(started, "w") as out:
+        process = subprocess.Popen([devsim, "--devices", devices, "--log", log, "--seconds", "300"], stdout=out)
+    try:
+        for _ in range(100):
+            with open(started) as out:
+                if "devices on UDP port" in out.read():
+                    break
+            time.sleep(0.1)
+        yield
+    finally:
+        process.terminate()
+        process.wait(timeout=10)
+
+
 def main(cli, devsim, devices):
     for program in ("ansible-playbook", "ansible-inventory", "ansible-doc"):
         if not shutil.which(program):
@@ -142,23 +171,21 @@ def main(cli, devsim, devices):
                   % program, file=sys.stderr)
             return 77
     with tempfile.TemporaryDirectory() as scratch:
+        ansible = Ansible(scratch, cli)
+        check_documentation(ansible)
         log = os.path.join(scratch, "devsim.log")
-        started = os.path.join(scratch, "devsim.out")
-        with open(started, "w") as out:
-            simulator = subprocess.Popen([devsim, "--devices", devices, "--log", log, "--seconds", "300"], stdout=out)
-        try:
-            for _ in range(100):
-                with open(started) as out:
-                    if "devices on UDP port" in out.read():
-                        break
-                time.sleep(0.1)
-            ansible = Ansible(scratch, cli)
-            check_documentation(ansible)
+        with simulator(devsim, devices, log, scratch):
             check_inventory(ansible)
             check_playbook(ansible, log)
-        finally:
-            simulator.terminate()
-            simulator.wait(timeout=10)
+        # The sample devices afresh, the first of them refusing every update.
+        with open(devices) as sample:
+            refusing = json.load(sample)
+        refusing["devices"][0]["faults"] = {"19": {"status": 1}}
+        refusing_devices = os.path.join(scratch, "refusing.json")
+        with open(refusing_devices, "w") as out:
+            json.dump(refusing, out)
+        with simulator(devsim, refusing_devices, os.path.join(scratch, "refusing.log"), scratch):
+            check_refusal(ansible)
     print("%d checks failed" % len(failures) if failures else "the collection does what it says")
     return 1 if failures else 0
 
