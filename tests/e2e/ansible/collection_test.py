@@ -6,6 +6,7 @@
 #
 #   collection_test.py CLI DEVSIM DEVICES
 import contextlib
+import importlib.util
 import json
 import os
 import re
@@ -15,6 +16,8 @@ import sys
 import tempfile
 import time
 
+# The plugin read by check_group_names leaves no compiled file in the source tree.
+sys.dont_write_bytecode = True
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.normpath(os.path.join(HERE, "..", "..", ".."))
 MODULE = "veltrane.devices.network_settings"
@@ -122,6 +125,25 @@ def check_playbook(ansible, log):
     check(len(updates(log)) == 2, "a finding sends no update: %s" % updates(log))
 
 
+def check_group_names():
+    """The plugin's group names, for the subnets that a list with masks gives too."""
+    path = os.path.join(SOURCE, "ansible", "ansible_collections", "veltrane", "devices", "plugins",
+                        "inventory", "discovered.py")
+    spec = importlib.util.spec_from_file_location("discovered", path)
+    plugin = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(plugin)
+    for ip, mask, group in [("192.168.1.20", "255.255.255.0", "subnet_192_168_1_0_24"),
+                            ("10.1.2.3", "255.0.0.0", "subnet_10_0_0_0_8"),
+                            ("127.0.0.20", "", None), ("", "255.0.0.0", None),
+                            ("10.0.0.1", "255.0.255.0", None), ("10.0.0.1", "x", None)]:
+        check(plugin.subnet_group(ip, mask) == group,
+              "the subnet group of %r/%r is %r, not %r" % (ip, mask, plugin.subnet_group(ip, mask), group))
+    for interface, group in [("eth0", "interface_eth0"), ("eth0.5", "interface_eth0_5"),
+                             ("wl-p2s0", "interface_wl_p2s0"), ("Bü ro", "interface_B__ro")]:
+        check(plugin.group_name("interface_", interface) == group,
+              "the group of interface %r is %r, not %r" % (interface, plugin.group_name("interface_", interface), group))
+
+
 def check_refusal(ansible):
     """Run against devices of which one refuses every update."""
     stats, results = ansible.playbook()
@@ -173,6 +195,7 @@ def main(cli, devsim, devices):
     with tempfile.TemporaryDirectory() as scratch:
         ansible = Ansible(scratch, cli)
         check_documentation(ansible)
+        check_group_names()
         log = os.path.join(scratch, "devsim.log")
         with simulator(devsim, devices, log, scratch):
             check_inventory(ansible)
