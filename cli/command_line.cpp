@@ -4,6 +4,7 @@
 #include <QCommandLineParser>
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "cli/option_values.h"
@@ -15,7 +16,10 @@ namespace veltrane::cli {
 
 namespace {
 
-enum class Option { Format, Timeout, Expect, Target, Dhcp, Static, Address, DryRun, Force, Open };
+enum class Option {
+  Format, Timeout, Expect, Target, Dhcp, Static, Address, DryRun, Force, Open,
+  IpRange, PlanAddress, Order, KeepGoing, Details,
+};
 
 struct FormatName {
   OutputFormat format;
@@ -27,6 +31,14 @@ constexpr std::array<FormatName, 5> kFormatNames{{{OutputFormat::Table, "table"}
                                                  {OutputFormat::OpenMetrics, "openmetrics"},
                                                  {OutputFormat::Text, "text"}}};
 
+// The arguments after the options of a command that takes other than one DEVICE.
+struct Operands {
+  std::string_view usage;  // as the synopsis shows them
+  std::size_t least = 0;
+  std::size_t most = 0;
+  bool devices = false;  // each names a device
+};
+
 struct CommandSpec {
   std::string_view name;
   Command command;
@@ -34,15 +46,25 @@ struct CommandSpec {
   std::string_view summary;
   std::vector<OutputFormat> formats;  // the first is the default; none: no --format
   std::vector<Option> options;
+  Operands operands{};
 };
+
+// The orders `plan` gives the range's addresses in.
+struct OrderName {
+  PlanOrder order;
+  std::string_view name;
+};
+constexpr std::array<OrderName, 3> kOrderNames{
+    {{PlanOrder::Arrival, "arrival"}, {PlanOrder::Mac, "mac"}, {PlanOrder::Name, "name"}}};
 
 const std::vector<CommandSpec>& Commands() {
   static const std::vector<CommandSpec> commands{
       {"list", Command::List, false,
        "Lists the devices that answer a discovery, in order of arrival: name, IP address, MAC "
-       "address, web address and the interfaces each was heard on.",
+       "address, web address and the interfaces each was heard on; with --details every field "
+       "of each device's details query too, and whether it answered.",
        {OutputFormat::Table, OutputFormat::Csv, OutputFormat::Json, OutputFormat::OpenMetrics},
-       {Option::Format, Option::Timeout, Option::Expect, Option::Target}},
+       {Option::Format, Option::Timeout, Option::Expect, Option::Target, Option::Details}},
       {"show", Command::Show, true,
        "Shows a device's system information and network settings, every field of its two "
        "replies.",
@@ -57,6 +79,22 @@ const std::vector<CommandSpec>& Commands() {
         Option::Target, Option::Format}},
       {"web", Command::Web, true, "Prints the address of a device's web page, or opens it.", {},
        {Option::Open, Option::Target}},
+      {"plan", Command::Plan, false,
+       "Writes a plan of network settings as CSV (mac,name,protocol,ip,mask,gateway,dns1,dns2), "
+       "one row a device found, or a row each DEVICE named: its current settings, with the "
+       "values given put over them. With --ip-range each device is static and takes the next "
+       "address of the range. Edit the plan, then give it to apply.",
+       {},
+       {Option::IpRange, Option::PlanAddress, Option::Order, Option::Timeout, Option::Target},
+       {"[DEVICE...]", 0, std::numeric_limits<std::size_t>::max(), true}},
+      {"apply", Command::Apply, false,
+       "Reads a plan that plan wrote and the user edited, finds each device by its MAC address, "
+       "and checks every row and the plan as a whole before anything is sent. Then sends each "
+       "row that differs from the device's settings, one by one, and checks that the device "
+       "reports the new ones; a summary ends the run.",
+       {},
+       {Option::DryRun, Option::Force, Option::KeepGoing, Option::Timeout, Option::Target},
+       {"PLAN", 1, 1, false}},
   };
   return commands;
 }
@@ -123,6 +161,29 @@ std::vector<OptionText> OptionTexts(const CommandSpec& spec) {
       case Option::Open:
         texts.push_back({"open", "", "hand the address to the desktop (xdg-open)"});
         break;
+      case Option::IpRange:
+        texts.push_back({"ip-range", "FIRST-LAST",
+                         "give the devices the addresses from FIRST to LAST, in dotted decimal"});
+        break;
+      case Option::PlanAddress:
+        for (const AddressFieldInfo& address : kAddressFields) {
+          if (address.field == AddressField::IpAddress) continue;
+          texts.push_back({std::string(address.option), "A",
+                           "every device's " + std::string(address.sentenceName) + ", dotted decimal" +
+                               (address.required ? "" : "; \"\" leaves it blank")});
+        }
+        break;
+      case Option::Order:
+        texts.push_back({"order", "ORDER",
+                         "arrival, mac or name: the order of the rows and the addresses they "
+                         "take (default arrival)"});
+        break;
+      case Option::KeepGoing:
+        texts.push_back({"keep-going", "", "go on with the other rows after a row failed"});
+        break;
+      case Option::Details:
+        texts.push_back({"details", "", "query every device found for the fields of show"});
+        break;
     }
   }
   return texts;
@@ -132,6 +193,7 @@ std::vector<OptionText> OptionTexts(const CommandSpec& spec) {
 std::vector<std::string> Usage(const CommandSpec& spec) {
   std::vector<std::string> words{std::string(kProgramName), std::string(spec.name)};
   if (spec.takesDevice) words.emplace_back("DEVICE");
+  if (!spec.operands.usage.empty()) words.emplace_back(spec.operands.usage);
   if (spec.command == Command::Set) words.emplace_back("(--dhcp | --static)");
   for (const OptionText& option : OptionTexts(spec)) {
     if (option.name == "dhcp" || option.name == "static") continue;
@@ -146,9 +208,10 @@ constexpr std::string_view kDeviceHelp =
     "give the MAC address.";
 constexpr std::string_view kExitHelp =
     "Exit status: 0 success; 1 the devices' side failed (no such device, a time-out, a refusal, "
-    "settings not confirmed), the output could not be written or the page not opened; 2 a bad "
-    "command line or value, or the settings check found fault (nothing sent); 130 or 143 set "
-    "ended by SIGINT or SIGTERM (its last line tells whether the update was sent).";
+    "settings not confirmed, a row of a plan failed or not reached), the output could not be "
+    "written or the page not opened; 2 a bad command line, value or plan, or the checks found "
+    "fault (nothing sent); 130 or 143 set or apply ended by SIGINT or SIGTERM (its last line "
+    "tells whether an update was sent).";
 
 constexpr std::size_t kHelpWidth = 79;
 constexpr std::size_t kOptionColumn = 22;
@@ -192,7 +255,7 @@ std::string CommandHelp(const CommandSpec& spec) {
   std::vector<std::string> usage = Usage(spec);
   usage.insert(usage.begin(), "Usage:");
   std::string help = Wrapped(usage, 0, 4) + "\n" + Wrapped(spec.summary) + "\n";
-  if (spec.takesDevice) help += Wrapped(kDeviceHelp) + "\n";
+  if (spec.takesDevice || spec.operands.devices) help += Wrapped(kDeviceHelp) + "\n";
   help += "Options:\n";
   for (const OptionText& option : OptionTexts(spec)) {
     help += OptionLine("--" + option.name + (option.valueName.empty() ? "" : " " + option.valueName),
@@ -241,6 +304,9 @@ class OptionReader {
   }
   std::optional<Refusal> ReadFormat(const CommandSpec& spec);
   std::optional<Refusal> ReadSettings();
+  std::optional<Refusal> ReadAddress(const AddressFieldInfo& address,
+                                     std::array<std::optional<std::string>, 5>& into);
+  std::optional<Refusal> ReadPlan();
 
   const QCommandLineParser& parser_;
   Invocation& invocation_;
@@ -289,7 +355,12 @@ std::optional<Refusal> OptionReader::Read(const CommandSpec& spec) {
     }
   }
   invocation_.open = given(Option::Open, "open");
+  invocation_.details = given(Option::Details, "details");
   if (invocation_.command == Command::Set) return ReadSettings();
+  if (invocation_.command == Command::Plan) return ReadPlan();
+  invocation_.settings.dryRun = given(Option::DryRun, "dry-run");
+  invocation_.settings.force = given(Option::Force, "force");
+  invocation_.apply.keepGoing = given(Option::KeepGoing, "keep-going");
   return std::nullopt;
 }
 
@@ -320,18 +391,49 @@ std::optional<Refusal> OptionReader::ReadSettings() {
       return Refusal{flag + " goes with --static: under DHCP the device's addresses are sent "
                             "back as it reported them"};
     }
-    const std::string value = Value(address.option);
-    if (value.size() > network_settings_payload::kAddressWidth) {
-      return Refusal{flag + " takes at most " +
-                     std::to_string(network_settings_payload::kAddressWidth) +
-                     " characters, not \"" + value + "\""};
+    if (auto refusal = ReadAddress(address, settings.addresses)) return refusal;
+  }
+  return std::nullopt;
+}
+
+std::optional<Refusal> OptionReader::ReadAddress(const AddressFieldInfo& address,
+                                                 std::array<std::optional<std::string>, 5>& into) {
+  const std::string flag = "--" + std::string(address.option);
+  const std::string value = Value(address.option);
+  if (value.size() > network_settings_payload::kAddressWidth) {
+    return Refusal{flag + " takes at most " +
+                   std::to_string(network_settings_payload::kAddressWidth) +
+                   " characters, not \"" + value + "\""};
+  }
+  if (value.empty() ? address.required : !Ipv4Address(value)) {
+    return Refusal{flag + " takes an IPv4 address in dotted decimal (four numbers of 0 to 255, "
+                          "no leading zeros)" +
+                   std::string(address.required ? "" : " or \"\"") + ", not \"" + value + "\""};
+  }
+  into[static_cast<std::size_t>(address.field)] = value;
+  return std::nullopt;
+}
+
+std::optional<Refusal> OptionReader::ReadPlan() {
+  PlanRequest& plan = invocation_.plan;
+  if (IsSet("ip-range")) {
+    plan.range = ParseAddressRange(Value("ip-range"));
+    if (!plan.range) {
+      return Refusal{"--ip-range takes FIRST-LAST, two IPv4 addresses in dotted decimal, the "
+                     "first not above the last, not \"" + Value("ip-range") + "\""};
     }
-    if (value.empty() ? address.required : !Ipv4Address(value)) {
-      return Refusal{flag + " takes an IPv4 address in dotted decimal (four numbers of 0 to 255, "
-                            "no leading zeros)" +
-                     std::string(address.required ? "" : " or \"\"") + ", not \"" + value + "\""};
+  }
+  for (const AddressFieldInfo& address : kAddressFields) {
+    if (address.field == AddressField::IpAddress || !IsSet(address.option)) continue;
+    if (auto refusal = ReadAddress(address, plan.addresses)) return refusal;
+  }
+  if (IsSet("order")) {
+    const auto order = std::find_if(kOrderNames.begin(), kOrderNames.end(),
+                                    [&](const OrderName& o) { return o.name == Value("order"); });
+    if (order == kOrderNames.end()) {
+      return Refusal{"--order is arrival, mac or name, not \"" + Value("order") + "\""};
     }
-    settings.addresses[static_cast<std::size_t>(address.field)] = value;
+    plan.order = order->order;
   }
   return std::nullopt;
 }
@@ -373,10 +475,12 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments) {
   }
   // Help needs no DEVICE, but refuses a stray argument as the command does.
   const QStringList positional = parser.positionalArguments();
-  const qsizetype devices = spec->takesDevice ? 1 : 0;
-  if (positional.size() > devices || (!parser.isSet(helpOption) && positional.size() < devices)) {
+  const Operands operands = spec->takesDevice ? Operands{"DEVICE", 1, 1, true} : spec->operands;
+  const auto count = static_cast<std::size_t>(positional.size());
+  if (count > operands.most || (!parser.isSet(helpOption) && count < operands.least)) {
     return Refusal{std::string(spec->name) +
-                   (spec->takesDevice ? " takes one DEVICE" : " takes no DEVICE") + seeCommandHelp};
+                   (operands.most == 0 ? " takes no DEVICE" : " takes one " + std::string(operands.usage)) +
+                   seeCommandHelp};
   }
   if (parser.isSet(helpOption)) return Printout{CommandHelp(*spec)};
 
@@ -386,6 +490,12 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments) {
   if (spec->takesDevice) {
     if (positional[0].isEmpty()) return Refusal{"DEVICE is empty" + seeCommandHelp};
     invocation.device = ReadDeviceKey(Text(positional[0]));
+  }
+  for (const QString& operand : positional) {
+    if (spec->command == Command::Apply) invocation.apply.path = Text(operand);
+    if (spec->command != Command::Plan) continue;
+    if (operand.isEmpty()) return Refusal{"DEVICE is empty" + seeCommandHelp};
+    invocation.plan.devices.push_back(ReadDeviceKey(Text(operand)));
   }
   OptionReader reader(parser, invocation);
   if (auto refusal = reader.Read(*spec)) return *refusal;

@@ -11,5 +11,7 @@ ExitStatus RunList(Session& session, const Invocation& invocation);
 ExitStatus RunShow(Session& session, const Invocation& invocation);
 ExitStatus RunSet(Session& session, const Invocation& invocation);
 ExitStatus RunWeb(Session& session, const Invocation& invocation);
+ExitStatus RunPlan(Session& session, const Invocation& invocation);
+ExitStatus RunApply(Session& session, const Invocation& invocation);
 
 }  // namespace veltrane::cli

@@ -1,52 +1,54 @@
 // SPDX-License-Identifier: MIT
 #include "cli/device_details.h"
 
-#include <utility>
+#include <memory>
+#include <sstream>
 
+#include "inventory/details_query.h"
 #include "inventory/display_text.h"
-#include "inventory/settings_fields.h"
-#include "inventory/web_address.h"
 
 namespace veltrane::cli {
 
-namespace {
+std::string ProtocolName(int protocol) { return ProtocolText(protocol, &ProtocolNames::choice); }
 
-DetailField Text(std::string_view caption, std::string_view key, std::string text) {
-  return {caption, key, std::move(text), std::nullopt};
-}
-
-DetailField Number(std::string_view caption, std::string_view key, int number) {
-  return {caption, key, std::to_string(number), number};
-}
-
-}  // namespace
-
-std::string ProtocolName(int protocol) {
-  if (protocol >= 0 && static_cast<std::size_t>(protocol) < kProtocols.size()) {
-    return kProtocols[static_cast<std::size_t>(protocol)].choice;
-  }
-  return std::to_string(protocol);
-}
-
-std::vector<DetailField> DeviceDetails(const HeadlessWindow& window, const DeviceRecord& device) {
-  std::vector<DetailField> fields{
-      Text("Name", "name", DisplayText(device.name)),
-      Text("Firmware Version", "firmware", window.FieldText(ControlId::FirmwareVersionField)),
-      Text("Mac address", "mac", window.FieldText(ControlId::MacAddressField)),
-      Text("Description", "description", window.FieldText(ControlId::DescriptionField)),
-      Text("IP status", "ipStatus", window.FieldText(ControlId::IpStatusField)),
-      {"Protocol", "protocol", ProtocolName(device.protocol), device.protocol},
+DeviceRow DetailedRow(const HeadlessWindow& window, const DeviceList& devices, std::size_t index,
+                      const std::vector<LocalInterface>& interfaces) {
+  const DeviceRecord& device = devices[index];
+  DeviceRow row = DeviceRowAt(devices, index, interfaces);
+  // In the order of kDetailColumns.
+  row.details = DetailTexts{
+      window.FieldText(ControlId::FirmwareVersionField),
+      window.FieldText(ControlId::DescriptionField),
+      window.FieldText(ControlId::IpStatusField),
+      ProtocolText(device.protocol),
+      window.FieldText(ControlId::SubnetMaskEntry),
+      window.FieldText(ControlId::GatewayEntry),
+      window.FieldText(ControlId::PrimaryDnsEntry),
+      window.FieldText(ControlId::SecondaryDnsEntry),
+      DisplayText(device.deviceTag),
+      std::to_string(device.systemFlag),
+      DisplayText(device.deviceDate),
+      DisplayText(device.deviceTime),
+      std::to_string(device.timeZoneIndex),
   };
-  for (const AddressFieldInfo& address : kAddressFields) {
-    fields.push_back(Text(address.caption(), address.option, window.FieldText(address.entry)));
+  return row;
+}
+
+DeviceRow QueryDetailsApart(Session& session, std::size_t index,
+                            const std::vector<LocalInterface>& interfaces) {
+  // Its output is never written: the rows are printed by the command.
+  std::ostringstream unused;
+  Session apart(session.tool.sockets, unused, session.errors, false);
+  const auto heardOn = session.devices.HeardOn(index);
+  apart.devices.AddDevice(std::make_unique<DeviceRecord>(session.devices[index]),
+                          heardOn.empty() ? kNoInterface : heardOn.front());
+  for (std::size_t i = 1; i < heardOn.size(); ++i) apart.devices.NoteHeardOn(0, heardOn[i]);
+  apart.window.SelectDeviceRow(0);
+  // A time-out or a failure of the sockets has had its message printed by the operation.
+  if (QueryDeviceDetails(apart.tool) != DetailsOutcome::Shown) {
+    return DeviceRowAt(session.devices, index, interfaces);
   }
-  fields.push_back(Text("Web address", "webUrl", WebPageAddress(device).value_or("")));
-  fields.push_back(Text("Tag", "tag", DisplayText(device.deviceTag)));
-  fields.push_back(Number("Flag", "flag", device.systemFlag));
-  fields.push_back(Text("Date", "date", DisplayText(device.deviceDate)));
-  fields.push_back(Text("Time", "time", DisplayText(device.deviceTime)));
-  fields.push_back(Number("Time zone", "timeZone", device.timeZoneIndex));
-  return fields;
+  return DetailedRow(apart.window, apart.devices, 0, interfaces);
 }
 
 }  // namespace veltrane::cli

@@ -42,7 +42,7 @@ class HeadlessWindow final : public WindowOps {
   void ChooseProtocol(int index);
 
   std::string FieldText(ControlId field) const;
-  // The last message, without a line feed at its end: how a command that failed ended.
+  // The message shown last, for a summary of what went wrong; "" before the first.
   const std::string& LastMessage() const { return lastMessage_; }
 
  private:
@@ -51,9 +51,9 @@ class HeadlessWindow final : public WindowOps {
   std::vector<std::string> rows_;
   std::map<ControlId, std::string> texts_;
   std::set<ControlId> edited_;
-  std::string lastMessage_;
   int selectedRow_ = -1;
   int protocolChoice_ = -1;
+  std::string lastMessage_;
 };
 
 }  // namespace veltrane::cli

@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "inventory/address_range.h"
 
 #include "inventory/discovery.h"
 #include "inventory/settings_fields.h"
@@ -14,7 +17,7 @@
 
 namespace veltrane::cli {
 
-enum class Command { List, Show, Set, Web };
+enum class Command { List, Show, Set, Web, Plan, Apply };
 // Text: the lines a reader follows, for the commands whose output is no table.
 enum class OutputFormat { Table, Csv, Json, OpenMetrics, Text };
 
@@ -33,6 +36,21 @@ struct SettingsRequest {
   bool force = false;
 };
 
+// What `plan` writes: the devices, in which order, and the values put over each one's own.
+enum class PlanOrder { Arrival, Mac, Name };
+struct PlanRequest {
+  std::vector<DeviceKey> devices;  // none: every device found
+  std::optional<AddressRange> range;
+  std::array<std::optional<std::string>, 5> addresses;  // by AddressField; the IP is not given
+  PlanOrder order = PlanOrder::Arrival;
+};
+
+// The plan `apply` reads; its --dry-run and --force are the settings request's.
+struct ApplyRequest {
+  std::string path;
+  bool keepGoing = false;
+};
+
 // One run of a command, every value checked.
 struct Invocation {
   Command command = Command::List;
@@ -42,7 +60,10 @@ struct Invocation {
   std::optional<std::uint32_t> target;  // host byte order
   DeviceKey device;
   SettingsRequest settings;
+  PlanRequest plan;
+  ApplyRequest apply;
   bool open = false;
+  bool details = false;  // list: every device's details query too
 };
 
 }  // namespace veltrane::cli

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "cli/commands.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <ostream>
 #include <set>
 #include <string>
 
+#include "cli/device_details.h"
 #include "inventory/device_formats.h"
 #include "inventory/device_metrics.h"
 #include "inventory/no_device_notice.h"
@@ -34,6 +36,19 @@ class AnsweredDevices {
   std::size_t examined_ = 0;
 };
 
+// Every listed device's row with its details, in list order; a device that did not answer
+// keeps its discovery fields.
+std::vector<DeviceRow> DetailedRows(Session& session, bool discovered,
+                                    const std::vector<LocalInterface>& interfaces) {
+  std::vector<DeviceRow> rows;
+  rows.reserve(session.devices.size());
+  for (std::size_t i = 0; i < session.devices.size(); ++i) {
+    rows.push_back(discovered ? QueryDetailsApart(session, i, interfaces)
+                              : DeviceRowAt(session.devices, i, interfaces));
+  }
+  return rows;
+}
+
 }  // namespace
 
 ExitStatus RunList(Session& session, const Invocation& invocation) {
@@ -48,12 +63,26 @@ ExitStatus RunList(Session& session, const Invocation& invocation) {
   const ExitStatus discovered = session.Refresh(limits);
   const auto listened =
       std::chrono::duration_cast<std::chrono::milliseconds>(session.tool.sockets.Now() - start);
-  // Each row is made as it is written: a long list is never held as rows or text whole.
-  const RowSource rows = RowsOf(session.devices, session.tool.sockets.Interfaces());
-  if (invocation.format == OutputFormat::OpenMetrics) {
-    WriteDevicesAsMetrics(session.out, rows, listened);
+  const std::vector<LocalInterface> interfaces = session.tool.sockets.Interfaces();
+  // The metrics give the discovery's time beside the rows.
+  const auto write = [&](const RowSource& source) {
+    if (invocation.format == OutputFormat::OpenMetrics) {
+      WriteDevicesAsMetrics(session.out, source, listened);
+    } else {
+      kListWriters[static_cast<std::size_t>(invocation.format)](session.out, source);
+    }
+  };
+  std::size_t unanswered = 0;
+  if (invocation.details) {
+    const std::vector<DeviceRow> rows = DetailedRows(session, discovered == ExitStatus::Success, interfaces);
+    unanswered = static_cast<std::size_t>(
+        std::count_if(rows.begin(), rows.end(), [](const DeviceRow& row) { return !row.details; }));
+    RowSource source = RowsOf(rows);
+    source.detailed = true;
+    write(source);
   } else {
-    kListWriters[static_cast<std::size_t>(invocation.format)](session.out, rows);
+    // Each row is made as it is written: a long list is never held as rows or text whole.
+    write(RowsOf(session.devices, interfaces));
   }
   session.out << std::flush;
   if (discovered != ExitStatus::Success) return discovered;
@@ -68,6 +97,11 @@ ExitStatus RunList(Session& session, const Invocation& invocation) {
   if (invocation.expect && answered.Count(session.devices) < *invocation.expect) {
     session.Fail(std::to_string(answered.Count(session.devices)) + " of the " +
                  std::to_string(*invocation.expect) + " devices expected answered");
+    return ExitStatus::DevicesFailed;
+  }
+  if (unanswered > 0) {
+    session.Fail(std::to_string(unanswered) + " of the " + std::to_string(session.devices.size()) +
+                 " devices listed did not answer their details query");
     return ExitStatus::DevicesFailed;
   }
   return ExitStatus::Success;

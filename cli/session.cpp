@@ -28,11 +28,15 @@ Session::QueriedDevice Session::QueryDevice(const Invocation& invocation, Listen
   const auto found = FindDevice(invocation.device, invocation.listening, until);
   if (const auto* failure = std::get_if<QueriedDevice>(&found)) return *failure;
   const std::size_t index = std::get<std::size_t>(found);
-  window.SelectDeviceRow(static_cast<int>(index));
-  // A time-out rediscovers the list.
-  const ExitStatus queried = Judge(QueryDeviceDetails(tool));
+  const ExitStatus queried = QueryDetails(index);
   if (queried != ExitStatus::Success) return {nullptr, queried};
   return {&devices[index], ExitStatus::Success};
+}
+
+ExitStatus Session::QueryDetails(std::size_t index) {
+  window.SelectDeviceRow(static_cast<int>(index));
+  // A time-out rediscovers the list.
+  return Judge(QueryDeviceDetails(tool));
 }
 
 std::variant<std::size_t, Session::QueriedDevice> Session::FindDevice(const DeviceKey& key,
@@ -46,12 +50,20 @@ std::variant<std::size_t, Session::QueriedDevice> Session::FindDevice(const Devi
   }
   const ExitStatus listed = Refresh(limits);
   if (listed != ExitStatus::Success) return QueriedDevice{nullptr, listed, Step::Discovery};
+  const auto picked = PickDevice(key, listening);
+  if (const auto* failure = std::get_if<ExitStatus>(&picked)) {
+    return QueriedDevice{nullptr, *failure, Step::Naming};
+  }
+  return std::get<std::size_t>(picked);
+}
 
+std::variant<std::size_t, ExitStatus> Session::PickDevice(const DeviceKey& key,
+                                                          std::chrono::milliseconds listening) {
   if (key.mac) {
     if (const auto index = devices.FindDeviceByMac(*key.mac)) return *index;
     Fail("no device with the MAC address " + MacText(*key.mac) + " answered within " +
          Seconds(listening) + " s");
-    return QueriedDevice{nullptr, ExitStatus::DevicesFailed, Step::Naming};
+    return ExitStatus::DevicesFailed;
   }
   // Names are compared as they are listed, decoded and made plain.
   const std::vector<DeviceRow> rows = DeviceRows(devices, tool.sockets.Interfaces());
@@ -66,14 +78,14 @@ std::variant<std::size_t, Session::QueriedDevice> Session::FindDevice(const Devi
   if (macs.size() == 1) return named.front();
   if (named.empty()) {
     Fail("no device named \"" + key.text + "\" answered within " + Seconds(listening) + " s");
-    return QueriedDevice{nullptr, ExitStatus::DevicesFailed, Step::Naming};
+    return ExitStatus::DevicesFailed;
   }
   std::vector<DeviceRow> matches;
   for (const std::size_t i : named) matches.push_back(rows[i]);
   Fail(std::to_string(macs.size()) + " devices are named \"" + key.text +
        "\"; name the one you mean by its MAC address:");
   errors << DevicesAsTable(matches) << std::flush;
-  return QueriedDevice{nullptr, ExitStatus::BadCommandLine, Step::Naming};
+  return ExitStatus::BadCommandLine;
 }
 
 ExitStatus Session::Conclude(const Ending& ending) {

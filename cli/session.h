@@ -47,6 +47,12 @@ class Session {
   // a failure printed). A name always takes the whole listening, to tell whether several
   // devices share it.
   QueriedDevice QueryDevice(const Invocation& invocation, Listening until);
+  // Picks the device `key` names among those the last discovery found, as QueryDevice does:
+  // its index, or the status to end with (the reason printed).
+  std::variant<std::size_t, ExitStatus> PickDevice(const DeviceKey& key,
+                                                   std::chrono::milliseconds listening);
+  // Selects the device's row and queries its details, as a selection in the window does.
+  ExitStatus QueryDetails(std::size_t index);
 
   // The status an operation's outcome ends the command with, Success to go on; the reason
   // printed where the operation has not said it.

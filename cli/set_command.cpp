@@ -8,12 +8,11 @@
 #include "cli/program_name.h"
 #include "cli/set_report.h"
 #include "cli/settings_change.h"
+#include "cli/settings_update.h"
 #include "inventory/display_text.h"
 #include "inventory/ipv4_address.h"
 #include "inventory/mac_text.h"
 #include "inventory/network_update.h"
-#include "inventory/settings_check.h"
-#include "inventory/settings_under_check.h"
 
 namespace veltrane::cli {
 
@@ -25,11 +24,11 @@ std::string ShowCommand(const MacAddress& mac, const Invocation& invocation) {
          (invocation.target ? " --target " + DottedQuad(*invocation.target) : "");
 }
 
-// How the run ends once "Apply" has ended so; Confirmed stands for Applied, which the
-// device's reported settings then confirm or not.
+// How a run that sent the update and failed ends, by how "Apply" ended: applied, the device
+// does not report the new settings.
 SetOutcome OutcomeOf(ApplyOutcome outcome) {
   switch (outcome) {
-    case ApplyOutcome::Applied: return SetOutcome::Confirmed;
+    case ApplyOutcome::Applied: return SetOutcome::Unconfirmed;
     case ApplyOutcome::Declined: return SetOutcome::RefusedByCheck;
     case ApplyOutcome::TimedOut: return SetOutcome::TimedOut;
     case ApplyOutcome::Refused: return SetOutcome::RefusedByDevice;
@@ -103,9 +102,7 @@ ExitStatus SetRun::Run() {
     return Ended(SetOutcome::Unchanged, ExitStatus::Success);
   }
 
-  PutOver(session_.window, request_);
-  const auto settings = SelectedDeviceSettings(session_.tool);
-  if (settings) report_.findings = CheckSettings(settings->proposed, settings->surroundings);
+  report_.findings = PutOverAndCheck(session_, request_);
   if (!report_.findings.empty()) {
     session_.Fail("the settings check finds:");
     for (const std::string& finding : report_.findings) session_.errors << "  " << finding << '\n';
@@ -127,20 +124,12 @@ ExitStatus SetRun::Send(const DeviceRecord& device) {
       ErrorLine("interrupted after the update was sent; whether the device took it shows in: " +
                 ShowCommand(device.mac, invocation_)));
   report_.sent = true;
-  // "Apply" reports a refusal or a time-out, finds the device again by its MAC address and
-  // queries it afresh; its panel then shows what the device reports now.
-  const ApplyOutcome outcome = OnApply(session_.tool);
-  const ExitStatus applied = session_.Judge(outcome);
-  if (applied != ExitStatus::Success) return Failed(OutcomeOf(outcome), applied);
-  const std::vector<std::string> differences = Unconfirmed(session_.window, request_);
-  if (!differences.empty()) {
-    std::string message;
-    for (const std::string& difference : differences) {
-      session_.Fail("the device took the update but now reports " + difference);
-      message += (message.empty() ? "" : "; ") + session_.window.LastMessage();
+  const UpdateResult result = ApplyAndConfirm(session_, request_);
+  if (result.status != ExitStatus::Success) {
+    for (const std::string& reason : result.reasons) {
+      report_.message += (report_.message.empty() ? "" : "; ") + reason;
     }
-    report_.message = message;
-    return Ended(SetOutcome::Unconfirmed, ExitStatus::DevicesFailed);
+    return Ended(OutcomeOf(result.applied), result.status);
   }
   Say("The device now reports the new settings.");
   return Ended(SetOutcome::Confirmed, ExitStatus::Success);

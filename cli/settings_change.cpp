@@ -38,7 +38,7 @@ std::vector<std::string> ChangeLines(const HeadlessWindow& window, const Setting
 std::vector<SettingChange> Changes(const HeadlessWindow& window, int protocol, const SettingsRequest& request) {
   const auto key = [](int value) {
     return value >= 0 && static_cast<std::size_t>(value) < kProtocols.size()
-               ? std::string(kProtocols[static_cast<std::size_t>(value)].key)
+               ? std::string(kProtocols[static_cast<std::size_t>(value)].word)
                : std::to_string(value);
   };
   std::vector<SettingChange> changes;

@@ -9,11 +9,11 @@ namespace veltrane::cli {
 ExitStatus RunShow(Session& session, const Invocation& invocation) {
   const auto queried = session.QueryDevice(invocation, Session::Listening::UntilFound);
   if (queried.device == nullptr) return queried.failure;
-  const DeviceRecord* device = queried.device;
 
-  const std::vector<DetailField> details = DeviceDetails(session.window, *device);
-  session.out << (invocation.format == OutputFormat::Json ? DetailsAsJson(details)
-                                                          : DetailsAsTable(details))
+  // The queried device's row is the one selected.
+  const DeviceRow row = DetailedRow(session.window, session.devices, *session.devices.SelectedIndex(),
+                                    session.tool.sockets.Interfaces());
+  session.out << (invocation.format == OutputFormat::Json ? DeviceAsJson(row) : DeviceAsTable(row))
               << std::flush;
   return ExitStatus::Success;
 }

@@ -3,24 +3,69 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 #include <sstream>
 #include <string_view>
 #include <utility>
 
+#include "inventory/csv.h"
 #include "inventory/display_text.h"
 
 namespace veltrane {
 
 namespace {
 
-constexpr std::size_t kColumns = 5;
-using CellTexts = std::array<std::string, kColumns>;
-using Cells = std::array<std::string_view, kColumns>;
+// Which columns a row is written with.
+enum class RowColumns { Discovery, Details, DetailsAndStatus };
 
-// A row's cells in column order; the joined interface names are kept in `interfaces`.
-Cells CellsOf(const DeviceRow& row, std::string& interfaces) {
+const std::vector<FieldColumn>& ColumnsOf(RowColumns which) {
+  static const std::vector<FieldColumn> kDiscovery(kDiscoveryColumns.begin(), kDiscoveryColumns.end());
+  static const std::vector<FieldColumn> kDetails = [] {
+    std::vector<FieldColumn> columns = kDiscovery;
+    columns.insert(columns.end(), kDetailColumns.begin(), kDetailColumns.end());
+    return columns;
+  }();
+  static const std::vector<FieldColumn> kDetailsAndStatus = [] {
+    std::vector<FieldColumn> columns = kDetails;
+    columns.push_back(kStatusColumn);
+    return columns;
+  }();
+  constexpr std::array<const std::vector<FieldColumn>*, 3> kByWhich{&kDiscovery, &kDetails, &kDetailsAndStatus};
+  return *kByWhich[static_cast<std::size_t>(which)];
+}
+
+RowColumns ColumnsOf(const RowSource& rows) {
+  return rows.detailed ? RowColumns::DetailsAndStatus : RowColumns::Discovery;
+}
+
+constexpr std::size_t kMostColumns = kDiscoveryColumns.size() + kDetailColumns.size() + 1;
+
+// A row's cells in the order of its columns, views into the row and into `interfaces`.
+struct Cells {
+  std::array<std::string_view, kMostColumns> text{};
+  std::size_t count = 0;
+
+  std::span<const std::string_view> view() const { return {text.data(), count}; }
+};
+
+// The joined interface names are kept in `interfaces`; a device that did not answer its
+// details query has every detail cell empty.
+Cells CellsOf(const DeviceRow& row, RowColumns which, std::string& interfaces) {
   interfaces = JoinedInterfaces(row);
-  return {row.name, row.ip, row.mac, row.webUrl, interfaces};
+  Cells cells;
+  for (const std::string_view text : {std::string_view(row.name), std::string_view(row.ip),
+                                      std::string_view(row.mac), std::string_view(row.webUrl),
+                                      std::string_view(interfaces)}) {
+    cells.text[cells.count++] = text;
+  }
+  if (which == RowColumns::Discovery) return cells;
+  for (std::size_t i = 0; i < kDetailColumns.size(); ++i) {
+    cells.text[cells.count++] = row.details ? std::string_view((*row.details)[i]) : std::string_view();
+  }
+  if (which == RowColumns::DetailsAndStatus) {
+    cells.text[cells.count++] = row.details ? kDetailsAnswered : kDetailsUnanswered;
+  }
+  return cells;
 }
 
 // Text on its way to a stream, handed over in large pieces: a write for every row would cost
@@ -49,26 +94,12 @@ class Output {
 
 // Lines of cells between separators, as spreadsheets read them.
 struct DelimitedFormat {
-  Cells header;
+  // The header's cells for discovery rows; the columns' keys where it is empty.
+  std::array<std::string_view, kDiscoveryColumns.size()> header;
   char separator;
   std::string_view lineEnd;
   void (*appendCell)(std::string& text, std::string_view cell);  // escaped as the format needs
 };
-
-void AppendCsvCell(std::string& text, std::string_view cell) {
-  const bool quoted = std::any_of(cell.begin(), cell.end(),
-                                  [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; });
-  if (!quoted) {
-    text += cell;
-    return;
-  }
-  text += '"';
-  for (const char c : cell) {
-    if (c == '"') text += '"';
-    text += c;
-  }
-  text += '"';
-}
 
 // A tab or line break inside a cell would split it.
 void AppendTabSeparatedCell(std::string& text, std::string_view cell) {
@@ -78,19 +109,13 @@ void AppendTabSeparatedCell(std::string& text, std::string_view cell) {
                   [](char c) { return c == '\t' || c == '\r' || c == '\n'; }, ' ');
 }
 
-constexpr DelimitedFormat kCsv{{"name", "ip", "mac", "web_url", "interfaces"}, ',', "\r\n", AppendCsvCell};
+constexpr DelimitedFormat kCsv{{}, ',', "\r\n", AppendCsvCell};
 constexpr DelimitedFormat kTabSeparated{
     {"name", "IP", "MAC", "web address", "interfaces"}, '\t', "\n", AppendTabSeparatedCell};
 
-// A spreadsheet runs a cell that starts so as a formula; after a "'" it reads it as text.
-bool StartsAFormula(std::string_view cell) {
-  return !cell.empty() && std::string_view("=+-@\t\r").find(cell.front()) != std::string_view::npos;
-}
-
 // Every cell, empty ones too, between separators; no line end.
-template <std::size_t N>
-void AppendCells(std::string& text, const DelimitedFormat& format, const std::array<std::string_view, N>& cells) {
-  for (std::size_t c = 0; c < N; ++c) {
+void AppendCells(std::string& text, const DelimitedFormat& format, std::span<const std::string_view> cells) {
+  for (std::size_t c = 0; c < cells.size(); ++c) {
     if (c > 0) text += format.separator;
     if (StartsAFormula(cells[c])) {
       format.appendCell(text, "'" + std::string(cells[c]));
@@ -100,13 +125,21 @@ void AppendCells(std::string& text, const DelimitedFormat& format, const std::ar
   }
 }
 
+Cells HeaderOf(const DelimitedFormat& format, RowColumns which) {
+  Cells header;
+  for (const FieldColumn& column : ColumnsOf(which)) header.text[header.count++] = column.key;
+  if (!format.header.front().empty()) std::copy(format.header.begin(), format.header.end(), header.text.begin());
+  return header;
+}
+
 void WriteDelimited(std::ostream& stream, const DelimitedFormat& format, const RowSource& rows) {
   Output out(stream);
-  AppendCells(out.text(), format, format.header);
+  const RowColumns which = ColumnsOf(rows);
+  AppendCells(out.text(), format, HeaderOf(format, which).view());
   out.text() += format.lineEnd;
   std::string interfaces;
   for (std::size_t i = 0; i < rows.count; ++i) {
-    AppendCells(out.text(), format, CellsOf(rows.rowAt(i), interfaces));
+    AppendCells(out.text(), format, CellsOf(rows.rowAt(i), which, interfaces).view());
     out.text() += format.lineEnd;
     out.RowDone();
   }
@@ -149,28 +182,43 @@ void AppendJsonString(std::string& text, std::string_view value) {
 
 namespace {
 
-struct JsonField {
-  std::string_view key;  // with what comes before it
-  std::string DeviceRow::*text;
+// How the members of an object are laid out.
+struct JsonLayout {
+  std::string_view open;
+  std::string_view between;
+  std::string_view close;
 };
-constexpr std::array<JsonField, 4> kJsonFields{{
-    {"{\"name\": ", &DeviceRow::name},
-    {", \"ip\": ", &DeviceRow::ip},
-    {", \"mac\": ", &DeviceRow::mac},
-    {", \"webUrl\": ", &DeviceRow::webUrl},
-}};
+constexpr JsonLayout kOneLine{"{", ", ", "}"};
+constexpr JsonLayout kMemberALine{"{\n    ", ",\n    ", "\n}\n"};
 
-void AppendJsonObject(std::string& text, const DeviceRow& row) {
-  for (const JsonField& field : kJsonFields) {
-    text += field.key;
-    AppendJsonString(text, row.*field.text);
+void AppendJsonObject(std::string& text, const DeviceRow& row, RowColumns which, const JsonLayout& layout) {
+  std::string interfaces;
+  const Cells cells = CellsOf(row, which, interfaces);
+  const std::vector<FieldColumn>& columns = ColumnsOf(which);
+  text += layout.open;
+  for (std::size_t c = 0; c < columns.size(); ++c) {
+    if (c > 0) text += layout.between;
+    AppendJsonString(text, columns[c].key);
+    text += ": ";
+    switch (columns[c].kind) {
+      case FieldKind::Text:
+        AppendJsonString(text, cells.text[c]);
+        break;
+      case FieldKind::Number:
+        // Digits of our own making; a device that did not say has none.
+        text += cells.text[c].empty() ? "null" : cells.text[c];
+        break;
+      case FieldKind::Names:
+        text += '[';
+        for (std::size_t i = 0; i < row.interfaces.size(); ++i) {
+          if (i > 0) text += ", ";
+          AppendJsonString(text, row.interfaces[i]);
+        }
+        text += ']';
+        break;
+    }
   }
-  text += ", \"interfaces\": [";
-  for (std::size_t i = 0; i < row.interfaces.size(); ++i) {
-    if (i > 0) text += ", ";
-    AppendJsonString(text, row.interfaces[i]);
-  }
-  text += "]}";
+  text += layout.close;
 }
 
 std::string TextOf(void (*write)(std::ostream&, const RowSource&), const std::vector<DeviceRow>& rows) {
@@ -185,10 +233,11 @@ void WriteDevicesAsCsv(std::ostream& out, const RowSource& rows) { WriteDelimite
 
 void WriteDevicesAsJson(std::ostream& stream, const RowSource& rows) {
   Output out(stream);
+  const RowColumns which = ColumnsOf(rows);
   out.text() += '[';
   for (std::size_t i = 0; i < rows.count; ++i) {
     out.text() += i > 0 ? ",\n  " : "\n  ";
-    AppendJsonObject(out.text(), rows.rowAt(i));
+    AppendJsonObject(out.text(), rows.rowAt(i), which, kOneLine);
     out.RowDone();
   }
   out.text() += rows.count == 0 ? "]\n" : "\n]\n";
@@ -196,23 +245,27 @@ void WriteDevicesAsJson(std::ostream& stream, const RowSource& rows) {
 }
 
 void WriteDevicesAsTable(std::ostream& stream, const RowSource& rows) {
-  std::vector<CellTexts> lines{{"Name", "IP address", "MAC address", "Web address", "Interfaces"}};
-  lines.reserve(rows.count + 1);
-  for (std::size_t i = 0; i < rows.count; ++i) {
-    DeviceRow row = rows.rowAt(i);
-    std::string interfaces = JoinedInterfaces(row);
-    lines.push_back({std::move(row.name), std::move(row.ip), std::move(row.mac), std::move(row.webUrl),
-                     std::move(interfaces)});
-  }
-  std::array<std::size_t, kColumns> widths{};
-  for (const CellTexts& line : lines) {
-    for (std::size_t c = 0; c < kColumns; ++c) widths[c] = std::max(widths[c], DisplayWidth(line[c]));
+  const RowColumns which = ColumnsOf(rows);
+  const std::vector<FieldColumn>& columns = ColumnsOf(which);
+  std::vector<DeviceRow> held;
+  held.reserve(rows.count);
+  for (std::size_t i = 0; i < rows.count; ++i) held.push_back(rows.rowAt(i));
+  std::vector<std::string> interfaces(held.size());
+  std::vector<Cells> lines;
+  lines.reserve(held.size() + 1);
+  lines.emplace_back();
+  for (const FieldColumn& column : columns) lines.front().text[lines.front().count++] = column.caption;
+  for (std::size_t i = 0; i < held.size(); ++i) lines.push_back(CellsOf(held[i], which, interfaces[i]));
+
+  std::array<std::size_t, kMostColumns> widths{};
+  for (const Cells& line : lines) {
+    for (std::size_t c = 0; c < line.count; ++c) widths[c] = std::max(widths[c], DisplayWidth(line.text[c]));
   }
   Output out(stream);
-  for (const CellTexts& line : lines) {
-    for (std::size_t c = 0; c < kColumns; ++c) {
-      out.text() += line[c];
-      if (c + 1 < kColumns) out.text().append(widths[c] - DisplayWidth(line[c]) + 2, ' ');
+  for (const Cells& line : lines) {
+    for (std::size_t c = 0; c < line.count; ++c) {
+      out.text() += line.text[c];
+      if (c + 1 < line.count) out.text().append(widths[c] - DisplayWidth(line.text[c]) + 2, ' ');
     }
     out.text() += '\n';
     out.RowDone();
@@ -237,38 +290,27 @@ std::string DeviceAsTabSeparatedLine(const DeviceRow& row) {
   return line;
 }
 
-std::string DetailsAsTable(const std::vector<DetailField>& fields) {
+std::string DeviceAsTable(const DeviceRow& row) {
+  const std::vector<FieldColumn>& columns = ColumnsOf(RowColumns::Details);
+  std::string interfaces;
+  const Cells cells = CellsOf(row, RowColumns::Details, interfaces);
   std::size_t width = 0;
-  for (const DetailField& field : fields) width = std::max(width, field.caption.size());
+  for (const FieldColumn& column : columns) width = std::max(width, column.caption.size());
   std::string table;
-  for (const DetailField& field : fields) {
-    std::string caption = std::string(field.caption) + ":";
+  for (std::size_t c = 0; c < columns.size(); ++c) {
+    std::string caption = std::string(columns[c].caption) + ":";
     caption.resize(width + 3, ' ');
-    table += caption + field.text + "\n";
+    table += caption;
+    table += cells.text[c];
+    table += '\n';
   }
   return table;
 }
 
-std::string DetailsAsJson(const std::vector<DetailField>& fields) {
-  // Sorted, a key is found at the same place whatever the window's order of the fields.
-  std::vector<const DetailField*> byKey;
-  for (const DetailField& field : fields) byKey.push_back(&field);
-  std::stable_sort(byKey.begin(), byKey.end(),
-                   [](const DetailField* a, const DetailField* b) { return a->key < b->key; });
-  std::string text = "{\n";
-  for (std::size_t i = 0; i < byKey.size(); ++i) {
-    const DetailField& field = *byKey[i];
-    text += "    ";
-    AppendJsonString(text, field.key);
-    text += ": ";
-    if (field.number) {
-      text += std::to_string(*field.number);
-    } else {
-      AppendJsonString(text, field.text);
-    }
-    text += i + 1 < byKey.size() ? ",\n" : "\n";
-  }
-  return text + "}\n";
+std::string DeviceAsJson(const DeviceRow& row) {
+  std::string text;
+  AppendJsonObject(text, row, RowColumns::Details, kMemberALine);
+  return text;
 }
 
 }  // namespace veltrane

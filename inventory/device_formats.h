@@ -6,7 +6,6 @@
 #include <string_view>
 #include <vector>
 
-#include "inventory/detail_field.h"
 #include "inventory/device_rows.h"
 
 namespace veltrane {
@@ -18,13 +17,18 @@ namespace veltrane {
 // they are, with `"` and `\` escaped, the short escapes \b \f \n \r \t and \u00XX for the
 // other control characters.
 
-// RFC 4180: a header row (name,ip,mac,web_url,interfaces), CRLF line ends, fields quoted where
-// they hold a comma, a quote or a line break.
+// The columns are those of inventory/detail_field.h: the discovery fields, and for rows from a
+// details query the detail fields and the status after them. A row without details has its
+// detail cells empty (null for a number in JSON).
+
+// RFC 4180: a header row of the columns' keys (name,ip,mac,web_url,interfaces...), CRLF line
+// ends, fields quoted where they hold a comma, a quote or a line break.
 void WriteDevicesAsCsv(std::ostream& out, const RowSource& rows);
-// An array of objects with the keys name, ip, mac, webUrl and interfaces (an array of names).
+// An array of objects, one a line, keyed by the columns' keys in their order; interfaces as an
+// array of names, flag and time_zone as numbers.
 void WriteDevicesAsJson(std::ostream& out, const RowSource& rows);
-// Columns padded to their widest cell, for a terminal, with a header row. Holds every row
-// until the last, whose width may decide a column's.
+// Columns padded to their widest cell, for a terminal, under a header row of the captions.
+// Holds every row until the last, whose width may decide a column's.
 void WriteDevicesAsTable(std::ostream& out, const RowSource& rows);
 
 // The same texts whole.
@@ -41,10 +45,11 @@ std::string DeviceAsTabSeparatedLine(const DeviceRow& row);
 // be UTF-8, as every text made plain is.
 void AppendJsonString(std::string& text, std::string_view value);
 
-// One device's details as "Caption:  text" lines in the fields' order, the texts aligned.
-std::string DetailsAsTable(const std::vector<DetailField>& fields);
-// One device's details as one JSON object, a member to a line indented by four blanks, keyed
-// by `key` in alphabetical order.
-std::string DetailsAsJson(const std::vector<DetailField>& fields);
+// One device's discovery and detail fields as "Caption:  text" lines in the columns' order,
+// the texts aligned.
+std::string DeviceAsTable(const DeviceRow& row);
+// The same as one JSON object, a member to a line indented by four blanks, in the columns'
+// order, typed as in WriteDevicesAsJson.
+std::string DeviceAsJson(const DeviceRow& row);
 
 }  // namespace veltrane

@@ -3,9 +3,11 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "inventory/detail_field.h"
 #include "inventory/device_list.h"
 #include "protocol/local_interfaces.h"
 
@@ -20,6 +22,9 @@ struct DeviceRow {
   std::string webUrl;
   // Names of the workstation's interfaces it was heard on, made plain as device text is.
   std::vector<std::string> interfaces;
+  // Where the details query was run: the fields of its two replies, or nothing when the
+  // device did not answer it.
+  std::optional<DetailTexts> details = std::nullopt;
 };
 
 // Every listed device in list order; `interfaces` names the indexes the list holds.
@@ -34,6 +39,8 @@ DeviceRow DeviceRowAt(const DeviceList& devices, std::size_t index,
 struct RowSource {
   std::size_t count = 0;
   std::function<DeviceRow(std::size_t)> rowAt;
+  // The rows come from a details query: written with the detail columns and the status.
+  bool detailed = false;
 };
 // The rows of the listed devices, each made when it is written. The list must outlive it.
 RowSource RowsOf(const DeviceList& devices, const std::vector<LocalInterface>& interfaces);

@@ -78,7 +78,7 @@ static_assert([] {
 struct ProtocolNames {
   const char* choice;    // the protocol choice's item
   const char* ipStatus;  // the IP status field's text
-  const char* key;       // the value in machine-readable output
+  const char* word;      // the protocol in the command line's and the saved lists' fields
 };
 inline constexpr std::array<ProtocolNames, 2> kProtocols{{
     {"Static IP", "Static ip", "static"},

@@ -277,7 +277,7 @@ def main():
     try:
         await_value(accessibility_bus_answers, True, "the accessibility bus", START_WAIT_SECONDS)
         await_value(lambda: pyatspi.Registry.getDesktop(0).childCount >= 0, True,
-                    "the accessibility registry")
+                    "the accessibility registry", START_WAIT_SECONDS)
     except StepFailed:
         launcher.kill()
         return 1

@@ -39,9 +39,9 @@ const QByteArray kCsv =
 const QByteArray kJson =
     "[\n"
     "  {\"name\": \"Lab, \\\"B\\\"\", \"ip\": \"10.0.0.1\", \"mac\": \"02:00:00:00:00:01\", "
-    "\"webUrl\": \"http://10.0.0.1:80\", \"interfaces\": [\"eth0\"]},\n"
+    "\"web_url\": \"http://10.0.0.1:80\", \"interfaces\": [\"eth0\"]},\n"
     "  {\"name\": \"Device-2\", \"ip\": \"10.0.0.2\", \"mac\": \"02:00:00:00:00:02\", "
-    "\"webUrl\": \"\", \"interfaces\": [\"eth0\"]}\n"
+    "\"web_url\": \"\", \"interfaces\": [\"eth0\"]}\n"
     "]\n";
 
 // Device 1 named `Lab, "B"`; device 2 announced in the second form with web scheme 7. Both

@@ -74,6 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{"unknownOption", {"list", "--verbose"}, Outcome::Refusal, {"Unknown option 'verbose'; see veltrane-cli list --help"}},
         ArgumentCase{"optionOfAnotherCommand", {"list", "--dhcp"}, Outcome::Refusal, {"Unknown option 'dhcp'"}},
         ArgumentCase{"webHasNoFormat", {"web", kMac, "--format", "json"}, Outcome::Refusal, {"Unknown option 'format'"}},
+        ArgumentCase{"showHasNoDetailsSwitch", {"show", kMac, "--details"}, Outcome::Refusal, {"Unknown option 'details'"}},
+        ArgumentCase{"detailsTakesNoValue", {"list", "--details=yes"}, Outcome::Refusal, {"Unexpected value after '--details'"}},
         ArgumentCase{"missingValue", {"list", "--timeout"}, Outcome::Refusal, {"Missing value after '--timeout'"}},
         ArgumentCase{"listTakesNoDevice", {"list", kMac}, Outcome::Refusal, {"list takes no DEVICE"}},
         ArgumentCase{"showWithoutDevice", {"show"}, Outcome::Refusal, {"show takes one DEVICE"}},
@@ -185,6 +187,42 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{"setHasNoTimeout", {"set", kMac, "--static", "--timeout", "1"}, Outcome::Refusal, {"Unknown option 'timeout'"}}),
     kCaseName);
 
+INSTANTIATE_TEST_SUITE_P(
+    Plans, ArgumentsAtTheirEdges,
+    ::testing::Values(
+        ArgumentCase{"planOfEveryDevice", {"plan"}, Outcome::Run, {}},
+        ArgumentCase{"planOfNamedDevices", {"plan", kMac, "Backup", "--ip-range", "10.0.0.1-10.0.0.9"}, Outcome::Run, {}},
+        ArgumentCase{"planEmptyDevice", {"plan", ""}, Outcome::Refusal, {"DEVICE is empty"}},
+        ArgumentCase{"rangeBackwards", {"plan", "--ip-range", "10.0.0.9-10.0.0.1"}, Outcome::Refusal, {"--ip-range takes FIRST-LAST, two IPv4 addresses in dotted decimal, the first not above the last, not \"10.0.0.9-10.0.0.1\""}},
+        ArgumentCase{"rangeOneAddress", {"plan", "--ip-range", "10.0.0.9"}, Outcome::Refusal, {"not \"10.0.0.9\""}},
+        ArgumentCase{"planHasNoIp", {"plan", "--ip", "10.0.0.2"}, Outcome::Refusal, {"Unknown option 'ip'"}},
+        ArgumentCase{"planGatewayBlank", {"plan", "--gateway", ""}, Outcome::Run, {}},
+        ArgumentCase{"planMaskBlank", {"plan", "--mask", ""}, Outcome::Refusal, {"--mask takes an IPv4 address"}},
+        ArgumentCase{"planOrderUnknown", {"plan", "--order", "ip"}, Outcome::Refusal, {"--order is arrival, mac or name, not \"ip\""}},
+        ArgumentCase{"planHelp", {"plan", "--help"}, Outcome::Printout, {"Usage:", "plan [DEVICE...]", "[--ip-range FIRST-LAST]", "DEVICE is a MAC address"}},
+        ArgumentCase{"applyWithoutPlan", {"apply"}, Outcome::Refusal, {"apply takes one PLAN"}},
+        ArgumentCase{"applyTwoPlans", {"apply", "a.csv", "b.csv"}, Outcome::Refusal, {"apply takes one PLAN"}},
+        ArgumentCase{"applyEveryOption", {"apply", "a.csv", "--dry-run", "--force", "--keep-going", "--timeout", "3"}, Outcome::Run, {}},
+        ArgumentCase{"applyHasNoStatic", {"apply", "a.csv", "--static"}, Outcome::Refusal, {"Unknown option 'static'"}},
+        ArgumentCase{"generalHelpNamesBoth", {"--help"}, Outcome::Printout, {"veltrane-cli plan", "veltrane-cli apply PLAN"}}),
+    kCaseName);
+
+TEST(ArgumentsAtTheirEdges, aPlansValuesAreKept) {
+  const ParsedCommandLine parsed = ParseCommandLine(
+      {"veltrane-cli", "plan", "Cam", "--ip-range", "10.0.0.1-10.0.0.9", "--order", "name", "--dns2", ""});
+
+  ASSERT_TRUE(std::holds_alternative<Invocation>(parsed));
+  const PlanRequest& plan = std::get<Invocation>(parsed).plan;
+  ASSERT_EQ(plan.devices.size(), 1u);
+  EXPECT_EQ(plan.devices[0].text, "Cam");
+  ASSERT_TRUE(plan.range);
+  EXPECT_EQ(plan.range->first, 0x0A000001u);
+  EXPECT_EQ(plan.range->last, 0x0A000009u);
+  EXPECT_EQ(plan.order, PlanOrder::Name);
+  EXPECT_EQ(plan.addresses[4], "");
+  EXPECT_FALSE(plan.addresses[1]);
+}
+
 TEST(ArgumentsAtTheirEdges, aTargetIsKeptInHostByteOrder) {
   const ParsedCommandLine parsed = ParseCommandLine({"veltrane-cli", "list", "--target", "192.168.7.255"});
 
@@ -216,6 +254,30 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatDefault{"setByDefault", {"veltrane-cli", "set", kMac, "--dhcp"}, OutputFormat::Text},
                       FormatDefault{"setAsJson", {"veltrane-cli", "set", kMac, "--dhcp", "--format", "json"}, OutputFormat::Json}),
     [](const auto& test) { return std::string(test.param.name); });
+
+struct DetailsCase {
+  const char* name;
+  std::vector<const char*> args;
+  bool details;
+};
+
+class DetailsSwitch : public ::testing::TestWithParam<DetailsCase> {};
+
+TEST_P(DetailsSwitch, asksForTheDetailsOnlyWhereGiven) {
+  QStringList arguments{"veltrane-cli"};
+  for (const char* arg : GetParam().args) arguments << QString::fromUtf8(arg);
+
+  const ParsedCommandLine parsed = ParseCommandLine(arguments);
+
+  ASSERT_TRUE(std::holds_alternative<Invocation>(parsed));
+  EXPECT_EQ(std::get<Invocation>(parsed).details, GetParam().details);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DetailsSwitch,
+                         ::testing::Values(DetailsCase{"listAlone", {"list"}, false},
+                                           DetailsCase{"listWithDetails", {"list", "--details"}, true},
+                                           DetailsCase{"amongTheOthers", {"list", "--format", "csv", "--details", "--expect", "3"}, true}),
+                         kCaseName);
 
 }  // namespace
 }  // namespace veltrane::cli

@@ -46,41 +46,44 @@ TEST_P(CliShowTest, printsEveryFieldOfTheDevice) {
 INSTANTIATE_TEST_SUITE_P(
     Formats, CliShowTest,
     ::testing::Values(
-        // The tab became U+FFFD; keys in alphabetical order, numbers as numbers.
+        // The tab became U+FFFD; keys in the columns' order, numbers as numbers, the protocol
+        // as a word beside the device's status text.
         ShowCase{"json", OutputFormat::Json,
                  "{\n"
-                 "    \"date\": \"20261218\",\n"
+                 "    \"name\": \"Shelf \\\"B\\\"\\\\2\",\n"
+                 "    \"ip\": \"10.0.0.5\",\n"
+                 "    \"mac\": \"02:4e:56:00:80:01\",\n"
+                 "    \"web_url\": \"http://10.0.0.5:80\",\n"
+                 "    \"interfaces\": [\"#2\"],\n"
+                 "    \"firmware\": \"1.00\",\n"
                  "    \"description\": \"B\xC3\xBCro\xEF\xBF\xBD\xE2\x80\x94 caf\xC3\xA9\",\n"
+                 "    \"ip_status\": \"Static ip\",\n"
+                 "    \"protocol\": \"static\",\n"
+                 "    \"mask\": \"255.0.0.0\",\n"
+                 "    \"gateway\": \"10.0.0.1\",\n"
                  "    \"dns1\": \"\",\n"
                  "    \"dns2\": \"\",\n"
-                 "    \"firmware\": \"1.00\",\n"
-                 "    \"flag\": 1,\n"
-                 "    \"gateway\": \"10.0.0.1\",\n"
-                 "    \"ip\": \"10.0.0.5\",\n"
-                 "    \"ipStatus\": \"Static ip\",\n"
-                 "    \"mac\": \"02:4e:56:00:80:01\",\n"
-                 "    \"mask\": \"255.0.0.0\",\n"
-                 "    \"name\": \"Shelf \\\"B\\\"\\\\2\",\n"
-                 "    \"protocol\": 0,\n"
                  "    \"tag\": \"0101\",\n"
+                 "    \"flag\": 1,\n"
+                 "    \"date\": \"20261218\",\n"
                  "    \"time\": \"112233\",\n"
-                 "    \"timeZone\": 8,\n"
-                 "    \"webUrl\": \"http://10.0.0.5:80\"\n"
+                 "    \"time_zone\": 8\n"
                  "}\n"},
-        // In the window's order, the texts in one column.
+        // In the columns' order, the texts in one column.
         ShowCase{"table", OutputFormat::Table,
                  "Name:              Shelf \"B\"\\2\n"
+                 "IP address:        10.0.0.5\n"
+                 "MAC address:       02:4e:56:00:80:01\n"
+                 "Web address:       http://10.0.0.5:80\n"
+                 "Interfaces:        #2\n"
                  "Firmware Version:  1.00\n"
-                 "Mac address:       02:4e:56:00:80:01\n"
                  "Description:       B\xC3\xBCro\xEF\xBF\xBD\xE2\x80\x94 caf\xC3\xA9\n"
                  "IP status:         Static ip\n"
-                 "Protocol:          Static IP\n"
-                 "IP address:        10.0.0.5\n"
+                 "Protocol:          static\n"
                  "Subnet mask:       255.0.0.0\n"
                  "Default gateway:   10.0.0.1\n"
                  "Primary dns:       \n"
                  "Secondary dns:     \n"
-                 "Web address:       http://10.0.0.5:80\n"
                  "Tag:               0101\n"
                  "Flag:              1\n"
                  "Date:              20261218\n"

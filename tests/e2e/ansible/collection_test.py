@@ -86,10 +86,15 @@ def check_inventory(ansible):
           "the sample devices are the hosts: %s" % sorted(hosts))
     office = hosts.get("02-4e-56-00-10-01", {})
     for variable, value in [("name", "Office-NAS"), ("ip", "127.0.0.20"), ("mac", "02:4e:56:00:10:01"),
-                            ("interfaces", ["lo"]), ("ansible_host", "127.0.0.20")]:
+                            ("web_url", "http://127.0.0.20:80"), ("interfaces", ["lo"]),
+                            ("firmware", "3.12"), ("description", "File server, second floor"),
+                            ("protocol", "static"), ("mask", "255.0.0.0"), ("gateway", "127.0.0.1"),
+                            ("dns1", "127.0.0.1"), ("dns2", "127.0.0.2"), ("status", "ok"),
+                            ("ansible_host", "127.0.0.20")]:
         check(office.get(variable) == value, "Office-NAS's %s is %r, not %r" % (variable, office.get(variable), value))
     check(hosts.get("02-4e-56-00-10-03", {}).get("name") == "Backup", "the first Backup is named so")
-    for group in ("veltrane", "interface_lo"):
+    check(hosts.get("02-4e-56-00-10-02", {}).get("protocol") == "dhcp", "Media-Server-Box takes DHCP")
+    for group in ("veltrane", "interface_lo", "subnet_127_0_0_0_8"):
         check(sorted(inventory.get(group, {}).get("hosts", [])) == sorted(hosts),
               "every device is in the group %s: %s" % (group, inventory.get(group)))
 

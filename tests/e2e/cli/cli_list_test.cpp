@@ -94,8 +94,8 @@ TEST_F(CliList, jsonIsAnArrayOfOneObjectPerDevice) {
   ASSERT_EQ(devices.size(), 5);
   for (qsizetype i = 0; i < devices.size(); ++i) {
     const QJsonObject device = devices[i].toObject();
-    EXPECT_EQ(device.keys(), (QStringList{"interfaces", "ip", "mac", "name", "webUrl"}));
-    EXPECT_THAT((Record{Str(device["name"]), Str(device["ip"]), Str(device["mac"]), Str(device["webUrl"])}),
+    EXPECT_EQ(device.keys(), (QStringList{"interfaces", "ip", "mac", "name", "web_url"}));
+    EXPECT_THAT((Record{Str(device["name"]), Str(device["ip"]), Str(device["mac"]), Str(device["web_url"])}),
                 ElementsAreArray(kSampleRows[static_cast<std::size_t>(i)]));
     EXPECT_TRUE(device["interfaces"].isArray());
   }
@@ -141,7 +141,7 @@ TEST_F(CliList, jsonAndTheTableKeepEveryColumnOfADeviceWithEmptyTexts) {
   ASSERT_EQ(devices.size(), 3) << json.out;
   for (qsizetype i = 0; i < devices.size(); ++i) {
     const QJsonObject device = devices[i].toObject();
-    EXPECT_THAT((Record{Str(device["name"]), Str(device["ip"]), Str(device["mac"]), Str(device["webUrl"])}),
+    EXPECT_THAT((Record{Str(device["name"]), Str(device["ip"]), Str(device["mac"]), Str(device["web_url"])}),
                 ElementsAreArray(kRowsWithEmptyTexts[static_cast<std::size_t>(i)]));
   }
   ASSERT_EQ(table.status, 0) << table.err;

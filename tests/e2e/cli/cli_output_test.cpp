@@ -46,6 +46,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         UnwritableCase{"listToAFullDisk", {"list", "--expect", "5"}, Output::FullDisk, 1, ""},
         UnwritableCase{"listCsvClosed", {"list", "--format", "csv", "--expect", "5"}, Output::Closed, 1, ""},
+        UnwritableCase{"listDetailsJsonToAFullDisk", {"list", "--details", "--format", "json", "--expect", "5"},
+                       Output::FullDisk, 1, ""},
+        UnwritableCase{"listDetailsClosed", {"list", "--details", "--expect", "5"}, Output::Closed, 1, ""},
         UnwritableCase{"showToAFullDisk", {"show", kOfficeNas}, Output::FullDisk, 1, ""},
         UnwritableCase{"showJsonClosed", {"show", kOfficeNas, "--format", "json"}, Output::Closed, 1, ""},
         UnwritableCase{"webClosed", {"web", kStudioArchive}, Output::Closed, 1, ""},

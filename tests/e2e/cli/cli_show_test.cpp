@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // veltrane-cli show against the simulator: a device by its MAC address in any notation or by
 // its name, every field of its two replies as a table or JSON, and what ends it otherwise.
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -36,8 +37,9 @@ std::map<std::string, std::string> TableFields(const std::string& text) {
 // Office-NAS of the sample devices, as tools/devsim/devices.json describes it.
 const std::map<std::string, std::string> kOfficeNasTable{
     {"Name", "Office-NAS"},          {"Firmware Version", "3.12"},
-    {"Mac address", kOfficeNas},     {"Description", "File server, second floor"},
-    {"IP status", "Static ip"},      {"Protocol", "Static IP"},
+    {"MAC address", kOfficeNas},     {"Description", "File server, second floor"},
+    {"IP status", "Static ip"},      {"Protocol", "static"},
+    {"Interfaces", "lo"},
     {"IP address", "127.0.0.20"},    {"Subnet mask", "255.0.0.0"},
     {"Default gateway", "127.0.0.1"}, {"Primary dns", "127.0.0.1"},
     {"Secondary dns", "127.0.0.2"},  {"Web address", "http://127.0.0.20:80"},
@@ -61,7 +63,7 @@ TEST_F(CliShow, macInAnyNotationFindsTheDeviceAndTheTableHoldsEveryField) {
   EXPECT_THAT(Commands(*devsim), ElementsAre(0, 16, 18, 0, 16, 18, 0, 16, 18));
 }
 
-TEST_F(CliShow, jsonIsOneObjectWithNumbersAsNumbers) {
+TEST_F(CliShow, jsonIsOneObjectWithNumbersAsNumbersAndTheProtocolAsAWord) {
   StartDevsim();
 
   const CliRun run = RunCli({"show", kMediaServerBox, "--format", "json"});
@@ -72,31 +74,32 @@ TEST_F(CliShow, jsonIsOneObjectWithNumbersAsNumbers) {
   ASSERT_EQ(error.error, QJsonParseError::NoError) << run.out;
   const QJsonObject expected{
       {"name", "Media-Server-Box"}, {"firmware", "4.01"}, {"mac", kMediaServerBox},
-      {"description", "Living room media store"}, {"ipStatus", "DHCP"}, {"protocol", 1},
+      {"description", "Living room media store"}, {"ip_status", "DHCP"}, {"protocol", "dhcp"},
       {"ip", "127.0.0.57"}, {"mask", "255.0.0.0"}, {"gateway", "127.0.0.1"}, {"dns1", "127.0.0.1"},
-      {"dns2", ""}, {"webUrl", "https://127.0.0.57:443"}, {"tag", "0102"}, {"flag", 1},
-      {"date", "20240316"}, {"time", "184233"}, {"timeZone", 20}};
+      {"dns2", ""}, {"web_url", "https://127.0.0.57:443"}, {"tag", "0102"}, {"flag", 1},
+      {"date", "20240316"}, {"time", "184233"}, {"time_zone", 20}, {"interfaces", QJsonArray{"lo"}}};
   EXPECT_EQ(device, expected) << run.out;
-  // Keys in alphabetical order, four blanks of indentation, a line end after the brace.
+  // Keys in the order of list --details, four blanks of indentation, a line end after the brace.
   EXPECT_EQ(run.out,
             "{\n"
-            "    \"date\": \"20240316\",\n"
+            "    \"name\": \"Media-Server-Box\",\n"
+            "    \"ip\": \"127.0.0.57\",\n"
+            "    \"mac\": \"02:4e:56:00:10:02\",\n"
+            "    \"web_url\": \"https://127.0.0.57:443\",\n"
+            "    \"interfaces\": [\"lo\"],\n"
+            "    \"firmware\": \"4.01\",\n"
             "    \"description\": \"Living room media store\",\n"
+            "    \"ip_status\": \"DHCP\",\n"
+            "    \"protocol\": \"dhcp\",\n"
+            "    \"mask\": \"255.0.0.0\",\n"
+            "    \"gateway\": \"127.0.0.1\",\n"
             "    \"dns1\": \"127.0.0.1\",\n"
             "    \"dns2\": \"\",\n"
-            "    \"firmware\": \"4.01\",\n"
-            "    \"flag\": 1,\n"
-            "    \"gateway\": \"127.0.0.1\",\n"
-            "    \"ip\": \"127.0.0.57\",\n"
-            "    \"ipStatus\": \"DHCP\",\n"
-            "    \"mac\": \"02:4e:56:00:10:02\",\n"
-            "    \"mask\": \"255.0.0.0\",\n"
-            "    \"name\": \"Media-Server-Box\",\n"
-            "    \"protocol\": 1,\n"
             "    \"tag\": \"0102\",\n"
+            "    \"flag\": 1,\n"
+            "    \"date\": \"20240316\",\n"
             "    \"time\": \"184233\",\n"
-            "    \"timeZone\": 20,\n"
-            "    \"webUrl\": \"https://127.0.0.57:443\"\n"
+            "    \"time_zone\": 20\n"
             "}\n");
 }
 
@@ -106,8 +109,8 @@ TEST_F(CliShow, aNameOfOneDeviceFindsIt) {
   const CliRun run = RunCli({"show", "Studio-Archive", "--timeout", "0.5"});
 
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(TableFields(run.out)["Mac address"], kStudioArchive);
-  EXPECT_EQ(TableFields(run.out)["Protocol"], "DHCP");
+  EXPECT_EQ(TableFields(run.out)["MAC address"], kStudioArchive);
+  EXPECT_EQ(TableFields(run.out)["Protocol"], "dhcp");
 }
 
 TEST_F(CliShow, aNameTwoDevicesShareIsRefusedWithBothListedAndNothingAsked) {

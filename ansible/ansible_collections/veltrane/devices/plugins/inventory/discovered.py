@@ -9,11 +9,13 @@ DOCUMENTATION = r"""
 name: discovered
 short_description: The devices veltrane-cli finds in a network segment
 description:
-  - Runs C(veltrane-cli list --format json) once and makes every device that answered a
-    host. The host is named by the device's MAC address, its six numbers joined by dashes
+  - Runs C(veltrane-cli list --details --format json) once and makes every device that
+    answered a host. The host is named by the device's MAC address, its six numbers joined by dashes
     (C(02-4e-56-00-10-01)), since Ansible reads a colon in a host pattern as a separator.
   - Every field the list gives becomes a host variable under the list's own name (C(name),
-    C(ip), C(mac), C(interfaces) and the rest), and C(ansible_host) is the device's IP address.
+    C(ip), C(mac), C(web_url), C(interfaces), C(firmware), C(protocol), C(mask), C(gateway),
+    C(dns1), C(dns2) and the rest, and C(status), which says whether the device answered its
+    details query), and C(ansible_host) is the device's IP address.
   - Every device is in the group C(veltrane), in a group C(interface_NAME) for each interface
     of the machine that heard it, and, where its IP address and subnet mask are known, in a
     group C(subnet_ADDRESS_PREFIX) such as C(subnet_192_168_1_0_24).
@@ -114,7 +116,7 @@ class InventoryModule(BaseInventoryPlugin, Constructable):
         if not 0 < timeout <= 60:
             raise AnsibleParserError("timeout takes seconds above 0 and at most 60, not %s" % timeout)
         arguments = list(self.get_option("command")) + [
-            "list", "--format", "json", "--timeout", "%g" % timeout]
+            "list", "--details", "--format", "json", "--timeout", "%g" % timeout]
         if self.get_option("target"):
             arguments += ["--target", self.get_option("target")]
         try:
@@ -123,15 +125,19 @@ class InventoryModule(BaseInventoryPlugin, Constructable):
         except (OSError, subprocess.TimeoutExpired) as error:
             raise AnsibleParserError("%s could not be run: %s" % (arguments[0], to_native(error)))
         errors = to_text(run.stderr, errors="surrogate_or_replace").strip()
-        if run.returncode != 0:
-            raise AnsibleParserError("%s failed (exit status %d): %s"
-                                     % (" ".join(arguments), run.returncode, errors))
+        failed = "%s failed (exit status %d): %s" % (" ".join(arguments), run.returncode, errors)
         try:
             devices = json.loads(to_text(run.stdout, errors="surrogate_or_strict"))
-        except ValueError as error:
-            raise AnsibleParserError("%s gave no JSON list: %s" % (arguments[0], to_native(error)))
+        except ValueError:
+            raise AnsibleParserError(failed)
         if not isinstance(devices, list) or not all(isinstance(d, dict) for d in devices):
             raise AnsibleParserError("%s gave no JSON list of devices" % arguments[0])
+        # A device that did not answer its details query is listed all the same, its status
+        # saying so; a discovery that failed lists none.
+        if run.returncode != 0:
+            if not devices:
+                raise AnsibleParserError(failed)
+            self.display.warning(failed)
         wanted = self.get_option("interfaces")
         return [d for d in devices if not wanted or set(d.get("interfaces", [])) & set(wanted)]
 

@@ -1,0 +1,144 @@
+// SPDX-License-Identifier: MIT
+#include "inventory/settings_plan.h"
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <set>
+
+#include "inventory/csv.h"
+#include "inventory/ipv4_address.h"
+#include "inventory/mac_text.h"
+#include "inventory/settings_fields.h"
+
+namespace veltrane {
+
+namespace {
+
+constexpr std::size_t kFirstAddressColumn = 3;
+
+// The address columns carry the command line's names of the fields, in their order.
+static_assert([] {
+  for (std::size_t i = 0; i < kAddressFields.size(); ++i) {
+    if (kPlanColumns[kFirstAddressColumn + i] != kAddressFields[i].option) return false;
+  }
+  return kFirstAddressColumn + kAddressFields.size() == kPlanColumns.size();
+}());
+
+struct ProtocolText {
+  std::uint8_t protocol;
+  std::string_view text;
+};
+constexpr std::array<ProtocolText, 2> kProtocolTexts{{{0, "static"}, {kDhcpProtocol, "dhcp"}}};
+
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+std::optional<std::string> RowFault(const std::vector<std::string>& cells, PlanRow& row) {
+  if (cells.size() != kPlanColumns.size()) {
+    return std::to_string(cells.size()) + " cells, not the " + std::to_string(kPlanColumns.size()) +
+           " of the header";
+  }
+  const auto mac = ParseMac(cells[0]);
+  if (!mac) {
+    return "mac " + Quoted(cells[0]) +
+           " is not a MAC address (six two-digit hexadecimal numbers joined by colons or dashes)";
+  }
+  row.mac = *mac;
+  row.name = cells[1];
+  const auto protocol = std::find_if(kProtocolTexts.begin(), kProtocolTexts.end(),
+                                     [&](const ProtocolText& p) { return p.text == cells[2]; });
+  if (protocol == kProtocolTexts.end()) return "protocol " + Quoted(cells[2]) + " is neither static nor dhcp";
+  row.protocol = protocol->protocol;
+  for (std::size_t i = 0; i < row.addresses.size(); ++i) {
+    const std::string& value = cells[kFirstAddressColumn + i];
+    row.addresses[i] = value;
+    if (row.protocol == kDhcpProtocol) continue;
+    const bool required = kAddressFields[i].required;
+    if (value.empty() ? !required : ParseDottedQuad(value).has_value()) continue;
+    return std::string(kPlanColumns[kFirstAddressColumn + i]) + " " + Quoted(value) +
+           " is not an IPv4 address in dotted decimal (four numbers of 0 to 255, no leading zeros)" +
+           (required ? "; a static device needs one" : "");
+  }
+  return std::nullopt;
+}
+
+std::string Line(std::size_t line) { return "line " + std::to_string(line); }
+
+}  // namespace
+
+std::string PlanProtocolText(std::uint8_t protocol) {
+  for (const ProtocolText& p : kProtocolTexts) {
+    if (p.protocol == protocol) return std::string(p.text);
+  }
+  return std::to_string(protocol);
+}
+
+std::string PlanHeaderLine() { return CsvLine({kPlanColumns.begin(), kPlanColumns.end()}); }
+
+std::string PlanLine(const PlanRow& row) {
+  std::vector<std::string> cells{MacText(row.mac), row.name, PlanProtocolText(row.protocol)};
+  cells.insert(cells.end(), row.addresses.begin(), row.addresses.end());
+  return CsvLine(cells);
+}
+
+std::variant<std::vector<PlanRow>, PlanFault> ReadPlan(std::string_view text) {
+  auto read = ReadCsv(text);
+  if (const auto* fault = std::get_if<CsvFault>(&read)) return PlanFault{fault->line, fault->reason};
+  const auto& records = std::get<std::vector<CsvRecord>>(read);
+  const std::string header = PlanHeaderLine().substr(0, PlanHeaderLine().size() - 2);
+  if (records.empty()) return PlanFault{0, "the plan is empty: its first line is the header " + header};
+  const std::vector<std::string> columns(kPlanColumns.begin(), kPlanColumns.end());
+  if (records.front().cells != columns) {
+    return PlanFault{records.front().line, "the first line is not the header " + header};
+  }
+  if (records.size() == 1) return PlanFault{records.front().line, "the plan has no device rows"};
+  std::vector<PlanRow> rows;
+  std::map<MacAddress, std::size_t> lineOfMac;
+  for (auto record = records.begin() + 1; record != records.end(); ++record) {
+    PlanRow row;
+    row.line = record->line;
+    if (auto fault = RowFault(record->cells, row)) return PlanFault{row.line, *fault};
+    const auto [earlier, fresh] = lineOfMac.emplace(row.mac, row.line);
+    if (!fresh) {
+      return PlanFault{row.line, "the MAC address " + MacText(row.mac) + " is on " +
+                                     Line(earlier->second) + " already"};
+    }
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+std::vector<std::string> CheckPlan(const std::vector<PlanRow>& rows,
+                                   const std::vector<ListedDevice>& listed) {
+  std::vector<std::string> findings;
+  std::set<MacAddress> planned;
+  for (const PlanRow& row : rows) planned.insert(row.mac);
+  std::map<std::uint32_t, std::size_t> lineOfIp;
+  for (const PlanRow& row : rows) {
+    const std::string at = "Line " + std::to_string(row.line) + ": ";
+    if (std::none_of(listed.begin(), listed.end(), [&](const ListedDevice& d) { return d.mac == row.mac; })) {
+      findings.push_back(at + "no listed device has the MAC address " + MacText(row.mac) + ".");
+    }
+    if (row.protocol == kDhcpProtocol) continue;
+    const auto ip = ParseDottedQuad(row.addresses[static_cast<std::size_t>(AddressField::IpAddress)]);
+    if (!ip) continue;
+    const auto [first, fresh] = lineOfIp.emplace(*ip, row.line);
+    if (!fresh) {
+      findings.push_back(at + "the IP address " + DottedQuad(*ip) + " is on " + Line(first->second) +
+                         " too.");
+    }
+    // A device heard twice is listed twice and told once.
+    std::set<MacAddress> told;
+    for (const ListedDevice& device : listed) {
+      if (planned.count(device.mac) != 0 || ParseReportedAddress(device.ip) != ip ||
+          !told.insert(device.mac).second) {
+        continue;
+      }
+      findings.push_back(at + "the IP address " + DottedQuad(*ip) + " is kept by " + device.name +
+                         " (" + MacText(device.mac) + "), which the plan leaves as it is.");
+    }
+  }
+  return findings;
+}
+
+}  // namespace veltrane

@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "protocol/datagram.h"
+
+namespace veltrane {
+
+// A plan's columns: the device, then the settings it is to have. The addresses are in the
+// order of AddressField.
+inline constexpr std::array<std::string_view, 8> kPlanColumns{
+    "mac", "name", "protocol", "ip", "mask", "gateway", "dns1", "dns2"};
+
+// One row of a plan. The name is the device's as listed, for the reader; a device is known
+// by its MAC address.
+struct PlanRow {
+  std::size_t line = 0;  // where the row starts in the plan's text
+  MacAddress mac{};
+  std::string name;
+  std::uint8_t protocol = 0;  // 0 static, kDhcpProtocol
+  std::array<std::string, 5> addresses;
+};
+
+// Why a plan cannot be used, and the line where the fault is (0 for the text as a whole).
+struct PlanFault {
+  std::size_t line;
+  std::string reason;
+};
+
+// The protocol as a plan writes it: "static", "dhcp", or any other value in decimal.
+std::string PlanProtocolText(std::uint8_t protocol);
+
+// The header line, then each row (CSV, CRLF line ends).
+std::string PlanHeaderLine();
+std::string PlanLine(const PlanRow& row);
+
+// Reads a plan: CSV with exactly the header above, then a row a device, each MAC address
+// once, the protocol "static" or "dhcp". A static row needs an IP address and a mask, and may
+// leave the gateway and name servers blank; each address given is in dotted decimal. Under
+// DHCP the addresses are not read: the device's own go back with the update.
+std::variant<std::vector<PlanRow>, PlanFault> ReadPlan(std::string_view text);
+
+// A device the discovery listed, as the plan check sees it.
+struct ListedDevice {
+  MacAddress mac;
+  std::string name;
+  std::string ip;  // as the device reported it
+};
+
+// What is wrong with the plan as a whole, each a sentence naming the lines: a MAC address no
+// listed device has; two static rows with one IP address; a row's IP address that a listed
+// device outside the plan keeps.
+std::vector<std::string> CheckPlan(const std::vector<PlanRow>& rows,
+                                   const std::vector<ListedDevice>& listed);
+
+}  // namespace veltrane

@@ -1,0 +1,138 @@
+// SPDX-License-Identifier: MIT
+// A plan of network settings: its rows as written and read back, each fault of a row told
+// with its line, and the faults of the plan as a whole against the devices listed.
+#include "inventory/settings_plan.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace veltrane {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+const std::string kHeader = "mac,name,protocol,ip,mask,gateway,dns1,dns2\r\n";
+constexpr MacAddress kMacA{0x02, 0x4e, 0x56, 0x00, 0x30, 0x01};
+constexpr MacAddress kMacB{0x02, 0x4e, 0x56, 0x00, 0x30, 0x02};
+constexpr MacAddress kMacC{0x02, 0x4e, 0x56, 0x00, 0x30, 0x03};
+
+TEST(PlanLines, writeTheHeaderAndEachRowAsCsv) {
+  const PlanRow row{0, kMacA, "=Cam, \"one\"", 0, {"10.0.0.5", "255.255.255.0", "", "10.0.0.1", ""}};
+  EXPECT_EQ(PlanHeaderLine(), kHeader);
+  EXPECT_EQ(PlanLine(row), "02:4e:56:00:30:01,\"'=Cam, \"\"one\"\"\",static,10.0.0.5,255.255.255.0,,10.0.0.1,\r\n");
+  EXPECT_EQ(PlanProtocolText(1), "dhcp");
+  EXPECT_EQ(PlanProtocolText(7), "7");
+}
+
+TEST(ReadPlan, readsBackWhatIsWritten) {
+  const PlanRow a{0, kMacA, "=Cam, \"one\"", 0, {"10.0.0.5", "255.255.255.0", "", "10.0.0.1", ""}};
+  const PlanRow b{0, kMacB, "Cam\ntwo", 1, {"", "", "", "", ""}};
+  const auto read = ReadPlan(PlanHeaderLine() + PlanLine(a) + PlanLine(b));
+  ASSERT_TRUE(std::holds_alternative<std::vector<PlanRow>>(read)) << std::get<PlanFault>(read).reason;
+  const auto& rows = std::get<std::vector<PlanRow>>(read);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].line, 2u);
+  EXPECT_EQ(rows[0].mac, a.mac);
+  EXPECT_EQ(rows[0].name, a.name);
+  EXPECT_EQ(rows[0].protocol, 0);
+  EXPECT_EQ(rows[0].addresses, a.addresses);
+  EXPECT_EQ(rows[1].line, 3u);
+  EXPECT_EQ(rows[1].name, b.name);
+  EXPECT_EQ(rows[1].protocol, 1);
+}
+
+struct FaultCase {
+  const char* name;
+  std::string text;
+  std::size_t line;
+  const char* reason;
+  friend void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ReadPlanFaultTest : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(ReadPlanFaultTest, tellsTheFaultWithItsLine) {
+  const auto read = ReadPlan(GetParam().text);
+  ASSERT_TRUE(std::holds_alternative<PlanFault>(read));
+  EXPECT_EQ(std::get<PlanFault>(read).line, GetParam().line);
+  EXPECT_EQ(std::get<PlanFault>(read).reason, GetParam().reason);
+}
+
+const std::string kRowA = "02:4e:56:00:30:01,a,static,10.0.0.5,255.255.255.0,,,\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ReadPlanFaultTest,
+    ::testing::Values(
+        FaultCase{"empty", "", 0, "the plan is empty: its first line is the header mac,name,protocol,ip,mask,gateway,dns1,dns2"},
+        FaultCase{"onlyBlankLines", "\r\n\n", 0, "the plan is empty: its first line is the header mac,name,protocol,ip,mask,gateway,dns1,dns2"},
+        FaultCase{"otherHeader", "mac,ip\r\n" + kRowA, 1, "the first line is not the header mac,name,protocol,ip,mask,gateway,dns1,dns2"},
+        FaultCase{"headerOnly", kHeader, 1, "the plan has no device rows"},
+        FaultCase{"badCsv", kHeader + kRowA + "02:4e:56:00:30:02,\"b,static\r\n", 3, "a quoted cell that is never closed"},
+        FaultCase{"tooFewCells", kHeader + "02:4e:56:00:30:01,a,static\r\n", 2, "3 cells, not the 8 of the header"},
+        FaultCase{"badMac", kHeader + "02:4e:56:00:30,a,static,10.0.0.5,255.255.255.0,,,\r\n", 2,
+                  "mac \"02:4e:56:00:30\" is not a MAC address (six two-digit hexadecimal numbers joined by colons or dashes)"},
+        FaultCase{"macTwice", kHeader + kRowA + "\r\n02-4E-56-00-30-01,again,dhcp,,,,,\r\n", 4,
+                  "the MAC address 02:4e:56:00:30:01 is on line 2 already"},
+        FaultCase{"badProtocol", kHeader + "02:4e:56:00:30:01,a,Static IP,10.0.0.5,255.255.255.0,,,\r\n", 2,
+                  "protocol \"Static IP\" is neither static nor dhcp"},
+        FaultCase{"badIp", kHeader + "02:4e:56:00:30:01,a,static,10.0.0.256,255.255.255.0,,,\r\n", 2,
+                  "ip \"10.0.0.256\" is not an IPv4 address in dotted decimal (four numbers of 0 to 255, no leading zeros); a static device needs one"},
+        FaultCase{"blankMask", kHeader + "02:4e:56:00:30:01,a,static,10.0.0.5,,,,\r\n", 2,
+                  "mask \"\" is not an IPv4 address in dotted decimal (four numbers of 0 to 255, no leading zeros); a static device needs one"},
+        FaultCase{"badGateway", kHeader + "02:4e:56:00:30:01,a,static,10.0.0.5,255.255.255.0,10.0.0.01,,\r\n", 2,
+                  "gateway \"10.0.0.01\" is not an IPv4 address in dotted decimal (four numbers of 0 to 255, no leading zeros)"},
+        FaultCase{"badDns2AfterAQuotedNameOverTwoLines",
+                  kHeader + "02:4e:56:00:30:01,\"a\r\nb\",static,10.0.0.5,255.255.255.0,,,x\r\n", 2,
+                  "dns2 \"x\" is not an IPv4 address in dotted decimal (four numbers of 0 to 255, no leading zeros)"}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST(ReadPlan, leavesTheAddressesOfADhcpRowUnread) {
+  const auto read = ReadPlan(kHeader + "02:4e:56:00:30:01,a,dhcp,x,,,,\r\n");
+  ASSERT_TRUE(std::holds_alternative<std::vector<PlanRow>>(read));
+}
+
+PlanRow Static(std::size_t line, const MacAddress& mac, const char* ip) {
+  return {line, mac, "", 0, {ip, "255.255.255.0", "", "", ""}};
+}
+
+struct CheckCase {
+  const char* name;
+  std::vector<PlanRow> rows;
+  std::vector<ListedDevice> listed;
+  std::vector<std::string> findings;
+  friend void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class CheckPlanTest : public ::testing::TestWithParam<CheckCase> {};
+
+TEST_P(CheckPlanTest, findsWhatTheRowsCannotAllHave) {
+  EXPECT_EQ(CheckPlan(GetParam().rows, GetParam().listed), GetParam().findings);
+}
+
+const std::vector<ListedDevice> kListed{{kMacA, "A", "10.0.0.90"}, {kMacB, "B", "10.0.0.90"},
+                                        {kMacC, "C", "10.0.0.7"}, {kMacC, "C", "10.0.0.7"}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CheckPlanTest,
+    ::testing::Values(
+        CheckCase{"sound", {Static(2, kMacA, "10.0.0.5"), Static(3, kMacB, "10.0.0.6")}, kListed, {}},
+        CheckCase{"aDeviceKeepingTheFactoryAddressOthersLeave",
+                  {Static(2, kMacA, "10.0.0.90"), Static(3, kMacB, "10.0.0.6")}, kListed, {}},
+        CheckCase{"twoRowsOneIp", {Static(2, kMacA, "10.0.0.5"), Static(3, kMacB, "10.0.0.5")}, kListed,
+                  {"Line 3: the IP address 10.0.0.5 is on line 2 too."}},
+        CheckCase{"theIpOfADeviceOutsideThePlanHeardTwiceToldOnce", {Static(2, kMacA, "10.0.0.7")}, kListed,
+                  {"Line 2: the IP address 10.0.0.7 is kept by C (02:4e:56:00:30:03), which the plan leaves as it is."}},
+        CheckCase{"theIpOfAPlannedDeviceThatMovesAway",
+                  {Static(2, kMacA, "10.0.0.7"), Static(3, kMacC, "10.0.0.8")}, kListed, {}},
+        CheckCase{"dhcpRowsHoldNoAddress",
+                  {{2, kMacA, "", 1, {"10.0.0.5", "", "", "", ""}}, Static(3, kMacB, "10.0.0.5")}, kListed, {}},
+        CheckCase{"unknownMac", {Static(2, MacAddress{0x02, 0, 0, 0, 0, 9}, "10.0.0.5")}, kListed,
+                  {"Line 2: no listed device has the MAC address 02:00:00:00:00:09."}}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+}  // namespace
+}  // namespace veltrane
