@@ -4,7 +4,7 @@
 #include "bench/process_figures.h"
 
 bool TimedSockets::SendTo(veltrane::SocketHandle socket, std::span<const std::uint8_t> datagram,
-                          veltrane::Ipv4Endpoint destination, unsigned interfaceIndex) {
+                          veltrane::Ipv4Endpoint destination, veltrane::InterfaceIndex interfaceIndex) {
   const bool sent = ForwardingSocketLayer::SendTo(socket, datagram, destination, interfaceIndex);
   sentAt = Now();
   cpuAtSend = CpuTime();

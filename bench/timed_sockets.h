@@ -23,7 +23,7 @@ class TimedSockets final : public veltrane::ForwardingSocketLayer {
   void Reset();
 
   bool SendTo(veltrane::SocketHandle socket, std::span<const std::uint8_t> datagram,
-              veltrane::Ipv4Endpoint destination, unsigned interfaceIndex) override;
+              veltrane::Ipv4Endpoint destination, veltrane::InterfaceIndex interfaceIndex) override;
   std::optional<veltrane::Received> Receive(veltrane::SocketHandle socket,
                                             std::span<std::uint8_t> buffer) override;
   void CloseSocket(veltrane::SocketHandle socket) override;

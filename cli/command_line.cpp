@@ -18,16 +18,17 @@ namespace {
 
 enum class Option {
   Format, Timeout, Expect, Target, Dhcp, Static, Address, DryRun, Force, Open,
-  IpRange, PlanAddress, Order, KeepGoing, Details,
+  IpRange, PlanAddress, Order, KeepGoing, Details, CheckWeb, Interval, GoneAfter,
 };
 
 struct FormatName {
   OutputFormat format;
   std::string_view name;
 };
-constexpr std::array<FormatName, 5> kFormatNames{{{OutputFormat::Table, "table"},
+constexpr std::array<FormatName, 6> kFormatNames{{{OutputFormat::Table, "table"},
                                                  {OutputFormat::Csv, "csv"},
                                                  {OutputFormat::Json, "json"},
+                                                 {OutputFormat::Jsonl, "jsonl"},
                                                  {OutputFormat::OpenMetrics, "openmetrics"},
                                                  {OutputFormat::Text, "text"}}};
 
@@ -64,7 +65,8 @@ const std::vector<CommandSpec>& Commands() {
        "address, web address and the interfaces each was heard on; with --details every field "
        "of each device's details query too, and whether it answered.",
        {OutputFormat::Table, OutputFormat::Csv, OutputFormat::Json, OutputFormat::OpenMetrics},
-       {Option::Format, Option::Timeout, Option::Expect, Option::Target, Option::Details}},
+       {Option::Format, Option::Timeout, Option::Expect, Option::Target, Option::Details,
+        Option::CheckWeb}},
       {"show", Command::Show, true,
        "Shows a device's system information and network settings, every field of its two "
        "replies.",
@@ -95,6 +97,12 @@ const std::vector<CommandSpec>& Commands() {
        {},
        {Option::DryRun, Option::Force, Option::KeepGoing, Option::Timeout, Option::Target},
        {"PLAN", 1, 1, false}},
+      {"watch", Command::Watch, false,
+       "Discovers the devices again and again and prints a line for each change: a device "
+       "appeared, changed (which of name, IP address, web address and interfaces) or is gone, "
+       "each with the time. SIGINT or SIGTERM ends it after the round under way.",
+       {OutputFormat::Table, OutputFormat::Jsonl},
+       {Option::Format, Option::Interval, Option::GoneAfter, Option::Timeout, Option::Target}},
   };
   return commands;
 }
@@ -184,6 +192,20 @@ std::vector<OptionText> OptionTexts(const CommandSpec& spec) {
       case Option::Details:
         texts.push_back({"details", "", "query every device found for the fields of show"});
         break;
+      case Option::CheckWeb:
+        texts.push_back({"check-web", "",
+                         "try a TCP connection to each device's web port, all at once within "
+                         "the listening time, and add the column web: reachable, refused, no "
+                         "answer or no address"});
+        break;
+      case Option::Interval:
+        texts.push_back({"interval", "SECONDS",
+                         "discover this often; default " + Seconds(kDefaultInterval) + ", at most " +
+                             Seconds(kMaxInterval) + ", fractions allowed"});
+        break;
+      case Option::GoneAfter:
+        texts.push_back({"gone-after", "N", "a device unheard for N rounds is gone; default 3"});
+        break;
     }
   }
   return texts;
@@ -211,7 +233,8 @@ constexpr std::string_view kExitHelp =
     "settings not confirmed, a row of a plan failed or not reached), the output could not be "
     "written or the page not opened; 2 a bad command line, value or plan, or the checks found "
     "fault (nothing sent); 130 or 143 set or apply ended by SIGINT or SIGTERM (its last line "
-    "tells whether an update was sent).";
+    "tells whether an update was sent); watch ends with 0 on "
+    "either.";
 
 constexpr std::size_t kHelpWidth = 79;
 constexpr std::size_t kOptionColumn = 22;
@@ -303,6 +326,9 @@ class OptionReader {
     return Text(parser_.value(QString::fromUtf8(name)));
   }
   std::optional<Refusal> ReadFormat(const CommandSpec& spec);
+  // Seconds above 0 and at most `most` into `span`.
+  std::optional<Refusal> ReadSeconds(std::string_view name, std::chrono::seconds most,
+                                     std::chrono::milliseconds& span) const;
   std::optional<Refusal> ReadSettings();
   std::optional<Refusal> ReadAddress(const AddressFieldInfo& address,
                                      std::array<std::optional<std::string>, 5>& into);
@@ -327,12 +353,7 @@ std::optional<Refusal> OptionReader::Read(const CommandSpec& spec) {
     if (auto refusal = ReadFormat(spec)) return refusal;
   }
   if (given(Option::Timeout, "timeout")) {
-    const auto listening = ListeningTime(Value("timeout"));
-    if (!listening) {
-      return Refusal{"--timeout takes a number of seconds above 0 and at most " +
-                     Seconds(kMaxListening) + ", not \"" + Value("timeout") + "\""};
-    }
-    invocation_.listening = *listening;
+    if (auto refusal = ReadSeconds("timeout", kMaxListening, invocation_.listening)) return refusal;
   }
   if (given(Option::Expect, "expect")) {
     invocation_.expect = DeviceCount(Value("expect"));
@@ -354,13 +375,36 @@ std::optional<Refusal> OptionReader::Read(const CommandSpec& spec) {
       }
     }
   }
+  if (given(Option::Interval, "interval")) {
+    if (auto refusal = ReadSeconds("interval", kMaxInterval, invocation_.interval)) return refusal;
+  }
+  if (given(Option::GoneAfter, "gone-after")) {
+    const auto rounds = DeviceCount(Value("gone-after"));
+    if (!rounds) {
+      return Refusal{"--gone-after takes a whole number of rounds, at least 1, not \"" +
+                     Value("gone-after") + "\""};
+    }
+    invocation_.goneAfter = *rounds;
+  }
   invocation_.open = given(Option::Open, "open");
   invocation_.details = given(Option::Details, "details");
+  invocation_.checkWeb = given(Option::CheckWeb, "check-web");
   if (invocation_.command == Command::Set) return ReadSettings();
   if (invocation_.command == Command::Plan) return ReadPlan();
   invocation_.settings.dryRun = given(Option::DryRun, "dry-run");
   invocation_.settings.force = given(Option::Force, "force");
   invocation_.apply.keepGoing = given(Option::KeepGoing, "keep-going");
+  return std::nullopt;
+}
+
+std::optional<Refusal> OptionReader::ReadSeconds(std::string_view name, std::chrono::seconds most,
+                                                 std::chrono::milliseconds& span) const {
+  const auto seconds = SecondsUpTo(Value(name), most);
+  if (!seconds) {
+    return Refusal{"--" + std::string(name) + " takes a number of seconds above 0 and at most " +
+                   Seconds(most) + ", not \"" + Value(name) + "\""};
+  }
+  span = *seconds;
   return std::nullopt;
 }
 

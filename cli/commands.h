@@ -13,5 +13,7 @@ ExitStatus RunSet(Session& session, const Invocation& invocation);
 ExitStatus RunWeb(Session& session, const Invocation& invocation);
 ExitStatus RunPlan(Session& session, const Invocation& invocation);
 ExitStatus RunApply(Session& session, const Invocation& invocation);
+// Runs until SIGINT or SIGTERM.
+ExitStatus RunWatch(Session& session, const Invocation& invocation);
 
 }  // namespace veltrane::cli

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <deque>
 #include <map>
 #include <ostream>
 #include <set>
@@ -48,7 +49,8 @@ class HeadlessWindow final : public WindowOps {
  private:
   std::ostream& errors_;
   bool force_;
-  std::vector<std::string> rows_;
+  // The list is emptied from its first row on: a deque drops it without moving the rest.
+  std::deque<std::string> rows_;
   std::map<ControlId, std::string> texts_;
   std::set<ControlId> edited_;
   int selectedRow_ = -1;

@@ -17,9 +17,9 @@
 
 namespace veltrane::cli {
 
-enum class Command { List, Show, Set, Web, Plan, Apply };
+enum class Command { List, Show, Set, Web, Plan, Apply, Watch };
 // Text: the lines a reader follows, for the commands whose output is no table.
-enum class OutputFormat { Table, Csv, Json, OpenMetrics, Text };
+enum class OutputFormat { Table, Csv, Json, Jsonl, OpenMetrics, Text };
 
 // The device a command is about, as given: a MAC address, or else a name as listed.
 struct DeviceKey {
@@ -51,6 +51,8 @@ struct ApplyRequest {
   bool keepGoing = false;
 };
 
+inline constexpr std::chrono::seconds kDefaultInterval{15};
+
 // One run of a command, every value checked.
 struct Invocation {
   Command command = Command::List;
@@ -64,6 +66,11 @@ struct Invocation {
   ApplyRequest apply;
   bool open = false;
   bool details = false;  // list: every device's details query too
+  bool checkWeb = false;
+  // watch: from one discovery's start to the next, and the rounds unheard that make a
+  // device gone.
+  std::chrono::milliseconds interval = kDefaultInterval;
+  std::size_t goneAfter = 3;
 };
 
 }  // namespace veltrane::cli

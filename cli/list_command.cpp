@@ -6,11 +6,16 @@
 #include <chrono>
 #include <ostream>
 #include <set>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "cli/device_details.h"
+#include "cli/web_reachability.h"
 #include "inventory/device_formats.h"
 #include "inventory/device_metrics.h"
+#include "inventory/ipv4_address.h"
+#include "inventory/web_address.h"
 #include "inventory/no_device_notice.h"
 
 namespace veltrane::cli {
@@ -49,6 +54,24 @@ std::vector<DeviceRow> DetailedRows(Session& session, bool discovered,
   return rows;
 }
 
+// The column `web`: whether each device's web port takes a connection, all tried at once.
+AddedColumn WebColumn(const DeviceList& devices, std::chrono::milliseconds timeout) {
+  std::vector<std::optional<Ipv4Endpoint>> endpoints;
+  for (std::size_t i = 0; i < devices.size(); ++i) {
+    const DeviceRecord& device = devices[i];
+    // Tried only where the window would open a page: at the address the IP text names.
+    const std::optional<std::string> host = DottedQuad(device.ipAddress.text());
+    if (host && WebPageAddress(device)) {
+      endpoints.push_back(Ipv4Endpoint{*ParseDottedQuad(*host), device.webPort});
+    } else {
+      endpoints.push_back(std::nullopt);
+    }
+  }
+  return {"web", "Web", [reach = CheckWebPorts(endpoints, timeout)](std::size_t i) {
+            return std::string(WebReachText(reach[i]));
+          }};
+}
+
 }  // namespace
 
 ExitStatus RunList(Session& session, const Invocation& invocation) {
@@ -73,17 +96,19 @@ ExitStatus RunList(Session& session, const Invocation& invocation) {
     }
   };
   std::size_t unanswered = 0;
+  std::vector<DeviceRow> detailed;
+  // Each row is made as it is written: a long list is never held as rows or text whole,
+  // unless its details are asked for.
+  RowSource rows = RowsOf(session.devices, interfaces);
   if (invocation.details) {
-    const std::vector<DeviceRow> rows = DetailedRows(session, discovered == ExitStatus::Success, interfaces);
+    detailed = DetailedRows(session, discovered == ExitStatus::Success, interfaces);
     unanswered = static_cast<std::size_t>(
-        std::count_if(rows.begin(), rows.end(), [](const DeviceRow& row) { return !row.details; }));
-    RowSource source = RowsOf(rows);
-    source.detailed = true;
-    write(source);
-  } else {
-    // Each row is made as it is written: a long list is never held as rows or text whole.
-    write(RowsOf(session.devices, interfaces));
+        std::count_if(detailed.begin(), detailed.end(), [](const DeviceRow& row) { return !row.details; }));
+    rows = RowsOf(detailed);
+    rows.detailed = true;
   }
+  if (invocation.checkWeb) rows.added.push_back(WebColumn(session.devices, invocation.listening));
+  write(rows);
   session.out << std::flush;
   if (discovered != ExitStatus::Success) return discovered;
   // The same diagnosis as the window's empty list: who was asked, and the usual cause.

@@ -9,14 +9,12 @@
 
 namespace veltrane::cli {
 
-std::optional<std::chrono::milliseconds> ListeningTime(std::string_view seconds) {
+std::optional<std::chrono::milliseconds> SecondsUpTo(std::string_view seconds, std::chrono::seconds most) {
   double value = 0;
   const auto [end, error] = std::from_chars(seconds.data(), seconds.data() + seconds.size(), value,
                                             std::chars_format::fixed);
   if (error != std::errc() || end != seconds.data() + seconds.size()) return std::nullopt;
-  if (!(value > 0 && value <= std::chrono::duration<double>(kMaxListening).count())) {
-    return std::nullopt;
-  }
+  if (!(value > 0 && value <= std::chrono::duration<double>(most).count())) return std::nullopt;
   return std::chrono::milliseconds(static_cast<std::int64_t>(std::ceil(value * 1000)));
 }
 

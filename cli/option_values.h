@@ -14,10 +14,11 @@ namespace veltrane::cli {
 
 // Each reads one value of the command line; nothing when the value is unusable.
 
-// Seconds above 0 and at most kMaxListening, fractions allowed, rounded up to whole
-// milliseconds.
-std::optional<std::chrono::milliseconds> ListeningTime(std::string_view seconds);
+// Seconds above 0 and at most `most`, fractions allowed, rounded up to whole milliseconds.
+std::optional<std::chrono::milliseconds> SecondsUpTo(std::string_view seconds, std::chrono::seconds most);
+// The most --timeout listens, and the most watch waits between its rounds.
 inline constexpr std::chrono::seconds kMaxListening{60};
+inline constexpr std::chrono::seconds kMaxInterval{3600};
 
 // A whole number of at least 1.
 std::optional<std::size_t> DeviceCount(std::string_view text);

@@ -16,8 +16,8 @@ namespace veltrane::cli {
 namespace {
 
 // Indexed by Command.
-constexpr std::array<ExitStatus (*)(Session&, const Invocation&), 6> kCommands{
-    RunList, RunShow, RunSet, RunWeb, RunPlan, RunApply};
+constexpr std::array<ExitStatus (*)(Session&, const Invocation&), 7> kCommands{
+    RunList, RunShow, RunSet, RunWeb, RunPlan, RunApply, RunWatch};
 
 }  // namespace
 

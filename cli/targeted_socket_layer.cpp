@@ -9,7 +9,7 @@ TargetedSocketLayer::TargetedSocketLayer(SocketLayer& next, std::uint32_t target
     : ForwardingSocketLayer(next), target_(target) {}
 
 bool TargetedSocketLayer::SendTo(SocketHandle socket, std::span<const std::uint8_t> datagram,
-                                 Ipv4Endpoint destination, unsigned interfaceIndex) {
+                                 Ipv4Endpoint destination, InterfaceIndex interfaceIndex) {
   if (destination.address == BROADCAST_ADDRESS) destination.address = target_;
   return ForwardingSocketLayer::SendTo(socket, datagram, destination, interfaceIndex);
 }

@@ -16,7 +16,7 @@ class TargetedSocketLayer final : public ForwardingSocketLayer {
   TargetedSocketLayer(SocketLayer& next, std::uint32_t target);
 
   bool SendTo(SocketHandle socket, std::span<const std::uint8_t> datagram,
-              Ipv4Endpoint destination, unsigned interfaceIndex) override;
+              Ipv4Endpoint destination, InterfaceIndex interfaceIndex) override;
 
  private:
   std::uint32_t target_;

@@ -17,7 +17,7 @@ namespace {
 
 // Sends one request over the exchange, through `via`, and stores that device's reply to it.
 template <typename Layout>
-bool Fetch(DeviceExchange& exchange, DeviceRecord& record, unsigned via, std::uint16_t command,
+bool Fetch(DeviceExchange& exchange, DeviceRecord& record, InterfaceIndex via, std::uint16_t command,
            const Layout& reply) {
   exchange.Send(Request(command, record.mac), via);
   const auto datagram = exchange.Await({command, record.mac, reply.length()}, kShortWait);
@@ -63,7 +63,7 @@ DetailsOutcome QueryDeviceDetails(ToolContext& tool) {
   DeviceExchange exchange(tool.sockets, tool.window);
   if (!exchange.Open(kSocketVersion11)) return DetailsOutcome::NetworkFailed;
 
-  const unsigned via = tool.devices.SelectedInterface();
+  const InterfaceIndex via = tool.devices.SelectedInterface();
   const char* timeOut =
       !Fetch(exchange, *record, via, CMD_GET_SYSTEM_INFO, kSystemInfoReply)    ? "Time out:get system info!"
       : !Fetch(exchange, *record, via, CMD_GET_NETWORK_INFO, kNetworkInfoReply) ? "Time out:get network info!"

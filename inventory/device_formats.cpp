@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <span>
 #include <sstream>
 #include <string_view>
@@ -132,14 +133,26 @@ Cells HeaderOf(const DelimitedFormat& format, RowColumns which) {
   return header;
 }
 
+// The added columns' cells of row `row`, or their keys for the header, after the device's own.
+void AppendAddedCells(std::string& text, const DelimitedFormat& format, const RowSource& rows,
+                      std::optional<std::size_t> row) {
+  for (const AddedColumn& column : rows.added) {
+    const std::string cell = row ? column.cellAt(*row) : column.key;
+    text += format.separator;
+    AppendCells(text, format, std::array<std::string_view, 1>{cell});
+  }
+}
+
 void WriteDelimited(std::ostream& stream, const DelimitedFormat& format, const RowSource& rows) {
   Output out(stream);
   const RowColumns which = ColumnsOf(rows);
   AppendCells(out.text(), format, HeaderOf(format, which).view());
+  AppendAddedCells(out.text(), format, rows, std::nullopt);
   out.text() += format.lineEnd;
   std::string interfaces;
   for (std::size_t i = 0; i < rows.count; ++i) {
     AppendCells(out.text(), format, CellsOf(rows.rowAt(i), which, interfaces).view());
+    AppendAddedCells(out.text(), format, rows, i);
     out.text() += format.lineEnd;
     out.RowDone();
   }
@@ -238,6 +251,15 @@ void WriteDevicesAsJson(std::ostream& stream, const RowSource& rows) {
   for (std::size_t i = 0; i < rows.count; ++i) {
     out.text() += i > 0 ? ",\n  " : "\n  ";
     AppendJsonObject(out.text(), rows.rowAt(i), which, kOneLine);
+    // The added columns go in before the object's closing brace.
+    out.text().pop_back();
+    for (const AddedColumn& column : rows.added) {
+      out.text() += kOneLine.between;
+      AppendJsonString(out.text(), column.key);
+      out.text() += ": ";
+      AppendJsonString(out.text(), column.cellAt(i));
+    }
+    out.text() += kOneLine.close;
     out.RowDone();
   }
   out.text() += rows.count == 0 ? "]\n" : "\n]\n";
@@ -251,21 +273,32 @@ void WriteDevicesAsTable(std::ostream& stream, const RowSource& rows) {
   held.reserve(rows.count);
   for (std::size_t i = 0; i < rows.count; ++i) held.push_back(rows.rowAt(i));
   std::vector<std::string> interfaces(held.size());
-  std::vector<Cells> lines;
+  // The added columns' texts, a line each, header first: the cells below view into them.
+  std::vector<std::vector<std::string>> added(held.size() + 1);
+  for (const AddedColumn& column : rows.added) added.front().push_back(column.caption);
+  for (std::size_t i = 0; i < held.size(); ++i) {
+    for (const AddedColumn& column : rows.added) added[i + 1].push_back(column.cellAt(i));
+  }
+  std::vector<std::vector<std::string_view>> lines;
   lines.reserve(held.size() + 1);
-  lines.emplace_back();
-  for (const FieldColumn& column : columns) lines.front().text[lines.front().count++] = column.caption;
-  for (std::size_t i = 0; i < held.size(); ++i) lines.push_back(CellsOf(held[i], which, interfaces[i]));
+  const auto addLine = [&](std::span<const std::string_view> own, const std::vector<std::string>& more) {
+    std::vector<std::string_view>& line = lines.emplace_back(own.begin(), own.end());
+    line.insert(line.end(), more.begin(), more.end());
+  };
+  std::vector<std::string_view> header;
+  for (const FieldColumn& column : columns) header.push_back(column.caption);
+  addLine(header, added.front());
+  for (std::size_t i = 0; i < held.size(); ++i) addLine(CellsOf(held[i], which, interfaces[i]).view(), added[i + 1]);
 
-  std::array<std::size_t, kMostColumns> widths{};
-  for (const Cells& line : lines) {
-    for (std::size_t c = 0; c < line.count; ++c) widths[c] = std::max(widths[c], DisplayWidth(line.text[c]));
+  std::vector<std::size_t> widths(header.size() + rows.added.size());
+  for (const auto& line : lines) {
+    for (std::size_t c = 0; c < line.size(); ++c) widths[c] = std::max(widths[c], DisplayWidth(line[c]));
   }
   Output out(stream);
-  for (const Cells& line : lines) {
-    for (std::size_t c = 0; c < line.count; ++c) {
-      out.text() += line.text[c];
-      if (c + 1 < line.count) out.text().append(widths[c] - DisplayWidth(line.text[c]) + 2, ' ');
+  for (const auto& line : lines) {
+    for (std::size_t c = 0; c < line.size(); ++c) {
+      out.text() += line[c];
+      if (c + 1 < line.size()) out.text().append(widths[c] - DisplayWidth(line[c]) + 2, ' ');
     }
     out.text() += '\n';
     out.RowDone();
@@ -282,6 +315,12 @@ std::string DevicesAsTable(const std::vector<DeviceRow>& rows) { return TextOf(W
 std::string DevicesAsTabSeparated(const std::vector<DeviceRow>& rows) {
   return TextOf([](std::ostream& out, const RowSource& source) { WriteDelimited(out, kTabSeparated, source); },
                 rows);
+}
+
+std::string DeviceAsJsonObject(const DeviceRow& row) {
+  std::string text;
+  AppendJsonObject(text, row, RowColumns::Discovery, kOneLine);
+  return text;
 }
 
 std::string DeviceAsTabSeparatedLine(const DeviceRow& row) {

@@ -38,6 +38,8 @@ std::string DevicesAsTable(const std::vector<DeviceRow>& rows);
 // Tab-separated lines for the clipboard, with a header row (name, IP, MAC, web address,
 // interfaces). Tabs and line breaks inside a cell become spaces.
 std::string DevicesAsTabSeparated(const std::vector<DeviceRow>& rows);
+// One device as one JSON object on one line, as the list's JSON writes it.
+std::string DeviceAsJsonObject(const DeviceRow& row);
 // One device as one tab-separated line without a header: name, IP, MAC, web address.
 std::string DeviceAsTabSeparatedLine(const DeviceRow& row);
 

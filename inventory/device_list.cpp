@@ -9,7 +9,7 @@ namespace veltrane {
 
 DeviceList::DeviceList(WindowOps& window) : window_(window) {}
 
-void DeviceList::AddDevice(std::unique_ptr<DeviceRecord> record, unsigned interfaceIndex) {
+void DeviceList::AddDevice(std::unique_ptr<DeviceRecord> record, InterfaceIndex interfaceIndex) {
   window_.AppendDeviceRow(DisplayText(record->name));
   records_.push_back(std::move(record));
   heardOn_.emplace_back();
@@ -17,8 +17,8 @@ void DeviceList::AddDevice(std::unique_ptr<DeviceRecord> record, unsigned interf
   window_.RepaintNow();
 }
 
-void DeviceList::NoteHeardOn(std::size_t index, unsigned interfaceIndex) {
-  std::vector<unsigned>& heard = heardOn_[index];
+void DeviceList::NoteHeardOn(std::size_t index, InterfaceIndex interfaceIndex) {
+  std::vector<InterfaceIndex>& heard = heardOn_[index];
   const bool known = std::find(heard.begin(), heard.end(), interfaceIndex) != heard.end();
   if (interfaceIndex != kNoInterface && !known) heard.push_back(interfaceIndex);
 }
@@ -43,7 +43,7 @@ DeviceRecord* DeviceList::SelectedRecord() {
   return index ? records_[*index].get() : nullptr;
 }
 
-unsigned DeviceList::SelectedInterface() const {
+InterfaceIndex DeviceList::SelectedInterface() const {
   const auto index = SelectedIndex();
   return index && !heardOn_[*index].empty() ? heardOn_[*index].front() : kNoInterface;
 }

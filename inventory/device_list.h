@@ -21,9 +21,9 @@ class DeviceList {
 
   // Appends the record, heard on `interfaceIndex`, and a row showing its name as it is now,
   // then repaints at once.
-  void AddDevice(std::unique_ptr<DeviceRecord> record, unsigned interfaceIndex = kNoInterface);
+  void AddDevice(std::unique_ptr<DeviceRecord> record, InterfaceIndex interfaceIndex = kNoInterface);
   // Notes that the device at `index` was heard on one more interface.
-  void NoteHeardOn(std::size_t index, unsigned interfaceIndex);
+  void NoteHeardOn(std::size_t index, InterfaceIndex interfaceIndex);
   // Removes every row (always row 0, once per record) and every record.
   void ClearDevices();
 
@@ -33,21 +33,21 @@ class DeviceList {
   DeviceRecord* SelectedRecord();
   // The interface to ask the selected device on, the first it was heard on; kNoInterface
   // when no row is selected or none is known.
-  unsigned SelectedInterface() const;
+  InterfaceIndex SelectedInterface() const;
   // The lowest index whose record has this MAC address.
   std::optional<std::size_t> FindDeviceByMac(const MacAddress& mac) const;
 
   std::size_t size() const { return records_.size(); }
   const DeviceRecord& operator[](std::size_t index) const { return *records_[index]; }
-  // The interfaces (kernel indexes) the device at `index` was heard on, first one first.
-  std::span<const unsigned> HeardOn(std::size_t index) const { return heardOn_[index]; }
+  // The interfaces the device at `index` was heard on, first one first.
+  std::span<const InterfaceIndex> HeardOn(std::size_t index) const { return heardOn_[index]; }
 
  private:
   WindowOps& window_;
   std::vector<std::unique_ptr<DeviceRecord>> records_;
   // Where each device was heard is the tool's knowledge, not the device's: kept beside the
   // records, index for index.
-  std::vector<std::vector<unsigned>> heardOn_;
+  std::vector<std::vector<InterfaceIndex>> heardOn_;
 };
 
 }  // namespace veltrane

@@ -22,15 +22,15 @@ class InterfaceNames {
     }
   }
 
-  std::string NameOf(unsigned index) const {
+  std::string NameOf(InterfaceIndex interface) const {
     const auto found = std::find_if(names_.begin(), names_.end(),
-                                    [&](const auto& named) { return named.first == index; });
+                                    [&](const auto& named) { return named.first == interface; });
     // An interface gone since the reply came in is still worth telling apart from none.
-    return found != names_.end() ? found->second : "#" + std::to_string(index);
+    return found != names_.end() ? found->second : "#" + std::to_string(interface.value);
   }
 
  private:
-  std::vector<std::pair<unsigned, std::string>> names_;
+  std::vector<std::pair<InterfaceIndex, std::string>> names_;
 };
 
 DeviceRow RowAt(const DeviceList& devices, std::size_t index, const InterfaceNames& names) {
@@ -40,7 +40,7 @@ DeviceRow RowAt(const DeviceList& devices, std::size_t index, const InterfaceNam
   row.ip = DisplayText(record.ipAddress);
   row.mac = MacText(record.mac);
   row.webUrl = WebPageAddress(record).value_or("");
-  for (const unsigned heardOn : devices.HeardOn(index)) row.interfaces.push_back(names.NameOf(heardOn));
+  for (const InterfaceIndex heardOn : devices.HeardOn(index)) row.interfaces.push_back(names.NameOf(heardOn));
   return row;
 }
 
@@ -63,11 +63,11 @@ DeviceRow DeviceRowAt(const DeviceList& devices, std::size_t index,
 RowSource RowsOf(const DeviceList& devices, const std::vector<LocalInterface>& interfaces) {
   return {devices.size(), [&devices, names = InterfaceNames(interfaces)](std::size_t i) {
             return RowAt(devices, i, names);
-          }};
+          }, {}};
 }
 
 RowSource RowsOf(const std::vector<DeviceRow>& rows) {
-  return {rows.size(), [&rows](std::size_t i) { return rows[i]; }};
+  return {rows.size(), [&rows](std::size_t i) { return rows[i]; }, {}};
 }
 
 std::string JoinedInterfaces(const std::vector<std::string>& names) {

@@ -36,11 +36,19 @@ DeviceRow DeviceRowAt(const DeviceList& devices, std::size_t index,
 
 // Rows made one at a time as they are written, so that a long list is never held as text
 // whole: `rowAt(i)` for every i below `count`, in order.
+// A column after the device's own fields, filled by the command that adds it.
+struct AddedColumn {
+  std::string key;      // the CSV header and the JSON key
+  std::string caption;  // the table's header
+  std::function<std::string(std::size_t)> cellAt;  // the cell of row i
+};
 struct RowSource {
   std::size_t count = 0;
   std::function<DeviceRow(std::size_t)> rowAt;
   // The rows come from a details query: written with the detail columns and the status.
   bool detailed = false;
+  // Columns after the device's own, filled by the command that adds them.
+  std::vector<AddedColumn> added;
 };
 // The rows of the listed devices, each made when it is written. The list must outlive it.
 RowSource RowsOf(const DeviceList& devices, const std::vector<LocalInterface>& interfaces);

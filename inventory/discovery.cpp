@@ -36,7 +36,7 @@ ListOutcome DiscoverDevices(ToolContext& tool, const DiscoveryLimits& limits) {
   ListedReplies replies(tool.devices);
   exchange.Collect(
       {limits.listening, kDiscoveryWait.pause},
-      [&](DeviceExchange::Datagram datagram, unsigned interfaceIndex) {
+      [&](DeviceExchange::Datagram datagram, InterfaceIndex interfaceIndex) {
         replies.Take(datagram, interfaceIndex);
       },
       [&] { return limits.enough && limits.enough(tool.devices); });

@@ -18,7 +18,7 @@ std::size_t HashOf(std::span<const std::uint8_t> bytes) {
 
 }  // namespace
 
-void ListedReplies::Take(std::span<const std::uint8_t> datagram, unsigned interfaceIndex) {
+void ListedReplies::Take(std::span<const std::uint8_t> datagram, InterfaceIndex interfaceIndex) {
   if (2 * (hashes_ + 1) > slots_.size()) Grow();
   const std::size_t hash = HashOf(datagram);
   std::size_t& slot = SlotOf(hash);

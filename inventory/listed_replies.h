@@ -21,7 +21,7 @@ class ListedReplies {
 
   // Lists an acceptable discovery reply heard on `interfaceIndex`, or notes the interface on
   // the first row of these bytes not yet heard there.
-  void Take(std::span<const std::uint8_t> datagram, unsigned interfaceIndex);
+  void Take(std::span<const std::uint8_t> datagram, InterfaceIndex interfaceIndex);
 
  private:
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);

@@ -64,7 +64,7 @@ ApplyOutcome OnApply(ToolContext& tool) {
   if (!findings.empty() && !tool.window.ConfirmSettings(findings)) return ApplyOutcome::Declined;
   // The record goes with the refresh; the MAC address finds the device again afterwards.
   const MacAddress mac = settings->surroundings.device.mac;
-  const unsigned via = tool.devices.SelectedInterface();
+  const InterfaceIndex via = tool.devices.SelectedInterface();
 
   DeviceExchange exchange(tool.sockets, tool.window);
   if (!exchange.Open(kSocketVersion11)) return ApplyOutcome::NetworkFailed;

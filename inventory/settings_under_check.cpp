@@ -29,7 +29,7 @@ ProposedSettings ReadProposedSettings(const WindowOps& window, const DeviceRecor
 // A device heard on a loopback interface runs on this workstation, as the simulator does.
 // Where no interface is named, a device that reports a loopback address while the workstation
 // has nothing but loopback interfaces can only have answered over one.
-bool AnsweredOverLoopback(const DeviceRecord& device, std::span<const unsigned> heardOn,
+bool AnsweredOverLoopback(const DeviceRecord& device, std::span<const InterfaceIndex> heardOn,
                           const std::vector<LocalInterface>& interfaces) {
   const auto isLoopback = [](const LocalInterface& interface) { return interface.loopback; };
   const bool heardOnLoopback = std::any_of(interfaces.begin(), interfaces.end(), [&](const auto& i) {

@@ -59,7 +59,7 @@ void DeviceExchange::AllowBroadcast() {
   destination_ = {BROADCAST_ADDRESS, DEVICE_PORT};
 }
 
-void DeviceExchange::Send(const Request& request, unsigned interfaceIndex) {
+void DeviceExchange::Send(const Request& request, InterfaceIndex interfaceIndex) {
   // One network reached over several links would get a broadcast once per link. A request
   // for one device goes out once, on the link it was heard on; on every link only when that
   // one is gone or refuses the datagram (which then did not go out). Whether it is there the
@@ -72,7 +72,7 @@ void DeviceExchange::Send(const Request& request, unsigned interfaceIndex) {
   sentAt_ = sockets_.Now();
 }
 
-bool DeviceExchange::InterfacePresent(unsigned interfaceIndex) {
+bool DeviceExchange::InterfacePresent(InterfaceIndex interfaceIndex) {
   const std::vector<LocalInterface>& interfaces = sockets_.InterfacesSentFrom();
   return std::any_of(interfaces.begin(), interfaces.end(),
                      [&](const LocalInterface& i) { return i.index == interfaceIndex; });
@@ -90,7 +90,7 @@ DeviceExchange::Polled DeviceExchange::Poll() {
 std::optional<DeviceExchange::Datagram> DeviceExchange::Await(const AwaitedReply& awaited,
                                                               WaitLimits limits) {
   std::optional<Datagram> reply;
-  PollUntil({limits.span(), limits.pause}, [&](Datagram datagram, unsigned) {
+  PollUntil({limits.span(), limits.pause}, [&](Datagram datagram, InterfaceIndex) {
     if (awaited.MatchedBy(datagram)) reply = datagram;
     return reply.has_value();
   });
@@ -99,14 +99,14 @@ std::optional<DeviceExchange::Datagram> DeviceExchange::Await(const AwaitedReply
 
 void DeviceExchange::Collect(Listening listening, const Handler& handle,
                              const std::function<bool()>& enough) {
-  PollUntil(listening, [&](Datagram datagram, unsigned interfaceIndex) {
+  PollUntil(listening, [&](Datagram datagram, InterfaceIndex interfaceIndex) {
     handle(datagram, interfaceIndex);
     return enough();
   });
 }
 
 bool DeviceExchange::PollUntil(Listening listening,
-                               const std::function<bool(Datagram, unsigned)>& take) {
+                               const std::function<bool(Datagram, InterfaceIndex)>& take) {
   const MonotonicTime deadline = sentAt_ + listening.span;
   // Each round either takes a datagram from the queue or pauses; the deadline is checked
   // after every round, so neither silence nor a flood can hold the wait past it.

@@ -74,13 +74,13 @@ class DeviceExchange {
   // Sends once, through the interface `interfaceIndex` while it is there and takes the
   // datagram, otherwise (and with kNoInterface) on every interface that carries broadcasts.
   // A failure is not reported and shows as a time-out of the wait that follows.
-  void Send(const Request& request, unsigned interfaceIndex = kNoInterface);
+  void Send(const Request& request, InterfaceIndex interfaceIndex = kNoInterface);
   // One receive. A datagram over MAX_DATAGRAM_SIZE is found but dropped: no datagram is
   // yielded for it. The bytes stay valid until the next receive.
   struct Polled {
     bool found = false;
     std::optional<Datagram> datagram;
-    unsigned interfaceIndex = kNoInterface;  // the one it came in for
+    InterfaceIndex interfaceIndex = kNoInterface;  // the one it came in for
   };
   Polled Poll();
   // Waits for the awaited reply until `limits` after the last send, on whichever interface
@@ -89,7 +89,7 @@ class DeviceExchange {
   // Hands every datagram, with the interface it came in for, to `handle` until
   // `listening.span` after the last send, or as soon as `enough` says so after a datagram was
   // handled.
-  using Handler = std::function<void(Datagram, unsigned interfaceIndex)>;
+  using Handler = std::function<void(Datagram, InterfaceIndex interfaceIndex)>;
   void Collect(Listening listening, const Handler& handle, const std::function<bool()>& enough);
 
   // Closes the socket and releases the socket layer, each if held; reports a failed release.
@@ -99,8 +99,8 @@ class DeviceExchange {
 
  private:
   // Polls until `take` accepts a datagram (true) or the deadline passes (false).
-  bool PollUntil(Listening listening, const std::function<bool(Datagram, unsigned)>& take);
-  bool InterfacePresent(unsigned interfaceIndex);
+  bool PollUntil(Listening listening, const std::function<bool(Datagram, InterfaceIndex)>& take);
+  bool InterfacePresent(InterfaceIndex interfaceIndex);
   void Report(const std::string& message);
 
   SocketLayer& sockets_;

@@ -23,7 +23,7 @@ class ForwardingSocketLayer : public SocketLayer {
     return next_.BindAndListen(socket, port, backlog);
   }
   bool SendTo(SocketHandle socket, std::span<const std::uint8_t> datagram,
-              Ipv4Endpoint destination, unsigned interfaceIndex) override {
+              Ipv4Endpoint destination, InterfaceIndex interfaceIndex) override {
     return next_.SendTo(socket, datagram, destination, interfaceIndex);
   }
   std::optional<Received> Receive(SocketHandle socket, std::span<std::uint8_t> buffer) override {

@@ -26,7 +26,7 @@ std::vector<LocalInterface> LocalInterfaces(const ifaddrs* interfaces) {
   std::vector<LocalInterface> found;
   for (const ifaddrs* entry = interfaces; entry != nullptr; entry = entry->ifa_next) {
     if (entry->ifa_addr == nullptr || entry->ifa_addr->sa_family != AF_INET) continue;
-    found.push_back({.index = 0,
+    found.push_back({.index = kNoInterface,
                      .name = entry->ifa_name,
                      .address = Ipv4Of(entry->ifa_addr),
                      .netmask = Ipv4Of(entry->ifa_netmask),

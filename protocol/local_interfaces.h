@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "protocol/interface_index.h"
+
 namespace veltrane {
 
 // One IPv4 address of one of the workstation's network interfaces.
 struct LocalInterface {
-  unsigned index = 0;  // the kernel's interface index; 0 when unknown
+  InterfaceIndex index;  // kNoInterface when unknown
   std::string name;
   std::uint32_t address = 0;  // host byte order
   std::uint32_t netmask = 0;  // host byte order
@@ -24,7 +26,7 @@ struct LocalInterface {
 };
 
 // Every IPv4 address of a getifaddrs(3) list, in list order, an interface with several
-// addresses once per address. Indexes are left 0 for the caller to fill in.
+// addresses once per address. Indexes are left kNoInterface for the caller to fill in.
 std::vector<LocalInterface> LocalInterfaces(const ifaddrs* interfaces);
 
 // The interfaces a broadcast must leave on to reach every segment the workstation is on:

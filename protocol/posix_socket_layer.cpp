@@ -85,7 +85,7 @@ bool PosixSocketLayer::BindAndListen(SocketHandle socket, std::uint16_t port, in
 }
 
 bool PosixSocketLayer::SendTo(SocketHandle socket, std::span<const std::uint8_t> datagram,
-                              Ipv4Endpoint destination, unsigned interfaceIndex) {
+                              Ipv4Endpoint destination, InterfaceIndex interfaceIndex) {
   if (interfaceIndex != kNoInterface) return SendVia(socket, datagram, destination, interfaceIndex);
   sentFrom_ = Interfaces();
   // A limited broadcast leaves through one interface only, the routing table's choice, and
@@ -93,7 +93,8 @@ bool PosixSocketLayer::SendTo(SocketHandle socket, std::span<const std::uint8_t>
   if (destination.address == BROADCAST_ADDRESS) {
     int sentOn = 0;
     for (const LocalInterface& interface : BroadcastInterfaces(*sentFrom_)) {
-      if (interface.index != 0) sentOn += SendVia(socket, datagram, destination, interface.index) ? 1 : 0;
+      if (interface.index == kNoInterface) continue;
+      sentOn += SendVia(socket, datagram, destination, interface.index) ? 1 : 0;
     }
     if (sentOn > 0) return true;
   }
@@ -105,7 +106,7 @@ std::vector<LocalInterface> PosixSocketLayer::Interfaces() {
   if (!Succeeded(::getifaddrs(&list))) return {};
   std::vector<LocalInterface> interfaces = LocalInterfaces(list);
   ::freeifaddrs(list);
-  for (LocalInterface& interface : interfaces) interface.index = ::if_nametoindex(interface.name.c_str());
+  for (LocalInterface& interface : interfaces) interface.index = InterfaceIndex{::if_nametoindex(interface.name.c_str())};
   return interfaces;
 }
 
@@ -115,7 +116,7 @@ const std::vector<LocalInterface>& PosixSocketLayer::InterfacesSentFrom() {
 }
 
 bool PosixSocketLayer::SendVia(SocketHandle socket, std::span<const std::uint8_t> datagram,
-                               Ipv4Endpoint destination, unsigned interfaceIndex) {
+                               Ipv4Endpoint destination, InterfaceIndex interfaceIndex) {
   sockaddr_in address = ToSockaddr(destination);
   iovec payload{const_cast<std::uint8_t*>(datagram.data()), datagram.size()};
   alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))] = {};
@@ -133,7 +134,7 @@ bool PosixSocketLayer::SendVia(SocketHandle socket, std::span<const std::uint8_t
     header->cmsg_type = IP_PKTINFO;
     header->cmsg_len = CMSG_LEN(sizeof(in_pktinfo));
     in_pktinfo info{};
-    info.ipi_ifindex = static_cast<int>(interfaceIndex);
+    info.ipi_ifindex = static_cast<int>(interfaceIndex.value);
     std::memcpy(CMSG_DATA(header), &info, sizeof info);
   }
   return Succeeded(static_cast<int>(::sendmsg(socket, &message, 0)));
@@ -155,10 +156,10 @@ std::optional<Received> PosixSocketLayer::Receive(SocketHandle socket, std::span
 // With two links into one network, a device may send its answer to the request of one link
 // in over the other: the network's neighbour caches may map each of the workstation's
 // addresses to either link. The address it answered tells the link the request left on.
-unsigned PosixSocketLayer::InterfaceFor(const ReceiveQueue::Popped& datagram) const {
+InterfaceIndex PosixSocketLayer::InterfaceFor(const ReceiveQueue::Popped& datagram) const {
   if (!sentFrom_) return datagram.arrivedOn;
   const auto owner = std::find_if(sentFrom_->begin(), sentFrom_->end(), [&](const LocalInterface& i) {
-    return i.index != 0 && i.address == datagram.sentTo;
+    return i.index != kNoInterface && i.address == datagram.sentTo;
   });
   return owner != sentFrom_->end() ? owner->index : datagram.arrivedOn;
 }

@@ -31,7 +31,7 @@ class PosixSocketLayer final : public SocketLayer {
   bool BindAndListen(SocketHandle socket, std::uint16_t port, int backlog) override;
 
   bool SendTo(SocketHandle socket, std::span<const std::uint8_t> datagram,
-              Ipv4Endpoint destination, unsigned interfaceIndex) override;
+              Ipv4Endpoint destination, InterfaceIndex interfaceIndex) override;
   std::optional<Received> Receive(SocketHandle socket, std::span<std::uint8_t> buffer) override;
 
   void Pause(SocketHandle socket, std::chrono::milliseconds duration) override;
@@ -41,10 +41,11 @@ class PosixSocketLayer final : public SocketLayer {
 
  private:
   bool Succeeded(int result);
-  // Sends one datagram, through the given interface unless it is 0 (the routing table's choice).
+  // Sends one datagram, through the given interface unless it is kNoInterface (the routing
+  // table's choice).
   bool SendVia(SocketHandle socket, std::span<const std::uint8_t> datagram,
-               Ipv4Endpoint destination, unsigned interfaceIndex);
-  unsigned InterfaceFor(const ReceiveQueue::Popped& datagram) const;
+               Ipv4Endpoint destination, InterfaceIndex interfaceIndex);
+  InterfaceIndex InterfaceFor(const ReceiveQueue::Popped& datagram) const;
 
   int receiveBufferBytes_;
   int lastError_ = 0;

@@ -58,7 +58,7 @@ int ReceiveQueue::Drain() {
       const std::size_t stored = std::min(length, kSlotSize);
       const auto info = PacketInfo(messages[i].msg_hdr);
       held_.push_back({bytes_.size(), stored, length,
-                       info ? static_cast<unsigned>(info->ipi_ifindex) : 0u,
+                       info ? InterfaceIndex{static_cast<unsigned>(info->ipi_ifindex)} : kNoInterface,
                        info ? ntohl(info->ipi_addr.s_addr) : 0u});
       bytes_.insert(bytes_.end(), slots[i].begin(), slots[i].begin() + static_cast<std::ptrdiff_t>(stored));
     }

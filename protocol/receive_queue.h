@@ -7,6 +7,8 @@
 #include <span>
 #include <vector>
 
+#include "protocol/interface_index.h"
+
 namespace veltrane {
 
 // Datagrams taken from a socket's kernel queue ahead of the caller, many per system call,
@@ -25,11 +27,11 @@ class ReceiveQueue {
   // other than "nothing waiting", else 0.
   int Drain();
 
-  // Where a datagram came in, as IP_PKTINFO on the socket tells it; 0 for either when the
-  // socket does not tell.
+  // Where a datagram came in, as IP_PKTINFO on the socket tells it; kNoInterface and 0 when
+  // the socket does not tell.
   struct Popped {
     std::size_t length;    // as sent: more than the buffer when it did not fit
-    unsigned arrivedOn;    // the interface it arrived on
+    InterfaceIndex arrivedOn;  // the interface it arrived on
     std::uint32_t sentTo;  // the address it was sent to, host byte order
   };
   // The oldest datagram into `buffer`, or nothing.
@@ -43,7 +45,7 @@ class ReceiveQueue {
     std::size_t offset;  // into bytes_
     std::size_t stored;  // at most kSlotSize
     std::size_t length;  // as sent
-    unsigned arrivedOn;
+    InterfaceIndex arrivedOn;
     std::uint32_t sentTo;
   };
   // One byte more than any datagram the protocol accepts, so an oversize one shows.

@@ -27,17 +27,12 @@ struct Ipv4Endpoint {
 
 using MonotonicTime = std::chrono::steady_clock::time_point;
 
-// Interface index 0, no interface in particular: a broadcast sent through it leaves on every
-// interface that carries broadcasts, and a datagram received with it came in on an interface
-// the platform did not tell.
-inline constexpr unsigned kNoInterface = 0;
-
 // What one receive took.
 struct Received {
   std::size_t length = 0;  // the datagram's full length
   // The interface the datagram came in for: the one holding the address it was sent to, or,
   // sent to none of ours (a broadcast), the one it arrived on.
-  unsigned interfaceIndex = kNoInterface;
+  InterfaceIndex interfaceIndex = kNoInterface;
 
   friend bool operator==(const Received&, const Received&) = default;
 };
@@ -68,7 +63,7 @@ class SocketLayer {
   // One datagram, through the interface `interfaceIndex` alone, or with kNoInterface where
   // the destination calls for: a broadcast on every interface that carries broadcasts.
   virtual bool SendTo(SocketHandle socket, std::span<const std::uint8_t> datagram,
-                      Ipv4Endpoint destination, unsigned interfaceIndex) = 0;
+                      Ipv4Endpoint destination, InterfaceIndex interfaceIndex) = 0;
   // One non-blocking receive into `buffer`. Yields the datagram's full length, which exceeds
   // buffer.size() when the datagram did not fit (only buffer.size() bytes are then stored),
   // and its interface, or nothing when no datagram was waiting or the receive failed.

@@ -35,7 +35,7 @@ class PosixSocketLayerTest : public ::testing::Test {
     sockets.CloseSocket(sender);
   }
 
-  void SendToReceiver(const std::vector<std::uint8_t>& bytes, unsigned via = kNoInterface) {
+  void SendToReceiver(const std::vector<std::uint8_t>& bytes, InterfaceIndex via = kNoInterface) {
     ASSERT_TRUE(sockets.SendTo(sender, bytes, {INADDR_LOOPBACK, port}, via));
   }
   std::optional<std::size_t> ReceivedLength() {
@@ -119,14 +119,15 @@ TEST_F(PosixSocketLayerTest, closingDropsWhatWasDrainedForThatSocket) {
 }
 
 TEST_F(PosixSocketLayerTest, sendsThroughTheInterfaceAskedForAndTellsWhereEachDatagramCameIn) {
-  const unsigned loopback = ::if_nametoindex("lo");
-  ASSERT_NE(loopback, 0u);
+  const InterfaceIndex loopback{::if_nametoindex("lo")};
+  ASSERT_NE(loopback, kNoInterface);
   SendToReceiver({1, 2}, loopback);
   SendToReceiver({3, 4, 5});
 
   EXPECT_EQ(sockets.Receive(receiver, buffer), (Received{2, loopback}));
   EXPECT_EQ(sockets.Receive(receiver, buffer), (Received{3, loopback}));
-  EXPECT_FALSE(sockets.SendTo(sender, std::vector<std::uint8_t>{6}, {INADDR_LOOPBACK, port}, 999'999))
+  EXPECT_FALSE(sockets.SendTo(sender, std::vector<std::uint8_t>{6}, {INADDR_LOOPBACK, port},
+                              InterfaceIndex{999'999}))
       << "no such interface";
   EXPECT_EQ(sockets.Receive(receiver, buffer), std::nullopt);
 }

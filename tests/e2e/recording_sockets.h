@@ -23,7 +23,7 @@ class RecordingSockets final : public ForwardingSocketLayer {
 
   struct Sent {
     Bytes bytes;
-    unsigned interfaceIndex;
+    InterfaceIndex interfaceIndex;
   };
   std::vector<Sent> sent;
 
@@ -34,7 +34,7 @@ class RecordingSockets final : public ForwardingSocketLayer {
   }
 
   bool SendTo(SocketHandle socket, std::span<const std::uint8_t> datagram, Ipv4Endpoint to,
-              unsigned interfaceIndex) override {
+              InterfaceIndex interfaceIndex) override {
     sent.push_back({Bytes(datagram.begin(), datagram.end()), interfaceIndex});
     return ForwardingSocketLayer::SendTo(socket, datagram, to, interfaceIndex);
   }

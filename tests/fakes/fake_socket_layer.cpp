@@ -5,7 +5,7 @@
 
 namespace veltrane::testing {
 
-void FakeSocketLayer::Arrive(std::chrono::microseconds at, Bytes bytes, unsigned interfaceIndex) {
+void FakeSocketLayer::Arrive(std::chrono::microseconds at, Bytes bytes, InterfaceIndex interfaceIndex) {
   arrivals_.emplace(at, Arrival{std::move(bytes), interfaceIndex});
 }
 
@@ -60,9 +60,9 @@ bool FakeSocketLayer::BindAndListen(SocketHandle socket, std::uint16_t port, int
 }
 
 bool FakeSocketLayer::SendTo(SocketHandle socket, std::span<const std::uint8_t> datagram,
-                             Ipv4Endpoint destination, unsigned interfaceIndex) {
+                             Ipv4Endpoint destination, InterfaceIndex interfaceIndex) {
   Record("SendTo " + std::to_string(socket) + " " + std::to_string(datagram.size()) +
-         (interfaceIndex != kNoInterface ? " via " + std::to_string(interfaceIndex) : ""));
+         (interfaceIndex != kNoInterface ? " via " + std::to_string(interfaceIndex.value) : ""));
   if (interfaceIndex == kNoInterface) sentFrom_ = Interfaces();
   const bool there = interfaceIndex == kNoInterface ||
                      std::any_of(interfaces.begin(), interfaces.end(),

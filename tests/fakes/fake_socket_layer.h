@@ -28,7 +28,7 @@ class FakeSocketLayer final : public SocketLayer {
     bool broadcast = false;
     bool bindAndListen = false;
     bool send = false;
-    std::set<unsigned> sendVia;  // interfaces whose sends fail
+    std::set<InterfaceIndex> sendVia;  // interfaces whose sends fail
     bool cleanup = false;
     int lastError = 0;
   };
@@ -37,11 +37,11 @@ class FakeSocketLayer final : public SocketLayer {
     Bytes bytes;
     Ipv4Endpoint destination;
     std::chrono::microseconds at;
-    unsigned interfaceIndex;  // kNoInterface: on every interface
+    InterfaceIndex interfaceIndex;  // kNoInterface: on every interface
   };
 
   // The interface a datagram comes in on unless the test names another.
-  static constexpr unsigned kDefaultInterface = 2;
+  static constexpr InterfaceIndex kDefaultInterface{2};
 
   Failures fail;
   // What Interfaces() reports; none unless a test says so. A send through an interface not
@@ -55,9 +55,10 @@ class FakeSocketLayer final : public SocketLayer {
 
   // Queues a datagram that becomes readable at virtual time `at` (from the fake's start),
   // coming in on `interfaceIndex`.
-  void Arrive(std::chrono::microseconds at, Bytes bytes, unsigned interfaceIndex = kDefaultInterface);
+  void Arrive(std::chrono::microseconds at, Bytes bytes, InterfaceIndex interfaceIndex = kDefaultInterface);
   // Queues a datagram readable `delay` after now.
-  void ArriveIn(std::chrono::microseconds delay, Bytes bytes, unsigned interfaceIndex = kDefaultInterface) {
+  void ArriveIn(std::chrono::microseconds delay, Bytes bytes,
+                InterfaceIndex interfaceIndex = kDefaultInterface) {
     Arrive(elapsed_ + delay, std::move(bytes), interfaceIndex);
   }
 
@@ -83,7 +84,7 @@ class FakeSocketLayer final : public SocketLayer {
   bool SetBroadcast(SocketHandle socket) override;
   bool BindAndListen(SocketHandle socket, std::uint16_t port, int backlog) override;
   bool SendTo(SocketHandle socket, std::span<const std::uint8_t> datagram,
-              Ipv4Endpoint destination, unsigned interfaceIndex) override;
+              Ipv4Endpoint destination, InterfaceIndex interfaceIndex) override;
   std::optional<Received> Receive(SocketHandle socket, std::span<std::uint8_t> buffer) override;
   void Pause(SocketHandle socket, std::chrono::milliseconds duration) override;
   MonotonicTime Now() const override;
@@ -100,7 +101,7 @@ class FakeSocketLayer final : public SocketLayer {
   std::chrono::microseconds elapsed_{0};
   struct Arrival {
     Bytes bytes;
-    unsigned interfaceIndex;
+    InterfaceIndex interfaceIndex;
   };
   std::multimap<std::chrono::microseconds, Arrival> arrivals_;  // equal times keep their order
   std::vector<std::string> calls_;

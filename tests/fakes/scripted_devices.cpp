@@ -37,7 +37,7 @@ void ScriptedDevices::Answer(const FakeSocketLayer::Sent& request) {
       answer = &device.replies.at(command);
     }
     if (answer == nullptr) continue;
-    for (const unsigned link : device.links) {
+    for (const InterfaceIndex link : device.links) {
       if (request.interfaceIndex == kNoInterface || request.interfaceIndex == link) {
         sockets_.ArriveIn(device.delay, *answer, link);
       }

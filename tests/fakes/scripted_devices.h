@@ -25,7 +25,7 @@ class ScriptedDevices {
     std::chrono::microseconds delay = std::chrono::milliseconds(5);
     // The workstation's interfaces that reach the device: a request sent on every interface
     // reaches it over each of them, one sent through an interface over that one alone.
-    std::vector<unsigned> links{FakeSocketLayer::kDefaultInterface};
+    std::vector<InterfaceIndex> links{FakeSocketLayer::kDefaultInterface};
   };
 
   explicit ScriptedDevices(FakeSocketLayer& sockets);

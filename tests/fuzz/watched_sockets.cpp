@@ -25,7 +25,7 @@ void WatchedSockets::DeliverOnSend(std::uint16_t command, std::span<const std::u
 }
 
 bool WatchedSockets::SendTo(SocketHandle socket, std::span<const std::uint8_t> datagram,
-                            Ipv4Endpoint destination, unsigned interfaceIndex) {
+                            Ipv4Endpoint destination, InterfaceIndex interfaceIndex) {
   const bool sent = fake_.SendTo(socket, datagram, destination, interfaceIndex);
   if (datagram.size() >= 2) awaiting_ = U16At(datagram, 0);
   if (deliverOn_ == awaiting_) {

@@ -45,7 +45,7 @@ class WatchedSockets final : public ForwardingSocketLayer {
   const Handout* lastReceived() const { return lastFound_ ? &received_.back() : nullptr; }
 
   bool SendTo(SocketHandle socket, std::span<const std::uint8_t> datagram,
-              Ipv4Endpoint destination, unsigned interfaceIndex) override;
+              Ipv4Endpoint destination, InterfaceIndex interfaceIndex) override;
   std::optional<Received> Receive(SocketHandle socket, std::span<std::uint8_t> buffer) override;
 
  private:

@@ -33,8 +33,10 @@ void DeviceTooltipTest::shouldTellWhereTheDeviceIs() {
   QFETCH(int, row);
   QFETCH(QString, shown);
   WindowHarness harness;
-  harness.sockets.interfaces = {{.index = 2, .name = "eth0"}, {.index = 3, .name = "wlan0"}};
-  harness.AddDevice(1).links = {3, 2};
+  constexpr veltrane::InterfaceIndex kCable{2};
+  constexpr veltrane::InterfaceIndex kWifi{3};
+  harness.sockets.interfaces = {{.index = kCable, .name = "eth0"}, {.index = kWifi, .name = "wlan0"}};
+  harness.AddDevice(1).links = {kWifi, kCable};
   auto& markup = harness.AddDevice(2);
   markup.announcement = Announcement(markup.mac, "Device-2", "<b>10.0.0.2</b>");
   harness.Open();

@@ -10,18 +10,20 @@
 
 #include "tests/ui/window_harness.h"
 
+using veltrane::InterfaceIndex;
 using veltrane::LocalInterface;
 using veltrane::testing::WindowHarness;
 
 namespace {
 
-LocalInterface Interface(const char* name, unsigned index, bool loopback) {
+LocalInterface Interface(const char* name, InterfaceIndex index, bool loopback) {
   return {.index = index, .name = name, .address = 0, .netmask = 0, .up = true,
           .loopback = loopback, .broadcasts = !loopback};
 }
 
-const std::vector<LocalInterface> kTwoLinks{Interface("lo", 1, true), Interface("eth0", 2, false),
-                                            Interface("wlan0", 3, false)};
+const std::vector<LocalInterface> kTwoLinks{Interface("lo", InterfaceIndex{1}, true),
+                                            Interface("eth0", InterfaceIndex{2}, false),
+                                            Interface("wlan0", InterfaceIndex{3}, false)};
 
 const QString kSecondLine = QStringLiteral(
     "Replies come from UDP port 1638; a firewall must let them in (see TROUBLESHOOTING in man veltrane).");
@@ -58,7 +60,7 @@ void NoDeviceNoticeTest::shouldNameTheInterfacesAskedAfterAnEmptyDiscovery_data(
   QTest::addColumn<std::vector<LocalInterface>>("interfaces");
   QTest::addColumn<QString>("firstLine");
   QTest::newRow("two links") << kTwoLinks << "No device answered on eth0, wlan0 within 2 seconds.";
-  QTest::newRow("loopback only") << std::vector<LocalInterface>{Interface("lo", 1, true)}
+  QTest::newRow("loopback only") << std::vector<LocalInterface>{Interface("lo", InterfaceIndex{1}, true)}
                                  << "No device answered on lo within 2 seconds.";
   QTest::newRow("no interface up") << std::vector<LocalInterface>{}
                                    << "No device answered within 2 seconds.";

@@ -223,6 +223,44 @@ TEST(ArgumentsAtTheirEdges, aPlansValuesAreKept) {
   EXPECT_FALSE(plan.addresses[1]);
 }
 
+INSTANTIATE_TEST_SUITE_P(
+    Watch, ArgumentsAtTheirEdges,
+    ::testing::Values(
+        ArgumentCase{"watchDefaults", {"watch"}, Outcome::Run, {}},
+        ArgumentCase{"watchJsonl", {"watch", "--format", "jsonl", "--interval", "0.5", "--gone-after", "1"}, Outcome::Run, {}},
+        ArgumentCase{"watchHasNoCsv", {"watch", "--format", "csv"}, Outcome::Refusal, {"--format of watch is table, jsonl, not \"csv\""}},
+        ArgumentCase{"listHasNoJsonl", {"list", "--format", "jsonl"}, Outcome::Refusal, {"--format of list is table, csv, json, not \"jsonl\""}},
+        ArgumentCase{"watchTakesNoDevice", {"watch", kMac}, Outcome::Refusal, {"watch takes no DEVICE"}},
+        ArgumentCase{"intervalZero", {"watch", "--interval", "0"}, Outcome::Refusal, {"--interval takes a number of seconds above 0 and at most 3600, not \"0\""}},
+        ArgumentCase{"intervalOverAnHour", {"watch", "--interval", "3600.5"}, Outcome::Refusal, {"not \"3600.5\""}},
+        ArgumentCase{"intervalAnHour", {"watch", "--interval", "3600"}, Outcome::Run, {}},
+        ArgumentCase{"intervalWithUnit", {"watch", "--interval", "15s"}, Outcome::Refusal, {"not \"15s\""}},
+        ArgumentCase{"goneAfterZero", {"watch", "--gone-after", "0"}, Outcome::Refusal, {"--gone-after takes a whole number of rounds, at least 1, not \"0\""}},
+        ArgumentCase{"goneAfterFraction", {"watch", "--gone-after", "1.5"}, Outcome::Refusal, {"not \"1.5\""}},
+        ArgumentCase{"watchHasNoExpect", {"watch", "--expect", "2"}, Outcome::Refusal, {"Unknown option 'expect'"}},
+        ArgumentCase{"listHasNoInterval", {"list", "--interval", "2"}, Outcome::Refusal, {"Unknown option 'interval'"}},
+        ArgumentCase{"checkWebOnList", {"list", "--check-web", "--timeout", "1"}, Outcome::Run, {}},
+        ArgumentCase{"checkWebTakesNoValue", {"list", "--check-web=yes"}, Outcome::Refusal, {"Unexpected value after '--check-web'"}},
+        ArgumentCase{"showHasNoCheckWeb", {"show", kMac, "--check-web"}, Outcome::Refusal, {"Unknown option 'check-web'"}},
+        ArgumentCase{"watchHelp", {"watch", "--help"}, Outcome::Printout,
+                     {"Usage: veltrane-cli watch [--format FORMAT] [--interval SECONDS]", "[--gone-after N]", "--gone-after N",
+                      "watch ends with 0 on either"}}),
+    kCaseName);
+
+TEST(ArgumentsAtTheirEdges, watchKeepsItsIntervalAndRounds) {
+  const ParsedCommandLine defaults = ParseCommandLine({"veltrane-cli", "watch"});
+  const ParsedCommandLine given =
+      ParseCommandLine({"veltrane-cli", "watch", "--interval", "0.25", "--gone-after", "5", "--format", "jsonl"});
+
+  ASSERT_TRUE(std::holds_alternative<Invocation>(defaults));
+  EXPECT_EQ(std::get<Invocation>(defaults).interval, std::chrono::seconds(15));
+  EXPECT_EQ(std::get<Invocation>(defaults).goneAfter, 3u);
+  ASSERT_TRUE(std::holds_alternative<Invocation>(given));
+  EXPECT_EQ(std::get<Invocation>(given).interval, std::chrono::milliseconds(250));
+  EXPECT_EQ(std::get<Invocation>(given).goneAfter, 5u);
+  EXPECT_EQ(std::get<Invocation>(given).format, OutputFormat::Jsonl);
+}
+
 TEST(ArgumentsAtTheirEdges, aTargetIsKeptInHostByteOrder) {
   const ParsedCommandLine parsed = ParseCommandLine({"veltrane-cli", "list", "--target", "192.168.7.255"});
 

@@ -161,40 +161,46 @@ TEST_F(DeviceExchangeTest, sendFailureIsSilentAndTheWaitRunsToItsTimeOut) {
 }
 
 TEST_F(DeviceExchangeTest, collectTellsTheInterfaceEachDatagramCameInOn) {
-  sockets.Arrive(100ms, Reply(CMD_DISCOVER, kDevice, 53), 7);
+  sockets.Arrive(100ms, Reply(CMD_DISCOVER, kDevice, 53), InterfaceIndex{7});
   sockets.Arrive(200ms, Reply(CMD_DISCOVER, kOther, 53));
   ASSERT_TRUE(exchange.Open(kSocketVersion22));
   exchange.Send(Request(CMD_DISCOVER, MacAddress{}));
-  std::vector<std::pair<std::uint8_t, unsigned>> heard;
+  std::vector<std::pair<std::uint8_t, InterfaceIndex>> heard;
 
   exchange.Collect(
       {kShortWait.span(), kShortWait.pause},
-      [&](DeviceExchange::Datagram datagram, unsigned interfaceIndex) {
+      [&](DeviceExchange::Datagram datagram, InterfaceIndex interfaceIndex) {
         heard.emplace_back(datagram[11], interfaceIndex);
       },
       [] { return false; });
 
-  EXPECT_THAT(heard, ElementsAre(std::pair{kDevice[5], 7u},
+  EXPECT_THAT(heard, ElementsAre(std::pair{kDevice[5], InterfaceIndex{7}},
                                  std::pair{kOther[5], testing::FakeSocketLayer::kDefaultInterface}));
 }
 
 TEST_F(DeviceExchangeTest, awaitTakesTheReplyOnWhicheverInterfaceItComes) {
-  sockets.interfaces = {{.index = 2, .name = "eth0"}, {.index = 3, .name = "wlan0"}};
-  sockets.onSend = [&](const auto&) { sockets.ArriveIn(40ms, Reply(CMD_GET_SYSTEM_INFO, kDevice), 2); };
+  constexpr InterfaceIndex kCable{2};
+  constexpr InterfaceIndex kWifi{3};
+  sockets.interfaces = {{.index = kCable, .name = "eth0"}, {.index = kWifi, .name = "wlan0"}};
+  sockets.onSend = [&](const auto&) { sockets.ArriveIn(40ms, Reply(CMD_GET_SYSTEM_INFO, kDevice), kCable); };
   ASSERT_TRUE(exchange.Open(kSocketVersion11));
-  exchange.Send(Request(CMD_GET_SYSTEM_INFO, kDevice), 3);
+  exchange.Send(Request(CMD_GET_SYSTEM_INFO, kDevice), kWifi);
 
   EXPECT_TRUE(exchange.Await({CMD_GET_SYSTEM_INFO, kDevice, 116}, kShortWait));
   EXPECT_EQ(sockets.elapsed(), 40ms);
 }
 
+constexpr InterfaceIndex kIf1{1};
+constexpr InterfaceIndex kIf2{2};
+constexpr InterfaceIndex kIf3{3};
+
 struct InterfaceCase {
   const char* name;
-  unsigned heardOn;
-  std::vector<unsigned> present;  // the workstation's interfaces at the send
-  std::set<unsigned> refusing;    // interfaces whose sends fail
+  InterfaceIndex heardOn;
+  std::vector<InterfaceIndex> present;  // the workstation's interfaces at the send
+  std::set<InterfaceIndex> refusing;    // interfaces whose sends fail
   std::vector<std::string> sends;
-  unsigned wentOutVia;
+  InterfaceIndex wentOutVia;
   friend void PrintTo(const InterfaceCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -204,7 +210,9 @@ TEST_P(SendInterface, goesOutOnceOnTheInterfaceHeardOnOrElseOnEvery) {
   const InterfaceCase& c = GetParam();
   testing::FakeSocketLayer sockets;
   testing::FakeWindow window;
-  for (const unsigned index : c.present) sockets.interfaces.push_back({.index = index, .name = "if" + std::to_string(index)});
+  for (const InterfaceIndex index : c.present) {
+    sockets.interfaces.push_back({.index = index, .name = "if" + std::to_string(index.value)});
+  }
   sockets.fail.sendVia = c.refusing;
   sockets.Arrive(300ms, Reply(CMD_GET_SYSTEM_INFO, kDevice));
   DeviceExchange exchange(sockets, window);
@@ -228,11 +236,12 @@ TEST_P(SendInterface, goesOutOnceOnTheInterfaceHeardOnOrElseOnEvery) {
 INSTANTIATE_TEST_SUITE_P(
     Table, SendInterface,
     ::testing::Values(
-        InterfaceCase{"theInterfaceHeardOn", 3, {1, 2, 3}, {}, {"SendTo 3 12 via 3"}, 3},
-        InterfaceCase{"noneKnownGoesOnEvery", kNoInterface, {1, 2, 3}, {}, {"SendTo 3 12"}, kNoInterface},
-        InterfaceCase{"interfaceGoneGoesOnEvery", 3, {1, 2}, {}, {"SendTo 3 12"}, kNoInterface},
-        InterfaceCase{"refusedThereGoesOnEvery", 3, {1, 2, 3}, {3}, {"SendTo 3 12 via 3", "SendTo 3 12"},
-                      kNoInterface}),
+        InterfaceCase{"theInterfaceHeardOn", kIf3, {kIf1, kIf2, kIf3}, {}, {"SendTo 3 12 via 3"}, kIf3},
+        InterfaceCase{"noneKnownGoesOnEvery", kNoInterface, {kIf1, kIf2, kIf3}, {}, {"SendTo 3 12"},
+                      kNoInterface},
+        InterfaceCase{"interfaceGoneGoesOnEvery", kIf3, {kIf1, kIf2}, {}, {"SendTo 3 12"}, kNoInterface},
+        InterfaceCase{"refusedThereGoesOnEvery", kIf3, {kIf1, kIf2, kIf3}, {kIf3},
+                      {"SendTo 3 12 via 3", "SendTo 3 12"}, kNoInterface}),
     [](const auto& test) { return test.param.name; });
 
 TEST_F(DeviceExchangeTest, closesOnDestructionWhenTheOperationDidNot) {

@@ -4,12 +4,20 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <type_traits>
+
 #include "tests/fakes/fake_window.h"
 
 namespace veltrane {
 namespace {
 
 using ::testing::ElementsAre;
+
+// A row of the list and an interface are both small whole numbers: neither may pass for the other.
+static_assert(!std::is_convertible_v<std::size_t, InterfaceIndex>);
+static_assert(!std::is_convertible_v<InterfaceIndex, std::size_t>);
+static_assert(!std::is_invocable_v<decltype(&DeviceList::NoteHeardOn), DeviceList&, std::size_t, std::size_t>);
 
 std::unique_ptr<DeviceRecord> Device(std::string_view name, std::uint8_t lastMacOctet) {
   auto record = std::make_unique<DeviceRecord>();
@@ -73,17 +81,19 @@ TEST_F(DeviceListTest, findDeviceByMacYieldsTheLowestIndexWhateverTheName) {
 }
 
 TEST_F(DeviceListTest, remembersEachInterfaceADeviceWasHeardOnOnceFirstOneFirst) {
-  devices.AddDevice(Device("Alpha", 1), 3);
+  constexpr InterfaceIndex kCable{2};
+  constexpr InterfaceIndex kWifi{3};
+  devices.AddDevice(Device("Alpha", 1), kWifi);
   devices.AddDevice(Device("Bravo", 2), kNoInterface);
-  devices.NoteHeardOn(0, 2);
-  devices.NoteHeardOn(0, 3);
+  devices.NoteHeardOn(0, kCable);
+  devices.NoteHeardOn(0, kWifi);
   devices.NoteHeardOn(0, kNoInterface);
 
-  EXPECT_THAT(devices.HeardOn(0), ElementsAre(3u, 2u));
+  EXPECT_THAT(devices.HeardOn(0), ElementsAre(kWifi, kCable));
   EXPECT_TRUE(devices.HeardOn(1).empty());
   EXPECT_EQ(devices.SelectedInterface(), kNoInterface) << "no row selected";
   window.selectedRow = 0;
-  EXPECT_EQ(devices.SelectedInterface(), 3u);
+  EXPECT_EQ(devices.SelectedInterface(), kWifi);
   window.selectedRow = 1;
   EXPECT_EQ(devices.SelectedInterface(), kNoInterface);
   EXPECT_THAT(window.rows, ElementsAre("Alpha", "Bravo")) << "one row each, however often heard";

@@ -38,10 +38,10 @@ TEST(DeviceRows, rowsShowTheDevicesTextsAsTheWindowDoes) {
 TEST(DeviceRows, interfaceNamesAreShownAsDeviceTextIs) {
   testing::FakeWindow window;
   DeviceList devices{window};
-  devices.AddDevice(std::make_unique<DeviceRecord>(), 3);
+  devices.AddDevice(std::make_unique<DeviceRecord>(), InterfaceIndex{3});
   const std::vector<LocalInterface> interfaces{
-      {.index = 3, .name = "\x1b[31meth\xff", .address = 0, .netmask = 0, .up = true, .loopback = false,
-       .broadcasts = true}};
+      {.index = InterfaceIndex{3}, .name = "\x1b[31meth\xff", .address = 0, .netmask = 0, .up = true,
+       .loopback = false, .broadcasts = true}};
 
   EXPECT_THAT(DeviceRows(devices, interfaces)[0].interfaces, ::testing::ElementsAre("\uFFFD[31meth\u00FF"));
   EXPECT_THAT(DeviceRowAt(devices, 0, interfaces).interfaces, ::testing::ElementsAre("\uFFFD[31meth\u00FF"));
@@ -53,10 +53,10 @@ TEST(DeviceRows, rowsOfTheListAreMadeAsTheyAreWritten) {
   for (const std::uint8_t last : {std::uint8_t{0x01}, std::uint8_t{0x02}}) {
     auto record = std::make_unique<DeviceRecord>();
     record->mac = {0x02, 0x4E, 0x56, 0x00, 0x10, last};
-    devices.AddDevice(std::move(record), 3);
+    devices.AddDevice(std::move(record), InterfaceIndex{3});
   }
-  const std::vector<LocalInterface> interfaces{{.index = 3, .name = "eth0", .address = 0, .netmask = 0,
-                                                .up = true, .loopback = false, .broadcasts = true}};
+  const std::vector<LocalInterface> interfaces{{.index = InterfaceIndex{3}, .name = "eth0", .address = 0,
+                                                .netmask = 0, .up = true, .loopback = false, .broadcasts = true}};
   const RowSource rows = RowsOf(devices, interfaces);
 
   ASSERT_EQ(rows.count, 2u);

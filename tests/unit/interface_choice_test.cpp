@@ -21,14 +21,15 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::Pair;
 
-constexpr unsigned kCable = 2;
-constexpr unsigned kWifi = 3;
+constexpr InterfaceIndex kLoopback{1};
+constexpr InterfaceIndex kCable{2};
+constexpr InterfaceIndex kWifi{3};
 const MacAddress kMac{0x02, 0x4E, 0x56, 0x00, 0x10, 0x01};
 
 class InterfaceChoiceTest : public ::testing::Test {
  protected:
   InterfaceChoiceTest() {
-    sockets.interfaces = {{.index = 1, .name = "lo"}, {.index = kCable, .name = "eth0"},
+    sockets.interfaces = {{.index = kLoopback, .name = "lo"}, {.index = kCable, .name = "eth0"},
                           {.index = kWifi, .name = "wlan0"}};
     scripted.Add({kMac, Announcement(kMac, "NAS", "192.168.1.20"),
                   {{16, SystemInfoReply(kMac, "V2.1", "NAS", "Main office")},
@@ -43,8 +44,8 @@ class InterfaceChoiceTest : public ::testing::Test {
 
   testing::ScriptedDevices::Device& device() { return scripted.devices().front(); }
   // Each request sent after discovery: its command and the interface it went out on.
-  std::vector<std::pair<int, unsigned>> Requests() const {
-    std::vector<std::pair<int, unsigned>> requests;
+  std::vector<std::pair<int, InterfaceIndex>> Requests() const {
+    std::vector<std::pair<int, InterfaceIndex>> requests;
     for (std::size_t i = 1; i < sockets.sent().size(); ++i) {
       requests.emplace_back(sockets.sent()[i].bytes[0], sockets.sent()[i].interfaceIndex);
     }

@@ -17,8 +17,8 @@ using namespace std::chrono_literals;
 using testing::Bytes;
 using testing::DatagramBytes;
 
-constexpr unsigned kCable = 2;
-constexpr unsigned kWifi = 3;
+constexpr InterfaceIndex kCable{2};
+constexpr InterfaceIndex kWifi{3};
 
 // A first-form announcement: MAC ending in `lastMacOctet`, then the tag, name and IP text.
 Bytes Announcement(std::uint8_t lastMacOctet, std::string_view name, std::string_view ip = "192.168.1.20") {
@@ -32,13 +32,13 @@ Bytes Announcement(std::uint8_t lastMacOctet, std::string_view name, std::string
 
 struct Heard {
   Bytes datagram;
-  unsigned interfaceIndex;
+  InterfaceIndex interfaceIndex;
 };
 
 struct RepeatCase {
   const char* name;
   std::vector<Heard> heard;  // in order of arrival
-  std::vector<std::vector<unsigned>> rows;  // the interfaces of each row
+  std::vector<std::vector<InterfaceIndex>> rows;  // the interfaces of each row
   friend void PrintTo(const RepeatCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -54,7 +54,7 @@ TEST_P(RepeatedReplies, listOnceWhatCameAgainOnAnotherInterface) {
 
   DiscoverDevices(tool);
 
-  std::vector<std::vector<unsigned>> rows;
+  std::vector<std::vector<InterfaceIndex>> rows;
   for (std::size_t i = 0; i < devices.size(); ++i) rows.emplace_back(devices.HeardOn(i).begin(), devices.HeardOn(i).end());
   EXPECT_EQ(rows, GetParam().rows);
   EXPECT_EQ(window.rows.size(), rows.size());
@@ -89,7 +89,7 @@ TEST(ListedRepliesScale, tenThousandDevicesOnTwoLinksMakeTenThousandRows) {
   DeviceList devices(window);
   ListedReplies replies(devices);
   constexpr int kDevices = 10'000;
-  for (const unsigned link : {kCable, kWifi}) {
+  for (const InterfaceIndex link : {kCable, kWifi}) {
     for (int i = 0; i < kDevices; ++i) {
       Bytes reply = Announcement(static_cast<std::uint8_t>(i), "NAS");
       reply[10] = static_cast<std::uint8_t>(i >> 8);

@@ -14,7 +14,7 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 LocalInterface Interface(const char* name, bool up, bool loopback, bool broadcasts) {
-  return {.index = 0, .name = name, .address = 0, .netmask = 0, .up = up, .loopback = loopback,
+  return {.index = kNoInterface, .name = name, .address = 0, .netmask = 0, .up = up, .loopback = loopback,
           .broadcasts = broadcasts};
 }
 

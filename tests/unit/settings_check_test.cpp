@@ -16,7 +16,7 @@ using Findings = std::vector<std::string>;
 
 LocalInterface Interface(const char* name, std::uint32_t address, std::uint32_t netmask,
                          bool loopback = false) {
-  return {.index = 0, .name = name, .address = address, .netmask = netmask, .up = true,
+  return {.index = kNoInterface, .name = name, .address = address, .netmask = netmask, .up = true,
           .loopback = loopback, .broadcasts = !loopback};
 }
 

@@ -19,9 +19,9 @@ using ::testing::ElementsAre;
 const MacAddress kOther{0x02, 0, 0, 0, 0, 0x01};
 const MacAddress kSelected{0x02, 0, 0, 0, 0, 0x02};
 
-const LocalInterface kLoopback{.index = 1, .name = "lo", .address = 0x7F000001,
+const LocalInterface kLoopback{.index = InterfaceIndex{1}, .name = "lo", .address = 0x7F000001,
                                .netmask = 0xFF000000, .up = true, .loopback = true};
-const LocalInterface kLan{.index = 2, .name = "eth0", .address = 0xC0A80105,
+const LocalInterface kLan{.index = InterfaceIndex{2}, .name = "eth0", .address = 0xC0A80105,
                           .netmask = 0xFFFFFF00, .up = true, .broadcasts = true};
 
 class SelectedDeviceSettingsTest : public ::testing::Test, protected testing::FakeTool {

@@ -126,6 +126,8 @@ struct Device {
   Form form = Form::First;
   std::array<Bytes, kFieldCount> fields;
   std::map<std::uint16_t, CommandFaults> faults;
+  // Takes TCP connections on its IP address and web port, a loopback address only.
+  bool webListen = false;
 };
 
 }  // namespace devsim

@@ -59,6 +59,7 @@ constexpr const char* kMacKey = "mac";
 constexpr const char* kFormKey = "form";
 constexpr const char* kFaultsKey = "faults";
 constexpr const char* kBytesKey = "bytes";
+constexpr const char* kWebListenKey = "webListen";
 
 constexpr double kMaxDelayMs = 3'600'000;
 constexpr double kMaxDatagram = 65'507;  // the largest UDP payload over IPv4
@@ -83,6 +84,7 @@ class DeviceReader {
       if (object_.contains(field.key)) ReadField(field, device);
     }
     if (object_.contains(kFaultsKey)) device.faults = ReadFaults(object_.value(kFaultsKey));
+    if (object_.contains(kWebListenKey)) device.webListen = ReadBool(kWebListenKey, object_.value(kWebListenKey));
     return device;
   }
 
@@ -92,7 +94,7 @@ class DeviceReader {
   }
 
   void CheckKeys() const {
-    QStringList known{kMacKey, kFormKey, kFaultsKey};
+    QStringList known{kMacKey, kFormKey, kFaultsKey, kWebListenKey};
     for (const JsonField& field : kJsonFields) known << field.key;
     for (const QString& key : object_.keys()) {
       if (!known.contains(key)) Fail(key.toStdString(), "is not a device field");

@@ -19,6 +19,7 @@
 #include "private_network.h"
 #include "responder.h"
 #include "serve.h"
+#include "web_listeners.h"
 
 namespace {
 
@@ -122,6 +123,7 @@ int main(int argc, char* argv[]) {
     const auto start = devsim::Clock::now();
     devsim::DatagramLog log(options->logFile);
     devsim::DevicePort port(kDevicePort);
+    const devsim::WebListeners webListeners(devices);
     devsim::Responder responder(std::move(devices));
     // The one line on standard output: whoever started us may send from now on.
     std::printf("veltrane-devsim: %zu devices on UDP port %u\n", responder.deviceCount(),

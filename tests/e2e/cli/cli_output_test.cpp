@@ -58,6 +58,10 @@ INSTANTIATE_TEST_SUITE_P(
                        Output::FullDisk, 2, "veltrane-cli: nothing sent; --force sends the settings all the same\n"},
         UnwritableCase{"fewerDevicesThanExpectedKeepsItsStatus", {"list", "--expect", "6", "--timeout", "0.3"},
                        Output::Closed, 1, "veltrane-cli: 5 of the 6 devices expected answered\n"},
+        // watch ends at the first round it cannot write, without a signal.
+        UnwritableCase{"watchToAFullDisk", {"watch", "--interval", "0.3", "--timeout", "0.3"}, Output::FullDisk, 1, ""},
+        UnwritableCase{"watchJsonlClosed", {"watch", "--format", "jsonl", "--timeout", "0.3"}, Output::Closed, 1, ""},
+        UnwritableCase{"listCheckWebToAFullDisk", {"list", "--check-web", "--expect", "5"}, Output::FullDisk, 1, ""},
         UnwritableCase{"helpToAFullDisk", {"--help"}, Output::FullDisk, 1, ""},
         UnwritableCase{"commandHelpClosed", {"set", "--help"}, Output::Closed, 1, ""},
         UnwritableCase{"versionClosed", {"--version"}, Output::Closed, 1, ""}),

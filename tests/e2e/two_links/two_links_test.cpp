@@ -62,7 +62,7 @@ TEST_F(TwoLinks, eachDeviceIsListedOnceAndEachRequestReachesItOnce) {
   ASSERT_EQ(devices[second].mac[5], 0x02);
 
   window.selectedRow = static_cast<int>(second);
-  const unsigned via = devices.SelectedInterface();
+  const InterfaceIndex via = devices.SelectedInterface();
   QueryDeviceDetails(tool);
   EXPECT_EQ(window.text(ControlId::IpAddressField), "10.9.0.11");
   EXPECT_EQ(window.text(ControlId::GatewayEntry), "10.9.0.254");
@@ -79,9 +79,9 @@ TEST_F(TwoLinks, eachDeviceIsListedOnceAndEachRequestReachesItOnce) {
 
   // discover, 16, 18, 19, discover, 16, 18; discovery on every link, the rest on one.
   ASSERT_EQ(sockets.sent.size(), 7u);
-  std::vector<unsigned> sentVia;
+  std::vector<InterfaceIndex> sentVia;
   for (const auto& sent : sockets.sent) sentVia.push_back(sent.interfaceIndex);
-  const unsigned reselectedVia = sentVia[5];
+  const InterfaceIndex reselectedVia = sentVia[5];
   EXPECT_THAT(sentVia, ElementsAre(kNoInterface, via, via, via, kNoInterface, reselectedVia, reselectedVia));
   EXPECT_NE(via, kNoInterface);
   EXPECT_NE(reselectedVia, kNoInterface);
@@ -98,7 +98,7 @@ TEST_F(TwoLinks, eachDeviceIsListedOnceAndEachRequestReachesItOnce) {
               UnorderedElementsAre("10.9.0.1", "10.9.0.2"));
   EXPECT_THAT((std::vector{SenderAddress(logged[5]), SenderAddress(logged[6])}),
               UnorderedElementsAre("10.9.0.1", "10.9.0.2"));
-  const auto addressOf = [&](unsigned index) {
+  const auto addressOf = [&](InterfaceIndex index) {
     const auto interfaces = sockets.Interfaces();
     const auto found = std::find_if(interfaces.begin(), interfaces.end(),
                                     [&](const LocalInterface& i) { return i.index == index; });

@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: MIT
+#include "cli/stop_request.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+
+namespace veltrane::cli {
+
+namespace {
+
+std::atomic<bool> requested{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+// A byte written here wakes a wait that began before the signal came: a flag alone would
+// be missed by a poll entered just after it was looked at.
+std::array<int, 2> wakeUp{-1, -1};
+
+void NoteRequest(int) {
+  requested.store(true);
+  const char byte = 0;
+  [[maybe_unused]] const ssize_t written = ::write(wakeUp[1], &byte, 1);
+}
+
+}  // namespace
+
+void StopRequest::Arm() {
+  if (wakeUp[0] < 0 && ::pipe2(wakeUp.data(), O_CLOEXEC | O_NONBLOCK) != 0) wakeUp = {-1, -1};
+  struct sigaction action {};
+  action.sa_handler = NoteRequest;
+  action.sa_flags = SA_RESTART;
+  sigfillset(&action.sa_mask);
+  for (const int signal : {SIGINT, SIGTERM}) ::sigaction(signal, &action, nullptr);
+}
+
+bool StopRequest::Requested() { return requested.load(); }
+
+void StopRequest::Wait(std::chrono::milliseconds duration) {
+  const auto end = std::chrono::steady_clock::now() + duration;
+  // Bounded by the duration: each pass waits for what is left of it.
+  while (!Requested()) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return;
+    pollfd readable{wakeUp[0], POLLIN, 0};
+    ::poll(&readable, 1, static_cast<int>(left.count()));
+  }
+}
+
+}  // namespace veltrane::cli

@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <chrono>
+
+namespace veltrane::cli {
+
+// SIGINT and SIGTERM as a request to stop at the next good moment, for a command that runs
+// until told to stop: the signal only notes the request, and a wait in progress ends at once.
+class StopRequest {
+ public:
+  // From here on SIGINT and SIGTERM request a stop instead of ending the program.
+  static void Arm();
+  static bool Requested();
+  // Waits up to `duration`, ending early when a stop is requested (or was already).
+  static void Wait(std::chrono::milliseconds duration);
+};
+
+}  // namespace veltrane::cli

@@ -1,0 +1,88 @@
+// SPDX-License-Identifier: MIT
+#include <array>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "cli/commands.h"
+#include "cli/stop_request.h"
+#include "cli/time_stamp.h"
+#include "inventory/device_changes.h"
+#include "inventory/device_formats.h"
+#include "inventory/device_rows.h"
+
+namespace veltrane::cli {
+
+namespace {
+
+// A cell of a line for the terminal; an empty one still shows.
+std::string Cell(const std::string& text) { return text.empty() ? "-" : text; }
+
+std::string ChangedFields(const DeviceChange& change, std::string_view separator) {
+  std::string fields;
+  for (const std::string_view field : change.changed) {
+    if (!fields.empty()) fields += separator;
+    fields += field;
+  }
+  return fields;
+}
+
+// "TIME  EVENT  MAC  NAME  IP  WEB_URL  INTERFACES", the event of a change with its fields:
+// "changed (ip, web_url)".
+std::string TableLine(const std::string& time, const DeviceChange& change) {
+  std::string event(EventName(change.event));
+  if (!change.changed.empty()) event += " (" + ChangedFields(change, ", ") + ")";
+  const DeviceRow& row = change.row;
+  return time + "  " + event + "  " + row.mac + "  " + Cell(row.name) + "  " + Cell(row.ip) + "  " +
+         Cell(row.webUrl) + "  " + Cell(JoinedInterfaces(row)) + "\n";
+}
+
+// The device's object with the time, the event and the changed fields put first. The time
+// and the names are the tool's own ASCII texts, which JSON takes as they are.
+std::string JsonLine(const std::string& time, const DeviceChange& change) {
+  std::string changed;
+  for (const std::string_view field : change.changed) {
+    changed += (changed.empty() ? "\"" : ", \"") + std::string(field) + "\"";
+  }
+  const std::string device = DeviceAsJsonObject(change.row);
+  return "{\"time\": \"" + time + "\", \"event\": \"" + std::string(EventName(change.event)) +
+         "\", \"changed\": [" + changed + "], " + device.substr(1) + "\n";
+}
+
+using LineWriter = std::string (*)(const std::string&, const DeviceChange&);
+struct WatchFormat {
+  OutputFormat format;
+  LineWriter line;
+};
+constexpr std::array<WatchFormat, 2> kWatchFormats{
+    {{OutputFormat::Table, TableLine}, {OutputFormat::Jsonl, JsonLine}}};
+
+}  // namespace
+
+ExitStatus RunWatch(Session& session, const Invocation& invocation) {
+  StopRequest::Arm();
+  LineWriter line = TableLine;
+  for (const WatchFormat& format : kWatchFormats) {
+    if (format.format == invocation.format) line = format.line;
+  }
+  WatchedDevices watched(invocation.goneAfter);
+  // Ends when a stop is requested, after the round under way, or when the output fails.
+  for (;;) {
+    const auto start = std::chrono::steady_clock::now();
+    // A failed discovery is said on the error stream and counts as a round nobody answered.
+    session.Refresh({invocation.listening, {}});
+    const std::string time = LocalTimeStamp(std::chrono::system_clock::now());
+    for (const DeviceChange& change :
+         watched.Round(DeviceRows(session.devices, session.tool.sockets.Interfaces()))) {
+      session.out << line(time, change);
+    }
+    session.out << std::flush;
+    if (!session.out) return ExitStatus::LocalFailure;
+    if (StopRequest::Requested()) return ExitStatus::Success;
+    StopRequest::Wait(std::chrono::ceil<std::chrono::milliseconds>(
+        start + invocation.interval - std::chrono::steady_clock::now()));
+    if (StopRequest::Requested()) return ExitStatus::Success;
+  }
+}
+
+}  // namespace veltrane::cli
