@@ -229,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{"watchDefaults", {"watch"}, Outcome::Run, {}},
         ArgumentCase{"watchJsonl", {"watch", "--format", "jsonl", "--interval", "0.5", "--gone-after", "1"}, Outcome::Run, {}},
         ArgumentCase{"watchHasNoCsv", {"watch", "--format", "csv"}, Outcome::Refusal, {"--format of watch is table, jsonl, not \"csv\""}},
-        ArgumentCase{"listHasNoJsonl", {"list", "--format", "jsonl"}, Outcome::Refusal, {"--format of list is table, csv, json, not \"jsonl\""}},
+        ArgumentCase{"listHasNoJsonl", {"list", "--format", "jsonl"}, Outcome::Refusal, {"--format of list is table, csv, json, openmetrics, not \"jsonl\""}},
         ArgumentCase{"watchTakesNoDevice", {"watch", kMac}, Outcome::Refusal, {"watch takes no DEVICE"}},
         ArgumentCase{"intervalZero", {"watch", "--interval", "0"}, Outcome::Refusal, {"--interval takes a number of seconds above 0 and at most 3600, not \"0\""}},
         ArgumentCase{"intervalOverAnHour", {"watch", "--interval", "3600.5"}, Outcome::Refusal, {"not \"3600.5\""}},
