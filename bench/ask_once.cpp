@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "tools/devsim/private_network.h"
+#include "testing/private_network.h"
 
 int main(int, char* argv[]) {
   if (!veltrane::InPrivateNetwork(argv[0])) return 1;

@@ -21,7 +21,7 @@
 #include "protocol/posix_socket_layer.h"
 #include "tests/e2e/cli/cli_process.h"
 #include "tests/e2e/devsim/two_devices.h"
-#include "tools/devsim/harness/devsim_process.h"
+#include "testing/devsim_process.h"
 
 namespace {
 

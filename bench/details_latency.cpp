@@ -10,7 +10,7 @@
 
 #include "bench/raw_socket.h"
 #include "protocol/posix_socket_layer.h"
-#include "tools/devsim/harness/devsim_process.h"
+#include "testing/devsim_process.h"
 #include "ui/device_tool_dlg.h"
 #include "ui/waiting_socket_layer.h"
 

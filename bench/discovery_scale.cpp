@@ -13,7 +13,7 @@
 #include "bench/timed_sockets.h"
 #include "inventory/discovery.h"
 #include "protocol/posix_socket_layer.h"
-#include "tools/devsim/harness/devsim_process.h"
+#include "testing/devsim_process.h"
 #include "ui/device_tool_dlg.h"
 #include "ui/waiting_socket_layer.h"
 

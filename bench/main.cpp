@@ -10,7 +10,7 @@
 #include "bench/details_latency.h"
 #include "bench/discovery_scale.h"
 #include "bench/receive_cost.h"
-#include "tools/devsim/private_network.h"
+#include "testing/private_network.h"
 
 int main(int argc, char* argv[]) {
   if (!veltrane::InPrivateNetwork(argv[0])) return 1;

@@ -8,7 +8,7 @@
 #include "bench/process_figures.h"
 #include "bench/raw_socket.h"
 #include "protocol/posix_socket_layer.h"
-#include "tools/devsim/harness/devsim_process.h"
+#include "testing/devsim_process.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // refuses before any test opens one.
 #include <gtest/gtest.h>
 
-#include "tools/devsim/private_network.h"
+#include "testing/private_network.h"
 
 int main(int argc, char* argv[]) {
   if (!veltrane::InPrivateNetwork(argv[0])) return 1;

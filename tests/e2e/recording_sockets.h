@@ -10,7 +10,7 @@
 
 #include "protocol/forwarding_socket_layer.h"
 #include "protocol/posix_socket_layer.h"
-#include "tools/devsim/harness/devsim_log.h"
+#include "testing/devsim_log.h"
 
 namespace veltrane::e2e {
 

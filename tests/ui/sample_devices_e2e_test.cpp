@@ -8,8 +8,8 @@
 #include <QTest>
 
 #include "protocol/posix_socket_layer.h"
-#include "tools/devsim/harness/devsim_process.h"
-#include "tools/devsim/private_network.h"
+#include "testing/devsim_process.h"
+#include "testing/private_network.h"
 #include "ui/device_tool_dlg.h"
 #include "ui/waiting_socket_layer.h"
 

@@ -16,7 +16,7 @@
 #include "device_file.h"
 #include "device_port.h"
 #include "generated_devices.h"
-#include "private_network.h"
+#include "testing/private_network.h"
 #include "responder.h"
 #include "serve.h"
 #include "web_listeners.h"

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "tests/e2e/cli/cli_process.h"
-#include "tools/devsim/harness/devsim_log.h"
-#include "tools/devsim/harness/devsim_process.h"
+#include "testing/devsim_log.h"
+#include "testing/devsim_process.h"
 
 namespace veltrane::e2e {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "tests/e2e/devsim/tool_discovery.h"
-#include "tools/devsim/harness/devsim_process.h"
+#include "testing/devsim_process.h"
 
 namespace veltrane::e2e {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/devsim/harness/devsim_process.h"
+#include "testing/devsim_process.h"
 
 namespace veltrane::e2e {
 namespace {

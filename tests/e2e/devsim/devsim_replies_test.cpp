@@ -8,9 +8,9 @@
 
 #include "tests/e2e/devsim/same_bytes.h"
 #include "tests/e2e/devsim/two_devices.h"
-#include "tools/devsim/harness/devsim_log.h"
-#include "tools/devsim/harness/devsim_process.h"
-#include "tools/devsim/harness/udp_client.h"
+#include "testing/devsim_log.h"
+#include "testing/devsim_process.h"
+#include "testing/udp_client.h"
 
 namespace veltrane::e2e {
 namespace {

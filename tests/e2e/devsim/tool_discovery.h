@@ -12,8 +12,8 @@
 #include "inventory/discovery.h"
 #include "protocol/posix_socket_layer.h"
 #include "tests/fakes/fake_tool.h"
-#include "tools/devsim/harness/devsim_log.h"
-#include "tools/devsim/harness/devsim_process.h"
+#include "testing/devsim_log.h"
+#include "testing/devsim_process.h"
 
 namespace veltrane::e2e {
 

@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "tests/fakes/datagram_bytes.h"
-#include "tools/devsim/harness/devsim_process.h"
-#include "tools/devsim/harness/udp_client.h"
+#include "testing/devsim_process.h"
+#include "testing/udp_client.h"
 
 namespace veltrane::e2e {
 

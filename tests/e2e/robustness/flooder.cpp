@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "tools/devsim/harness/devsim_log.h"
+#include "testing/devsim_log.h"
 
 namespace veltrane::robustness {
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "tests/e2e/robustness/junk.h"
-#include "tools/devsim/harness/devsim_process.h"
+#include "testing/devsim_process.h"
 
 namespace veltrane::robustness {
 

@@ -8,7 +8,7 @@
 #include <QTest>
 
 #include "tests/e2e/robustness/window_session.h"
-#include "tools/devsim/private_network.h"
+#include "testing/private_network.h"
 
 using veltrane::robustness::Outcome;
 using veltrane::robustness::WindowSession;

@@ -15,7 +15,7 @@
 #include "inventory/details_query.h"
 #include "inventory/discovery.h"
 #include "protocol/posix_socket_layer.h"
-#include "tools/devsim/harness/devsim_process.h"
+#include "testing/devsim_process.h"
 #include "tests/e2e/robustness/fast_forward_socket_layer.h"
 #include "tests/e2e/robustness/resources.h"
 #include "tests/fakes/fake_tool.h"

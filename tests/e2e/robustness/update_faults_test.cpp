@@ -7,7 +7,7 @@
 #include <chrono>
 
 #include "tests/e2e/robustness/window_session.h"
-#include "tools/devsim/private_network.h"
+#include "testing/private_network.h"
 
 using veltrane::robustness::kNewIp;
 using veltrane::robustness::Outcome;

@@ -12,7 +12,7 @@
 #include "tests/e2e/robustness/resources.h"
 #include "tests/e2e/robustness/window_session.h"
 #include "tests/fakes/datagram_bytes.h"
-#include "tools/devsim/private_network.h"
+#include "testing/private_network.h"
 
 using namespace veltrane::robustness;
 using std::chrono::milliseconds;

@@ -18,7 +18,7 @@
 #include "protocol/datagram.h"
 #include "protocol/posix_socket_layer.h"
 #include "tests/ui/modal_answerer.h"
-#include "tools/devsim/harness/devsim_process.h"
+#include "testing/devsim_process.h"
 #include "ui/device_tool_dlg.h"
 #include "ui/waiting_socket_layer.h"
 

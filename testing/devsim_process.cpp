@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "tools/devsim/harness/devsim_process.h"
+#include "testing/devsim_process.h"
 
 #include <fcntl.h>
 #include <poll.h>

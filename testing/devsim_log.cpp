@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "tools/devsim/harness/devsim_log.h"
+#include "testing/devsim_log.h"
 
 #include <regex>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "tools/devsim/harness/udp_client.h"
+#include "testing/udp_client.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
