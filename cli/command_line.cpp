@@ -25,10 +25,12 @@ struct FormatName {
   OutputFormat format;
   std::string_view name;
 };
-constexpr std::array<FormatName, 4> kFormatNames{{{OutputFormat::Table, "table"},
-                                                  {OutputFormat::Csv, "csv"},
-                                                  {OutputFormat::Json, "json"},
-                                                  {OutputFormat::Jsonl, "jsonl"}}};
+constexpr std::array<FormatName, 6> kFormatNames{{{OutputFormat::Table, "table"},
+                                                 {OutputFormat::Csv, "csv"},
+                                                 {OutputFormat::Json, "json"},
+                                                 {OutputFormat::Jsonl, "jsonl"},
+                                                 {OutputFormat::OpenMetrics, "openmetrics"},
+                                                 {OutputFormat::Text, "text"}}};
 
 // The arguments after the options of a command that takes other than one DEVICE.
 struct Operands {
@@ -62,7 +64,7 @@ const std::vector<CommandSpec>& Commands() {
        "Lists the devices that answer a discovery, in order of arrival: name, IP address, MAC "
        "address, web address and the interfaces each was heard on; with --details every field "
        "of each device's details query too, and whether it answered.",
-       {OutputFormat::Table, OutputFormat::Csv, OutputFormat::Json},
+       {OutputFormat::Table, OutputFormat::Csv, OutputFormat::Json, OutputFormat::OpenMetrics},
        {Option::Format, Option::Timeout, Option::Expect, Option::Target, Option::Details,
         Option::CheckWeb}},
       {"show", Command::Show, true,
@@ -73,10 +75,10 @@ const std::vector<CommandSpec>& Commands() {
       {"set", Command::Set, true,
        "Sends new network settings to a device: its current ones with the given values put over "
        "them. Prints the change, sends it, finds the device again and checks that it reports "
-       "the new settings.",
-       {},
+       "the new settings. A device that has them already is sent nothing.",
+       {OutputFormat::Text, OutputFormat::Json},
        {Option::Dhcp, Option::Static, Option::Address, Option::DryRun, Option::Force,
-        Option::Target}},
+        Option::Target, Option::Format}},
       {"web", Command::Web, true, "Prints the address of a device's web page, or opens it.", {},
        {Option::Open, Option::Target}},
       {"plan", Command::Plan, false,
@@ -528,6 +530,7 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments) {
 
   Invocation invocation;
   invocation.command = spec->command;
+  if (!spec->formats.empty()) invocation.format = spec->formats.front();
   if (spec->takesDevice) {
     if (positional[0].isEmpty()) return Refusal{"DEVICE is empty" + seeCommandHelp};
     invocation.device = ReadDeviceKey(Text(positional[0]));

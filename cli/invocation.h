@@ -18,7 +18,8 @@
 namespace veltrane::cli {
 
 enum class Command { List, Show, Set, Web, Plan, Apply, Watch };
-enum class OutputFormat { Table, Csv, Json, Jsonl };
+// Text: the lines a reader follows, for the commands whose output is no table.
+enum class OutputFormat { Table, Csv, Json, Jsonl, OpenMetrics, Text };
 
 // The device a command is about, as given: a MAC address, or else a name as listed.
 struct DeviceKey {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <ostream>
 #include <set>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "cli/device_details.h"
 #include "cli/web_reachability.h"
 #include "inventory/device_formats.h"
+#include "inventory/device_metrics.h"
 #include "inventory/ipv4_address.h"
 #include "inventory/web_address.h"
 #include "inventory/no_device_notice.h"
@@ -80,9 +82,19 @@ ExitStatus RunList(Session& session, const Invocation& invocation) {
       return answered.Count(found) >= expected;
     };
   }
+  const MonotonicTime start = session.tool.sockets.Now();
   const ExitStatus discovered = session.Refresh(limits);
+  const auto listened =
+      std::chrono::duration_cast<std::chrono::milliseconds>(session.tool.sockets.Now() - start);
   const std::vector<LocalInterface> interfaces = session.tool.sockets.Interfaces();
-  const ListWriter write = kListWriters[static_cast<std::size_t>(invocation.format)];
+  // The metrics give the discovery's time beside the rows.
+  const auto write = [&](const RowSource& source) {
+    if (invocation.format == OutputFormat::OpenMetrics) {
+      WriteDevicesAsMetrics(session.out, source, listened);
+    } else {
+      kListWriters[static_cast<std::size_t>(invocation.format)](session.out, source);
+    }
+  };
   std::size_t unanswered = 0;
   std::vector<DeviceRow> detailed;
   // Each row is made as it is written: a long list is never held as rows or text whole,
@@ -96,7 +108,7 @@ ExitStatus RunList(Session& session, const Invocation& invocation) {
     rows.detailed = true;
   }
   if (invocation.checkWeb) rows.added.push_back(WebColumn(session.devices, invocation.listening));
-  write(session.out, rows);
+  write(rows);
   session.out << std::flush;
   if (discovered != ExitStatus::Success) return discovered;
   // The same diagnosis as the window's empty list: who was asked, and the usual cause.

@@ -26,7 +26,7 @@ ExitStatus Session::Refresh(const DiscoveryLimits& limits) {
 
 Session::QueriedDevice Session::QueryDevice(const Invocation& invocation, Listening until) {
   const auto found = FindDevice(invocation.device, invocation.listening, until);
-  if (const auto* failure = std::get_if<ExitStatus>(&found)) return {nullptr, *failure};
+  if (const auto* failure = std::get_if<QueriedDevice>(&found)) return *failure;
   const std::size_t index = std::get<std::size_t>(found);
   const ExitStatus queried = QueryDetails(index);
   if (queried != ExitStatus::Success) return {nullptr, queried};
@@ -39,7 +39,7 @@ ExitStatus Session::QueryDetails(std::size_t index) {
   return Judge(QueryDeviceDetails(tool));
 }
 
-std::variant<std::size_t, ExitStatus> Session::FindDevice(const DeviceKey& key,
+std::variant<std::size_t, Session::QueriedDevice> Session::FindDevice(const DeviceKey& key,
                                                           std::chrono::milliseconds listening,
                                                           Listening until) {
   DiscoveryLimits limits{listening, {}};
@@ -49,8 +49,12 @@ std::variant<std::size_t, ExitStatus> Session::FindDevice(const DeviceKey& key,
     };
   }
   const ExitStatus listed = Refresh(limits);
-  if (listed != ExitStatus::Success) return listed;
-  return PickDevice(key, listening);
+  if (listed != ExitStatus::Success) return QueriedDevice{nullptr, listed, Step::Discovery};
+  const auto picked = PickDevice(key, listening);
+  if (const auto* failure = std::get_if<ExitStatus>(&picked)) {
+    return QueriedDevice{nullptr, *failure, Step::Naming};
+  }
+  return std::get<std::size_t>(picked);
 }
 
 std::variant<std::size_t, ExitStatus> Session::PickDevice(const DeviceKey& key,
@@ -89,8 +93,6 @@ ExitStatus Session::Conclude(const Ending& ending) {
   return ending.status;
 }
 
-void Session::Fail(std::string_view reason) {
-  errors << ErrorLine(reason) << std::flush;
-}
+void Session::Fail(std::string_view reason) { window.ShowMessage(reason); }
 
 }  // namespace veltrane::cli

@@ -33,10 +33,14 @@ class Session {
   // How long QueryDevice listens: a device named by its MAC address may end the listening
   // as soon as it answered; a check against the other devices needs every one of them.
   enum class Listening { UntilFound, Whole };
+  // The step QueryDevice ended at without the device: the discovery failed, no one device
+  // answered as DEVICE names it, or its details query failed.
+  enum class Step { Discovery, Naming, Details };
   // The device a command is about, queried; or, without it, the status to end with.
   struct QueriedDevice {
     const DeviceRecord* device = nullptr;
     ExitStatus failure = ExitStatus::Success;
+    Step failedAt = Step::Details;
   };
   // Discovers the devices for the invocation's listening time, picks the one it names,
   // selects its row and queries its details, as a selection in the window does (a reason for
@@ -58,7 +62,8 @@ class Session {
   }
   ExitStatus Conclude(const Ending& ending);
 
-  // One line on the error stream, after the program's name.
+  // One line on the error stream, after the program's name, said as the window's messages
+  // are (the window keeps the last).
   void Fail(std::string_view reason);
 
   HeadlessWindow window;
@@ -68,9 +73,9 @@ class Session {
   std::ostream& errors;
 
  private:
-  // Discovers the devices and picks the one `key` names: its index, or the status to end
-  // with (the reason printed).
-  std::variant<std::size_t, ExitStatus> FindDevice(const DeviceKey& key,
+  // Discovers the devices and picks the one `key` names: its index, or how it failed (the
+  // reason printed).
+  std::variant<std::size_t, QueriedDevice> FindDevice(const DeviceKey& key,
                                                    std::chrono::milliseconds listening,
                                                    Listening until);
 };

@@ -35,6 +35,21 @@ std::vector<std::string> ChangeLines(const HeadlessWindow& window, const Setting
   return lines;
 }
 
+std::vector<SettingChange> Changes(const HeadlessWindow& window, int protocol, const SettingsRequest& request) {
+  const auto key = [](int value) {
+    return value >= 0 && static_cast<std::size_t>(value) < kProtocols.size()
+               ? std::string(kProtocols[static_cast<std::size_t>(value)].word)
+               : std::to_string(value);
+  };
+  std::vector<SettingChange> changes;
+  if (protocol != request.protocol) changes.push_back({"protocol", key(protocol), key(request.protocol)});
+  ForEachGiven(request, [&](const AddressFieldInfo& address, const std::string& value) {
+    const std::string shown = window.FieldText(address.entry);
+    if (shown != value) changes.push_back({std::string(address.option), shown, value});
+  });
+  return changes;
+}
+
 void PutOver(HeadlessWindow& window, const SettingsRequest& request) {
   window.ChooseProtocol(request.protocol);
   ForEachGiven(request, [&](const AddressFieldInfo& address, const std::string& value) {

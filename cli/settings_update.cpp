@@ -18,12 +18,14 @@ std::vector<std::string> PutOverAndCheck(Session& session, const SettingsRequest
 UpdateResult ApplyAndConfirm(Session& session, const SettingsRequest& request) {
   // "Apply" reports a refusal or a time-out, finds the device again by its MAC address and
   // queries it afresh; its panel then shows what the device reports now.
-  const Ending ending = EndingOf(OnApply(session.tool));
+  const ApplyOutcome applied = OnApply(session.tool);
+  const Ending ending = EndingOf(applied);
   if (ending.status != ExitStatus::Success) {
     session.Conclude(ending);
     // Where the operation said what went wrong, its message tells it.
     return {ending.status,
-            {ending.reason.empty() ? session.window.LastMessage() : std::string(ending.reason)}};
+            {ending.reason.empty() ? session.window.LastMessage() : std::string(ending.reason)},
+            applied};
   }
   UpdateResult result;
   for (const std::string& difference : Unconfirmed(session.window, request)) {

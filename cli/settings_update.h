@@ -7,6 +7,7 @@
 #include "cli/exit_status.h"
 #include "cli/invocation.h"
 #include "cli/session.h"
+#include "inventory/network_update.h"
 
 namespace veltrane::cli {
 
@@ -21,6 +22,7 @@ std::vector<std::string> PutOverAndCheck(Session& session, const SettingsRequest
 struct UpdateResult {
   ExitStatus status = ExitStatus::Success;
   std::vector<std::string> reasons;
+  ApplyOutcome applied = ApplyOutcome::Applied;  // how "Apply" itself ended
 };
 
 // Sends the panel as "Apply" does and checks, with the device found again, that it reports

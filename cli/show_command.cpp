@@ -7,8 +7,8 @@
 namespace veltrane::cli {
 
 ExitStatus RunShow(Session& session, const Invocation& invocation) {
-  const auto [device, failed] = session.QueryDevice(invocation, Session::Listening::UntilFound);
-  if (device == nullptr) return failed;
+  const auto queried = session.QueryDevice(invocation, Session::Listening::UntilFound);
+  if (queried.device == nullptr) return queried.failure;
 
   // The queried device's row is the one selected.
   const DeviceRow row = DetailedRow(session.window, session.devices, *session.devices.SelectedIndex(),

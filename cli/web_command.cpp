@@ -8,8 +8,9 @@ namespace veltrane::cli {
 
 ExitStatus RunWeb(Session& session, const Invocation& invocation) {
   // The window offers the page once the details query completed, from the record it filled.
-  const auto [device, failed] = session.QueryDevice(invocation, Session::Listening::UntilFound);
-  if (device == nullptr) return failed;
+  const auto queried = session.QueryDevice(invocation, Session::Listening::UntilFound);
+  if (queried.device == nullptr) return queried.failure;
+  const DeviceRecord* device = queried.device;
 
   const auto address = WebPageAddress(*device);
   if (!address) {

@@ -163,7 +163,8 @@ void WriteDelimited(std::ostream& stream, const DelimitedFormat& format, const R
 constexpr std::array<std::pair<char, char>, 5> kShortEscapes{
     {{'\b', 'b'}, {'\f', 'f'}, {'\n', 'n'}, {'\r', 'r'}, {'\t', 't'}}};
 
-// The text must be UTF-8, as every text made plain is.
+}  // namespace
+
 void AppendJsonString(std::string& text, std::string_view value) {
   constexpr std::string_view kHex = "0123456789abcdef";
   text += '"';
@@ -191,6 +192,8 @@ void AppendJsonString(std::string& text, std::string_view value) {
   text.append(value, plain);
   text += '"';
 }
+
+namespace {
 
 // How the members of an object are laid out.
 struct JsonLayout {

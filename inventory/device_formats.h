@@ -3,6 +3,7 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "inventory/device_rows.h"
@@ -41,6 +42,10 @@ std::string DevicesAsTabSeparated(const std::vector<DeviceRow>& rows);
 std::string DeviceAsJsonObject(const DeviceRow& row);
 // One device as one tab-separated line without a header: name, IP, MAC, web address.
 std::string DeviceAsTabSeparatedLine(const DeviceRow& row);
+
+// `value` as a JSON string, quoted and escaped as above, appended to `text`. The value must
+// be UTF-8, as every text made plain is.
+void AppendJsonString(std::string& text, std::string_view value);
 
 // One device's discovery and detail fields as "Caption:  text" lines in the columns' order,
 // the texts aligned.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 
 #include "cli/command_line.h"
 
@@ -100,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{"helpOfACommandFirst", {"--help", "list"}, Outcome::Refusal, {"--help takes nothing after it, not \"list\""}},
         ArgumentCase{"shortHelpExtra", {"-h", "--version"}, Outcome::Refusal, {"-h takes nothing after it, not \"--version\""}},
         ArgumentCase{"commandHelp", {"list", "--help"}, Outcome::Printout,
-                     {"Usage: veltrane-cli list", "--format FORMAT", "table, csv, json (default table)", "--expect N"}},
+                     {"Usage: veltrane-cli list", "--format FORMAT", "table, csv, json, openmetrics (default table)", "--expect N"}},
         ArgumentCase{"commandHelpWithoutDevice", {"show", "--help"}, Outcome::Printout, {"Usage: veltrane-cli show DEVICE"}},
         ArgumentCase{"commandShortHelp", {"show", "-h"}, Outcome::Printout,
                      {"Usage: veltrane-cli show DEVICE", "DEVICE is a MAC address", "table, json (default table)"}},
@@ -114,8 +115,9 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Formats, ArgumentsAtTheirEdges,
     ::testing::Values(
-        ArgumentCase{"formatUnknown", {"list", "--format", "xml"}, Outcome::Refusal, {"--format of list is table, csv, json, not \"xml\""}},
+        ArgumentCase{"formatUnknown", {"list", "--format", "xml"}, Outcome::Refusal, {"--format of list is table, csv, json, openmetrics, not \"xml\""}},
         ArgumentCase{"showHasNoCsv", {"show", kMac, "--format", "csv"}, Outcome::Refusal, {"--format of show is table, json, not \"csv\""}},
+        ArgumentCase{"setIsTextOrJson", {"set", kMac, "--dhcp", "--format", "table"}, Outcome::Refusal, {"--format of set is text, json, not \"table\""}},
         ArgumentCase{"formatTwice", {"list", "--format", "csv", "--format", "json"}, Outcome::Refusal, {"--format is given more than once"}}),
     kCaseName);
 
@@ -227,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{"watchDefaults", {"watch"}, Outcome::Run, {}},
         ArgumentCase{"watchJsonl", {"watch", "--format", "jsonl", "--interval", "0.5", "--gone-after", "1"}, Outcome::Run, {}},
         ArgumentCase{"watchHasNoCsv", {"watch", "--format", "csv"}, Outcome::Refusal, {"--format of watch is table, jsonl, not \"csv\""}},
-        ArgumentCase{"listHasNoJsonl", {"list", "--format", "jsonl"}, Outcome::Refusal, {"--format of list is table, csv, json, not \"jsonl\""}},
+        ArgumentCase{"listHasNoJsonl", {"list", "--format", "jsonl"}, Outcome::Refusal, {"--format of list is table, csv, json, openmetrics, not \"jsonl\""}},
         ArgumentCase{"watchTakesNoDevice", {"watch", kMac}, Outcome::Refusal, {"watch takes no DEVICE"}},
         ArgumentCase{"intervalZero", {"watch", "--interval", "0"}, Outcome::Refusal, {"--interval takes a number of seconds above 0 and at most 3600, not \"0\""}},
         ArgumentCase{"intervalOverAnHour", {"watch", "--interval", "3600.5"}, Outcome::Refusal, {"not \"3600.5\""}},
@@ -265,6 +267,31 @@ TEST(ArgumentsAtTheirEdges, aTargetIsKeptInHostByteOrder) {
   ASSERT_TRUE(std::holds_alternative<Invocation>(parsed));
   EXPECT_EQ(std::get<Invocation>(parsed).target, 0xC0A807FFu);
 }
+
+struct FormatDefault {
+  const char* name;
+  QStringList arguments;
+  OutputFormat format;
+
+  friend void PrintTo(const FormatDefault& test, std::ostream* out) { *out << test.name; }
+};
+
+class EachCommandsFormat : public ::testing::TestWithParam<FormatDefault> {};
+
+TEST_P(EachCommandsFormat, isTheGivenOneOrTheCommandsFirst) {
+  const ParsedCommandLine parsed = ParseCommandLine(GetParam().arguments);
+
+  ASSERT_TRUE(std::holds_alternative<Invocation>(parsed));
+  EXPECT_EQ(std::get<Invocation>(parsed).format, GetParam().format);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, EachCommandsFormat,
+    ::testing::Values(FormatDefault{"listByDefault", {"veltrane-cli", "list"}, OutputFormat::Table},
+                      FormatDefault{"listAsMetrics", {"veltrane-cli", "list", "--format", "openmetrics"}, OutputFormat::OpenMetrics},
+                      FormatDefault{"setByDefault", {"veltrane-cli", "set", kMac, "--dhcp"}, OutputFormat::Text},
+                      FormatDefault{"setAsJson", {"veltrane-cli", "set", kMac, "--dhcp", "--format", "json"}, OutputFormat::Json}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 struct DetailsCase {
   const char* name;

@@ -74,9 +74,10 @@ TEST_P(CliListFormatTest, theDiagnosisOfAnEmptyListNamesTheInterfaceAsDeviceText
   EXPECT_TRUE(IsUtf8(errors.str())) << errors.str();
 }
 
-constexpr std::array<const char*, 3> kFormatNames{"table", "csv", "json"};  // by OutputFormat
+constexpr std::array<const char*, 4> kFormatNames{"table", "csv", "json", "openmetrics"};  // by OutputFormat
 INSTANTIATE_TEST_SUITE_P(Formats, CliListFormatTest,
-                         ::testing::Values(OutputFormat::Table, OutputFormat::Csv, OutputFormat::Json),
+                         ::testing::Values(OutputFormat::Table, OutputFormat::Csv, OutputFormat::Json,
+                                           OutputFormat::OpenMetrics),
                          [](const auto& test) { return kFormatNames[static_cast<std::size_t>(test.param)]; });
 
 TEST_F(CliListTest, jsonWithAHostileInterfaceNameStaysDecodable) {
@@ -91,6 +92,15 @@ TEST_F(CliListTest, jsonWithAHostileInterfaceNameStaysDecodable) {
   EXPECT_EQ(json.array()[0].toObject()["interfaces"].toArray(), QJsonArray{QString::fromUtf8(kShownName)});
 }
 
+TEST_F(CliListTest, metricsGiveTheTimeTheDiscoveryListened) {
+  invocation.listening = std::chrono::milliseconds(1500);
+  scripted.Add({kDevice, Announcement(kDevice, "Shelf", "10.0.0.5"), {}});
+
+  ASSERT_EQ(List(OutputFormat::OpenMetrics), ExitStatus::Success) << errors.str();
+
+  EXPECT_THAT(out.str(), HasSubstr("\nveltrane_devices 1\n"));
+  EXPECT_THAT(out.str(), HasSubstr("\nveltrane_discovery_duration_seconds 1.5\n# EOF\n"));
+}
 
 using testing::Bytes;
 using testing::NetworkInfoReply;

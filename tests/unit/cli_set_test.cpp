@@ -1,7 +1,16 @@
 // SPDX-License-Identifier: MIT
 // veltrane-cli's set over the fake socket layer: the endings the simulator cannot play.
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <ostream>
 
 #include "tests/unit/cli_command_test.h"
 
@@ -80,6 +89,110 @@ TEST_F(CliSetTest, theDetailsQueryWaitsForTheWholeListeningTime) {
   ASSERT_GE(sockets.sent().size(), 2u);
   EXPECT_EQ(Commands(sockets)[1], 16);
   EXPECT_GE(sockets.sent()[1].at, invocation.listening);
+}
+
+class CliSetJsonTest;
+
+// One ending of set --format json: what the test changes, and what the object says.
+struct JsonCase {
+  const char* name;
+  std::function<void(CliSetJsonTest&)> arrange;
+  ExitStatus status;
+  const char* outcome;
+  bool sent;
+  std::vector<std::string> changes;  // "field old new" each
+  std::string message;               // a part of it
+
+  friend void PrintTo(const JsonCase& test, std::ostream* out) { *out << test.name; }
+};
+
+class CliSetJsonTest : public CliSetTest, public ::testing::WithParamInterface<JsonCase> {
+ public:
+  // The device reports the new address once it has had the update.
+  void TakeTheUpdate() {
+    const auto answer = sockets.onSend;
+    sockets.onSend = [this, answer](const testing::FakeSocketLayer::Sent& request) {
+      if (request.bytes[0] == 19) {
+        scripted.devices()[0].replies[18] =
+            NetworkInfoReply(kDevice, 0, "10.0.0.6", "255.0.0.0", "10.0.0.1", "", "");
+      }
+      answer(request);
+    };
+  }
+  using CliSetTest::invocation;
+  using CliSetTest::scripted;
+};
+
+std::string Str(const QJsonValue& value) { return value.toString().toStdString(); }
+
+TEST_P(CliSetJsonTest, printsOneObjectThatSaysHowTheRunEnded) {
+  const JsonCase& test = GetParam();
+  invocation.format = OutputFormat::Json;
+  test.arrange(*this);
+
+  EXPECT_EQ(Set(), test.status) << errors.str();
+
+  QJsonParseError error;
+  const QJsonObject report = QJsonDocument::fromJson(QByteArray::fromStdString(out.str()), &error).object();
+  ASSERT_EQ(error.error, QJsonParseError::NoError) << out.str();
+  EXPECT_EQ(out.str().find('\n'), out.str().size() - 1) << "nothing but the object on a line: " << out.str();
+  EXPECT_EQ(Str(report["outcome"]), test.outcome);
+  EXPECT_EQ(report["sent"].toBool(), test.sent);
+  const std::vector<int> commands = Commands(sockets);
+  EXPECT_EQ(std::count(commands.begin(), commands.end(), 19), test.sent ? 1 : 0);
+  std::vector<std::string> changes;
+  for (const QJsonValue change : report["changes"].toArray()) {
+    changes.push_back(Str(change["field"]) + " " + Str(change["old"]) + " " + Str(change["new"]));
+  }
+  EXPECT_EQ(changes, test.changes);
+  EXPECT_THAT(Str(report["message"]), HasSubstr(test.message));
+  EXPECT_EQ(report["findings"].toArray().isEmpty(), std::string(test.outcome) != "refused_by_check");
+  if (std::string(test.outcome) != "not_found") {
+    EXPECT_EQ(Str(report["mac"]), "02:4e:56:00:60:01");
+    EXPECT_EQ(Str(report["name"]), "Shelf");
+  }
+}
+
+const std::vector<std::string> kNewIp{"ip 10.0.0.5 10.0.0.6"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, CliSetJsonTest,
+    ::testing::Values(
+        JsonCase{"unchanged", [](CliSetJsonTest& run) { run.invocation.settings.addresses[0] = "10.0.0.5"; },
+                 ExitStatus::Success, "unchanged", false, {}, "nothing sent"},
+        JsonCase{"dryRun", [](CliSetJsonTest& run) { run.invocation.settings.dryRun = true; },
+                 ExitStatus::Success, "dry_run", false, kNewIp, "Dry run"},
+        JsonCase{"refusedByCheck",
+                 [](CliSetJsonTest& run) { run.scripted.Add({kOther, Announcement(kOther, "Rack", "10.0.0.6"), {}}); },
+                 ExitStatus::BadCommandLine, "refused_by_check", false, kNewIp, "--force"},
+        JsonCase{"confirmed", [](CliSetJsonTest& run) { run.TakeTheUpdate(); },
+                 ExitStatus::Success, "confirmed", true, kNewIp, "now reports the new"},
+        JsonCase{"unconfirmed", [](CliSetJsonTest&) {},
+                 ExitStatus::DevicesFailed, "unconfirmed", true, kNewIp, "now reports IP address 10.0.0.5, not 10.0.0.6"},
+        JsonCase{"protocolUnconfirmed",
+                 [](CliSetJsonTest& run) {
+                   run.invocation.settings.protocol = 1;
+                   run.invocation.settings.addresses[0].reset();
+                 },
+                 ExitStatus::DevicesFailed, "unconfirmed", true, {"protocol static dhcp"},
+                 "now reports protocol Static IP, not DHCP"},
+        JsonCase{"refusedByDevice",
+                 [](CliSetJsonTest& run) { run.scripted.devices()[0].replies[19] = SetNetworkInfoReply(kDevice, 1); },
+                 ExitStatus::DevicesFailed, "refused_by_device", true, kNewIp, "Set network info failed!"},
+        JsonCase{"timedOut", [](CliSetJsonTest& run) { run.scripted.devices()[0].replies.erase(19); },
+                 ExitStatus::DevicesFailed, "timed_out", true, kNewIp, "Time out:Set network info!"},
+        JsonCase{"notFound", [](CliSetJsonTest& run) { run.invocation.device = {"02:4e:56:00:60:02", kOther}; },
+                 ExitStatus::DevicesFailed, "not_found", false, {},
+                 "no device with the MAC address 02:4e:56:00:60:02"}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(CliSetTest, aDeviceThatHasTheSettingsAlreadyIsSentNothing) {
+  invocation.settings.addresses[0] = "10.0.0.5";
+
+  EXPECT_EQ(Set(), ExitStatus::Success) << errors.str();
+  EXPECT_THAT(Commands(sockets), Not(::testing::Contains(19)));
+  EXPECT_THAT(out.str(), HasSubstr("IP address: 10.0.0.5 → 10.0.0.5\n"
+                                   "The device has these settings already: nothing sent.\n"));
 }
 
 }  // namespace

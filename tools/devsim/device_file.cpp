@@ -58,6 +58,7 @@ constexpr JsonField kJsonFields[] = {
 constexpr const char* kMacKey = "mac";
 constexpr const char* kFormKey = "form";
 constexpr const char* kFaultsKey = "faults";
+constexpr const char* kBytesKey = "bytes";
 constexpr const char* kWebListenKey = "webListen";
 
 constexpr double kMaxDelayMs = 3'600'000;
@@ -112,8 +113,7 @@ class DeviceReader {
     const QJsonValue value = object_.value(field.key);
     const std::size_t width = WidthOf(field.field);
     if (field.isText) {
-      if (!value.isString()) Fail(field.key, "must be a text");
-      const QByteArray text = value.toString().toUtf8();
+      const QByteArray text = ReadText(field.key, value);
       if (static_cast<std::size_t>(text.size()) > width) {
         Fail(field.key, "\"" + text.toStdString() + "\" has " + std::to_string(text.size()) +
                             " bytes, at most " + std::to_string(width));
@@ -132,6 +132,22 @@ class DeviceReader {
     }
     const double max = width == 1 ? 255 : 65535;
     device.SetNumber(field.field, static_cast<unsigned>(ReadNumber(field.key, value, max)));
+  }
+
+  // A text in UTF-8, or {"bytes": "hex digits"} for bytes that are not UTF-8 text.
+  QByteArray ReadText(const std::string& key, const QJsonValue& value) const {
+    if (value.isString()) return value.toString().toUtf8();
+    const QJsonObject object = value.toObject();
+    const QString digits = object.value(kBytesKey).toString();
+    const QByteArray bytes = QByteArray::fromHex(digits.toLatin1());
+    const bool hex = digits.size() % 2 == 0 &&
+                     std::all_of(digits.begin(), digits.end(), [](QChar c) {
+                       return QStringView(u"0123456789abcdefABCDEF").contains(c);
+                     });
+    if (!value.isObject() || object.size() != 1 || !object.value(kBytesKey).isString() || !hex) {
+      Fail(key, "must be a text or {\"bytes\": \"hexadecimal digits\"}");
+    }
+    return bytes;
   }
 
   std::map<std::uint16_t, CommandFaults> ReadFaults(const QJsonValue& value) const {
