@@ -54,8 +54,8 @@ std::vector<DeviceRow> DetailedRows(Session& session, bool discovered,
   return rows;
 }
 
-// The column `web`: whether each device's web port takes a connection, all tried at once.
-AddedColumn WebColumn(const DeviceList& devices, std::chrono::milliseconds timeout) {
+// Whether each device's web port takes a connection, all tried at once.
+std::vector<WebReach> WebReaches(const DeviceList& devices, std::chrono::milliseconds timeout) {
   std::vector<std::optional<Ipv4Endpoint>> endpoints;
   for (std::size_t i = 0; i < devices.size(); ++i) {
     const DeviceRecord& device = devices[i];
@@ -67,9 +67,7 @@ AddedColumn WebColumn(const DeviceList& devices, std::chrono::milliseconds timeo
       endpoints.push_back(std::nullopt);
     }
   }
-  return {"web", "Web", [reach = CheckWebPorts(endpoints, timeout)](std::size_t i) {
-            return std::string(WebReachText(reach[i]));
-          }};
+  return CheckWebPorts(endpoints, timeout);
 }
 
 }  // namespace
@@ -87,10 +85,16 @@ ExitStatus RunList(Session& session, const Invocation& invocation) {
   const auto listened =
       std::chrono::duration_cast<std::chrono::milliseconds>(session.tool.sockets.Now() - start);
   const std::vector<LocalInterface> interfaces = session.tool.sockets.Interfaces();
+  const std::vector<WebReach> reaches =
+      invocation.checkWeb ? WebReaches(session.devices, invocation.listening) : std::vector<WebReach>{};
   // The metrics give the discovery's time beside the rows.
   const auto write = [&](const RowSource& source) {
     if (invocation.format == OutputFormat::OpenMetrics) {
-      WriteDevicesAsMetrics(session.out, source, listened);
+      WebReachable reachable;
+      if (invocation.checkWeb) {
+        reachable = [&reaches](std::size_t i) { return reaches[i] == WebReach::Reachable; };
+      }
+      WriteDevicesAsMetrics(session.out, source, listened, reachable);
     } else {
       kListWriters[static_cast<std::size_t>(invocation.format)](session.out, source);
     }
@@ -107,7 +111,9 @@ ExitStatus RunList(Session& session, const Invocation& invocation) {
     rows = RowsOf(detailed);
     rows.detailed = true;
   }
-  if (invocation.checkWeb) rows.added.push_back(WebColumn(session.devices, invocation.listening));
+  if (invocation.checkWeb) {
+    rows.added.push_back({"web", "Web", [&reaches](std::size_t i) { return std::string(WebReachText(reaches[i])); }});
+  }
   write(rows);
   session.out << std::flush;
   if (discovered != ExitStatus::Success) return discovered;

@@ -53,7 +53,8 @@ std::string MetricLabelValue(std::string_view text) {
   return escaped;
 }
 
-void WriteDevicesAsMetrics(std::ostream& out, const RowSource& rows, std::chrono::milliseconds listened) {
+void WriteDevicesAsMetrics(std::ostream& out, const RowSource& rows, std::chrono::milliseconds listened,
+                           const WebReachable& webReachable) {
   WriteFamily(out, "veltrane_device_info",
               "A device that answered the discovery, once for each interface it was heard on.");
   std::unordered_set<std::string> written;
@@ -71,7 +72,19 @@ void WriteDevicesAsMetrics(std::ostream& out, const RowSource& rows, std::chrono
   WriteFamily(out, "veltrane_devices", "The devices that answered the discovery, each MAC address once.");
   out << "veltrane_devices " << macs.size() << '\n';
   WriteFamily(out, "veltrane_discovery_duration_seconds", "How long the discovery listened, in seconds.");
-  out << "veltrane_discovery_duration_seconds " << Seconds(listened) << "\n# EOF\n";
+  out << "veltrane_discovery_duration_seconds " << Seconds(listened) << '\n';
+  if (webReachable) {
+    WriteFamily(out, "veltrane_device_web_reachable",
+                "Whether the device's web port took a TCP connection: 1 if it did, else 0.");
+    std::unordered_set<std::string> told;
+    for (std::size_t i = 0; i < rows.count; ++i) {
+      const DeviceRow row = rows.rowAt(i);
+      if (!told.insert(row.mac).second) continue;
+      out << "veltrane_device_web_reachable{mac=\"" << MetricLabelValue(row.mac) << "\"} "
+          << (webReachable(i) ? 1 : 0) << '\n';
+    }
+  }
+  out << "# EOF\n";
 }
 
 }  // namespace veltrane

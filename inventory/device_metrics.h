@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -16,9 +17,13 @@ namespace veltrane {
 //                                     the device was heard on; interface="" where none is known
 //   veltrane_devices                  the devices that answered, each MAC address once
 //   veltrane_discovery_duration_seconds  how long the discovery listened
+//   veltrane_device_web_reachable{mac=}  1 where the device's web port took a connection, else 0;
+//                                     only where `webReachable` tells it for each row
 // A series is written once however often its device answered: an exporter refuses a file
 // that holds one series twice.
-void WriteDevicesAsMetrics(std::ostream& out, const RowSource& rows, std::chrono::milliseconds listened);
+using WebReachable = std::function<bool(std::size_t row)>;
+void WriteDevicesAsMetrics(std::ostream& out, const RowSource& rows, std::chrono::milliseconds listened,
+                           const WebReachable& webReachable = {});
 
 // A label value as the format quotes it: backslash, double quote and line feed escaped.
 std::string MetricLabelValue(std::string_view text);

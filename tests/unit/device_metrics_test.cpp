@@ -40,6 +40,23 @@ TEST(DeviceMetrics, aSeriesForEachInterfaceTheCountOfMacsAndTheListeningTime) {
             "# EOF\n");
 }
 
+TEST(DeviceMetrics, webReachabilityIsOneSeriesADeviceAfterTheOthersWhereItWasTried) {
+  const DeviceRow open{"Open", "10.0.0.1", "02:4e:56:00:10:01", "http://10.0.0.1:80", {"eth0"}};
+  const DeviceRow closed{"Closed", "10.0.0.2", "02:4e:56:00:10:02", "http://10.0.0.2:80", {"eth0"}};
+  const std::vector<DeviceRow> rows{open, closed, open};
+  std::ostringstream out;
+  WriteDevicesAsMetrics(out, RowsOf(rows), std::chrono::milliseconds(2000),
+                        [](std::size_t i) { return i != 1; });
+  EXPECT_THAT(out.str(), HasSubstr("veltrane_discovery_duration_seconds 2\n"
+                                   "# HELP veltrane_device_web_reachable Whether the device's web "
+                                   "port took a TCP connection: 1 if it did, else 0.\n"
+                                   "# TYPE veltrane_device_web_reachable gauge\n"
+                                   "veltrane_device_web_reachable{mac=\"02:4e:56:00:10:01\"} 1\n"
+                                   "veltrane_device_web_reachable{mac=\"02:4e:56:00:10:02\"} 0\n"
+                                   "# EOF\n"));
+  EXPECT_THAT(MetricsOf(rows, std::chrono::milliseconds(2000)), Not(HasSubstr("web_reachable")));
+}
+
 TEST(DeviceMetrics, noDeviceIsACountOfZero) {
   const std::string metrics = MetricsOf({}, std::chrono::milliseconds(2000));
   EXPECT_THAT(metrics, Not(HasSubstr("veltrane_device_info{")));

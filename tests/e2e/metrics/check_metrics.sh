@@ -14,9 +14,10 @@ require promtool prometheus
 fail() { printf "check_metrics: %s\n" "$*" >&2; exit 1; }
 
 # The metrics of COUNT devices played from DEVICES, checked; left in $work/NAME.prom.
-metrics_of() {  # NAME DEVICES COUNT
+metrics_of() {  # NAME DEVICES COUNT [OPTION]
   start_devsim "$devsim" "$2" "$work/$1.log"
-  "$cli" list --format openmetrics --expect "$3" --timeout 10 >"$work/$1.prom" ||
+  # shellcheck disable=SC2086
+  "$cli" list --format openmetrics --expect "$3" --timeout 10 ${4:-} >"$work/$1.prom" ||
     fail "$1: veltrane-cli list failed"
   promtool check metrics <"$work/$1.prom" || fail "$1: promtool finds fault with: $(cat "$work/$1.prom")"
   kill "${pids##* }"
@@ -34,6 +35,12 @@ has sample 5 'veltrane_device_info{'
 has sample 1 'veltrane_device_info{mac="02:4e:56:00:10:01",name="Office-NAS",ip="127.0.0.20",web_url="http://127.0.0.20:80",interface="lo"} 1'
 has sample 1 'veltrane_devices 5'
 tail -n 1 "$work/sample.prom" | grep -qx '# EOF' || fail "sample: the last line is not # EOF"
+
+# Nothing listens on the sample devices' web ports: every one is told unreachable, once.
+metrics_of reach "$sample" 5 --check-web
+has reach 5 'veltrane_device_web_reachable{'
+has reach 1 'veltrane_device_web_reachable{mac="02:4e:56:00:10:01"} 0'
+tail -n 1 "$work/reach.prom" | grep -qx '# EOF' || fail "reach: the last line is not # EOF"
 
 metrics_of hostile "$here/hostile.json" 7
 has hostile 1 'name="Say \"hi\""'
