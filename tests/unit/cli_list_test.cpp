@@ -15,6 +15,7 @@
 #include <iterator>
 #include <map>
 #include <tuple>
+#include <utility>
 
 #include "inventory/detail_field.h"
 #include "inventory/display_text.h"
@@ -74,11 +75,21 @@ TEST_P(CliListFormatTest, theDiagnosisOfAnEmptyListNamesTheInterfaceAsDeviceText
   EXPECT_TRUE(IsUtf8(errors.str())) << errors.str();
 }
 
-constexpr std::array<const char*, 4> kFormatNames{"table", "csv", "json", "openmetrics"};  // by OutputFormat
+constexpr std::array<std::pair<OutputFormat, const char*>, 4> kListFormats{{
+    {OutputFormat::Table, "table"},
+    {OutputFormat::Csv, "csv"},
+    {OutputFormat::Json, "json"},
+    {OutputFormat::OpenMetrics, "openmetrics"},
+}};
 INSTANTIATE_TEST_SUITE_P(Formats, CliListFormatTest,
                          ::testing::Values(OutputFormat::Table, OutputFormat::Csv, OutputFormat::Json,
                                            OutputFormat::OpenMetrics),
-                         [](const auto& test) { return kFormatNames[static_cast<std::size_t>(test.param)]; });
+                         [](const auto& test) {
+                           for (const auto& [format, name] : kListFormats) {
+                             if (format == test.param) return std::string(name);
+                           }
+                           return std::string("unnamed");
+                         });
 
 TEST_F(CliListTest, jsonWithAHostileInterfaceNameStaysDecodable) {
   scripted.Add({kDevice, Announcement(kDevice, "Shelf", "10.0.0.5"), {}});
