@@ -60,7 +60,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   app.devices.AddDevice(ReadDiscoveryReply(device.announcement));
   app.window.selectedRow = 0;
   app.window.protocolChoice = 0;
+  // Settings the check finds nothing in, so that the update goes out without a question.
   app.window.texts[ControlId::IpAddressEntry] = "192.168.1.77";
+  app.window.texts[ControlId::SubnetMaskEntry] = "255.255.255.0";
+  app.window.edited.insert(ControlId::SubnetMaskEntry);
 
   std::chrono::microseconds messageAt{};
   app.window.onMessage = [&](const std::string&) { messageAt = fake.elapsed(); };
