@@ -8,6 +8,7 @@
 #include <set>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/device_details.h"
@@ -24,8 +25,19 @@ namespace {
 
 using ListWriter = void (*)(std::ostream&, const RowSource&);
 
-// Indexed by OutputFormat; the window's "Save list as…" writes the same.
-constexpr std::array<ListWriter, 3> kListWriters{WriteDevicesAsTable, WriteDevicesAsCsv, WriteDevicesAsJson};
+// The formats of rows alone; the window's "Save list as…" writes the same. Looked up by
+// format, not by the enum's order, which other commands' formats share.
+constexpr std::array<std::pair<OutputFormat, ListWriter>, 3> kListWriters{{
+    {OutputFormat::Table, WriteDevicesAsTable},
+    {OutputFormat::Csv, WriteDevicesAsCsv},
+    {OutputFormat::Json, WriteDevicesAsJson},
+}};
+
+ListWriter WriterOf(OutputFormat format) {
+  const auto found = std::find_if(kListWriters.begin(), kListWriters.end(),
+                                  [&](const auto& writer) { return writer.first == format; });
+  return found != kListWriters.end() ? found->second : WriteDevicesAsTable;
+}
 
 // The devices that answered, each MAC address once: a device that answers twice is listed
 // twice but is one device. Counts as the list grows, looking at each record once.
@@ -96,7 +108,7 @@ ExitStatus RunList(Session& session, const Invocation& invocation) {
       }
       WriteDevicesAsMetrics(session.out, source, listened, reachable);
     } else {
-      kListWriters[static_cast<std::size_t>(invocation.format)](session.out, source);
+      WriterOf(invocation.format)(session.out, source);
     }
   };
   std::size_t unanswered = 0;
