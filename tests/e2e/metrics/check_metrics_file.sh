@@ -51,7 +51,8 @@ if command -v systemd-analyze >/dev/null 2>&1; then
   sed "s|/usr/libexec/veltrane/veltrane-write-metrics|$units/veltrane-write-metrics|" \
     "$units/veltrane-metrics.service" >"$work/units/veltrane-metrics.service"
   cp "$units/veltrane-metrics.timer" "$work/units/"
-  systemd-analyze verify "$work/units/veltrane-metrics.service" "$work/units/veltrane-metrics.timer" \
+  # The manual page the units name comes with the package, which need not be installed here.
+  systemd-analyze verify --man=no "$work/units/veltrane-metrics.service" "$work/units/veltrane-metrics.timer" \
     >"$work/verify" 2>&1 || fail "systemd-analyze verify: $(cat "$work/verify")"
   [ ! -s "$work/verify" ] || fail "systemd-analyze verify says: $(cat "$work/verify")"
 else
