@@ -18,7 +18,7 @@ namespace {
 
 enum class Option {
   Format, Timeout, Expect, Target, Dhcp, Static, Address, DryRun, Force, Open,
-  IpRange, PlanAddress, Order, KeepGoing, Details, CheckWeb, Interval, GoneAfter,
+  IpRange, PlanAddress, Order, KeepGoing, Details, CheckWeb, Interval, GoneAfter, Interface,
 };
 
 struct FormatName {
@@ -65,29 +65,30 @@ const std::vector<CommandSpec>& Commands() {
        "address, web address and the interfaces each was heard on; with --details every field "
        "of each device's details query too, and whether it answered.",
        {OutputFormat::Table, OutputFormat::Csv, OutputFormat::Json, OutputFormat::OpenMetrics},
-       {Option::Format, Option::Timeout, Option::Expect, Option::Target, Option::Details,
-        Option::CheckWeb}},
+       {Option::Format, Option::Timeout, Option::Expect, Option::Target, Option::Interface,
+        Option::Details, Option::CheckWeb}},
       {"show", Command::Show, true,
        "Shows a device's system information and network settings, every field of its two "
        "replies.",
        {OutputFormat::Table, OutputFormat::Json},
-       {Option::Format, Option::Timeout, Option::Target}},
+       {Option::Format, Option::Timeout, Option::Target, Option::Interface}},
       {"set", Command::Set, true,
        "Sends new network settings to a device: its current ones with the given values put over "
        "them. Prints the change, sends it, finds the device again and checks that it reports "
        "the new settings. A device that has them already is sent nothing.",
        {OutputFormat::Text, OutputFormat::Json},
        {Option::Dhcp, Option::Static, Option::Address, Option::DryRun, Option::Force,
-        Option::Target, Option::Format}},
+        Option::Target, Option::Interface, Option::Format}},
       {"web", Command::Web, true, "Prints the address of a device's web page, or opens it.", {},
-       {Option::Open, Option::Target}},
+       {Option::Open, Option::Target, Option::Interface}},
       {"plan", Command::Plan, false,
        "Writes a plan of network settings as CSV (mac,name,protocol,ip,mask,gateway,dns1,dns2), "
        "one row a device found, or a row each DEVICE named: its current settings, with the "
        "values given put over them. With --ip-range each device is static and takes the next "
        "address of the range. Edit the plan, then give it to apply.",
        {},
-       {Option::IpRange, Option::PlanAddress, Option::Order, Option::Timeout, Option::Target},
+       {Option::IpRange, Option::PlanAddress, Option::Order, Option::Timeout, Option::Target,
+        Option::Interface},
        {"[DEVICE...]", 0, std::numeric_limits<std::size_t>::max(), true}},
       {"apply", Command::Apply, false,
        "Reads a plan that plan wrote and the user edited, finds each device by its MAC address, "
@@ -95,14 +96,16 @@ const std::vector<CommandSpec>& Commands() {
        "row that differs from the device's settings, one by one, and checks that the device "
        "reports the new ones; a summary ends the run.",
        {},
-       {Option::DryRun, Option::Force, Option::KeepGoing, Option::Timeout, Option::Target},
+       {Option::DryRun, Option::Force, Option::KeepGoing, Option::Timeout, Option::Target,
+        Option::Interface},
        {"PLAN", 1, 1, false}},
       {"watch", Command::Watch, false,
        "Discovers the devices again and again and prints a line for each change: a device "
        "appeared, changed (which of name, IP address, web address and interfaces) or is gone, "
        "each with the time. SIGINT or SIGTERM ends it after the round under way.",
        {OutputFormat::Table, OutputFormat::Jsonl},
-       {Option::Format, Option::Interval, Option::GoneAfter, Option::Timeout, Option::Target}},
+       {Option::Format, Option::Interval, Option::GoneAfter, Option::Timeout, Option::Target,
+        Option::Interface}},
   };
   return commands;
 }
@@ -123,6 +126,7 @@ struct OptionText {
   std::string name;
   std::string valueName;  // empty for a switch
   std::string description;
+  bool repeatable = false;  // each value counts; otherwise one value at most
 };
 
 std::vector<OptionText> OptionTexts(const CommandSpec& spec) {
@@ -146,6 +150,12 @@ std::vector<OptionText> OptionTexts(const CommandSpec& spec) {
         texts.push_back({"target", "ADDRESS",
                          "send every request to this IPv4 address instead of 255.255.255.255: a "
                          "device's own address across a router, or a subnet's broadcast address"});
+        break;
+      case Option::Interface:
+        texts.push_back({"interface", "NAME",
+                         "send only on this network interface and take replies only from it; "
+                         "give it again for each further one",
+                         true});
         break;
       case Option::Dhcp:
         texts.push_back({"dhcp", "", "the device takes its addresses from a DHCP server"});
@@ -219,7 +229,8 @@ std::vector<std::string> Usage(const CommandSpec& spec) {
   if (spec.command == Command::Set) words.emplace_back("(--dhcp | --static)");
   for (const OptionText& option : OptionTexts(spec)) {
     if (option.name == "dhcp" || option.name == "static") continue;
-    words.push_back("[--" + option.name + (option.valueName.empty() ? "" : " " + option.valueName) + "]");
+    words.push_back("[--" + option.name + (option.valueName.empty() ? "" : " " + option.valueName) +
+                    "]" + (option.repeatable ? "..." : ""));
   }
   return words;
 }
@@ -340,7 +351,7 @@ class OptionReader {
 
 std::optional<Refusal> OptionReader::Read(const CommandSpec& spec) {
   for (const OptionText& option : OptionTexts(spec)) {
-    if (!option.valueName.empty() && parser_.values(QString::fromStdString(option.name)).size() > 1) {
+    if (!option.valueName.empty() && !option.repeatable && parser_.values(QString::fromStdString(option.name)).size() > 1) {
       return Refusal{"--" + option.name + " is given more than once"};
     }
   }
@@ -373,6 +384,12 @@ std::optional<Refusal> OptionReader::Read(const CommandSpec& spec) {
         return Refusal{"--target " + Value("target") + " " + std::string(unusable.what) +
                        "; give a device's address or a subnet's broadcast address"};
       }
+    }
+  }
+  if (given(Option::Interface, "interface")) {
+    for (const QString& name : parser_.values("interface")) {
+      if (name.isEmpty()) return Refusal{"--interface takes an interface's name, not \"\""};
+      invocation_.interfaces.push_back(Text(name));
     }
   }
   if (given(Option::Interval, "interval")) {

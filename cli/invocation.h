@@ -60,6 +60,7 @@ struct Invocation {
   std::chrono::milliseconds listening = kDiscoveryListening;
   std::optional<std::size_t> expect;
   std::optional<std::uint32_t> target;  // host byte order
+  std::vector<std::string> interfaces;  // the only ones sent on and heard; none: every one
   DeviceKey device;
   SettingsRequest settings;
   PlanRequest plan;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <optional>
 
+#include "cli/chosen_interfaces_socket_layer.h"
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "cli/program_name.h"
@@ -21,8 +22,21 @@ constexpr std::array<ExitStatus (*)(Session&, const Invocation&), 7> kCommands{
 
 }  // namespace
 
-ExitStatus RunCommand(const Invocation& invocation, SocketLayer& sockets, std::ostream& out,
+ExitStatus RunCommand(const Invocation& invocation, SocketLayer& system, std::ostream& out,
                       std::ostream& errors) {
+  // The interfaces are chosen below the target, so a targeted request leaves on them too.
+  std::optional<ChosenInterfacesSocketLayer> chosen;
+  if (!invocation.interfaces.empty()) {
+    if (const auto refusal = InterfaceChoiceRefusal(invocation.interfaces, system.Interfaces())) {
+      errors << ErrorLine(*refusal) << std::flush;
+      return ExitStatus::BadCommandLine;
+    }
+    chosen.emplace(system, invocation.interfaces);
+  }
+  SocketLayer& onChosen = chosen ? static_cast<SocketLayer&>(*chosen) : system;
+  std::optional<TargetedSocketLayer> targeted;
+  if (invocation.target) targeted.emplace(onChosen, *invocation.target);
+  SocketLayer& sockets = targeted ? static_cast<SocketLayer&>(*targeted) : onChosen;
   Session session(sockets, out, errors, invocation.settings.force);
   return kCommands[static_cast<std::size_t>(invocation.command)](session, invocation);
 }
@@ -41,10 +55,7 @@ ExitStatus RunParsed(const QStringList& arguments, std::ostream& out, std::ostre
   }
   const Invocation& invocation = std::get<Invocation>(parsed);
   PosixSocketLayer posix;
-  std::optional<TargetedSocketLayer> targeted;
-  if (invocation.target) targeted.emplace(posix, *invocation.target);
-  SocketLayer& sockets = targeted ? static_cast<SocketLayer&>(*targeted) : posix;
-  return RunCommand(invocation, sockets, out, errors);
+  return RunCommand(invocation, posix, out, errors);
 }
 
 }  // namespace

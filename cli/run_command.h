@@ -12,13 +12,14 @@
 
 namespace veltrane::cli {
 
-// Runs one command over `sockets`: results to `out`, the operations' messages and every
-// failure to `errors`.
-ExitStatus RunCommand(const Invocation& invocation, SocketLayer& sockets, std::ostream& out,
+// Runs one command over `system`, the system's sockets, kept to the interfaces the invocation
+// names and aimed at its target: results to `out`, the operations' messages and every failure
+// to `errors`. An interface named that is not there or is down ends it before anything is sent.
+ExitStatus RunCommand(const Invocation& invocation, SocketLayer& system, std::ostream& out,
                       std::ostream& errors);
 
 // The whole program: reads the command line (the program's path first) and runs the command
-// on the real sockets, aimed at --target when it is given. Yields the exit status; a failure
+// on the real sockets. Yields the exit status; a failure
 // to write `out` is said as "write error: REASON" and fails a run that succeeded otherwise.
 int RunProgram(const QStringList& arguments, DescriptorOutput& out, std::ostream& errors);
 

@@ -268,6 +268,27 @@ TEST(ArgumentsAtTheirEdges, aTargetIsKeptInHostByteOrder) {
   EXPECT_EQ(std::get<Invocation>(parsed).target, 0xC0A807FFu);
 }
 
+TEST(ArgumentsAtTheirEdges, everyCommandTakesInterfacesInTheirOrder) {
+  const std::vector<QStringList> commands{
+      {"list"}, {"show", kMac}, {"set", kMac, "--dhcp"}, {"web", kMac},
+      {"plan"}, {"apply", "plan.csv"}, {"watch"}};
+  for (const QStringList& command : commands) {
+    const ParsedCommandLine parsed = ParseCommandLine(
+        QStringList{"veltrane-cli"} + command + QStringList{"--interface", "wlan0", "--interface", "eth0"});
+    ASSERT_TRUE(std::holds_alternative<Invocation>(parsed)) << command.join(' ').toStdString();
+    EXPECT_EQ(std::get<Invocation>(parsed).interfaces, (std::vector<std::string>{"wlan0", "eth0"}));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Interfaces, ArgumentsAtTheirEdges,
+    ::testing::Values(
+        ArgumentCase{"interfaceEmpty", {"list", "--interface", ""}, Outcome::Refusal, {"--interface takes an interface's name, not \"\""}},
+        ArgumentCase{"interfaceWithoutName", {"watch", "--interface"}, Outcome::Refusal, {"Missing value after '--interface'"}},
+        ArgumentCase{"interfaceInHelp", {"show", "--help"}, Outcome::Printout,
+                     {"[--interface NAME]...", "--interface NAME", "send only on this network interface"}}),
+    kCaseName);
+
 struct FormatDefault {
   const char* name;
   QStringList arguments;

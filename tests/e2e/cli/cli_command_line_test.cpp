@@ -29,6 +29,20 @@ TEST_F(CliCommandLine, aRefusalExitsWithTwoAndSendsNothing) {
   EXPECT_THAT(devsim->LogLines(), IsEmpty());
 }
 
+// An interface that is not there is refused as a bad value is, before a socket is opened.
+TEST_F(CliCommandLine, anUnknownInterfaceExitsWithTwoAndSendsNothing) {
+  StartDevsim();
+
+  const CliRun run = RunCli({"list", "--interface", "eth7"});
+
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "veltrane-cli: --interface eth7: no interface of that name has an IPv4 "
+                     "address; those that have one: lo\n");
+  EXPECT_THAT(run.out, IsEmpty());
+  devsim->Stop();
+  EXPECT_THAT(devsim->LogLines(), IsEmpty());
+}
+
 // Help asked for over a set command's options prints it and sends nothing.
 TEST_F(CliCommandLine, helpPrintsAndSendsNothing) {
   StartDevsim();

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Discovery reaches the devices on every segment, and a request for one device its own
-// segment alone, each exactly once. Run by two_segments.sh, which builds the segments and
-// starts a simulator on each.
+// segment alone, each exactly once; veltrane-cli kept to one segment's link reaches that one
+// alone. Run by two_segments.sh, which builds the segments and starts a simulator on each.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include "inventory/device_rows.h"
 #include "inventory/discovery.h"
 #include "inventory/network_update.h"
+#include "tests/e2e/cli/cli_process.h"
 #include "tests/e2e/recording_sockets.h"
 #include "tests/fakes/fake_tool.h"
 
@@ -30,15 +31,21 @@ int RowOf(const testing::FakeWindow& window, const std::string& name) {
   return row == window.rows.end() ? -1 : static_cast<int>(row - window.rows.begin());
 }
 
-class TwoSegments : public ::testing::Test, protected testing::FakeToolOn<RecordingSockets> {};
+class TwoSegments : public ::testing::Test, protected testing::FakeToolOn<RecordingSockets> {
+ protected:
+  void SetUp() override {
+    const char* logs = std::getenv("VELTRANE_SEGMENT_LOGS");
+    ASSERT_NE(logs, nullptr) << "run through two_segments.sh";
+    const std::string paths(logs);
+    logA = paths.substr(0, paths.find(':'));
+    logB = paths.substr(paths.find(':') + 1);
+  }
+
+  std::string logA;
+  std::string logB;
+};
 
 TEST_F(TwoSegments, discoveryReachesBothSegmentsAndEachDevicesRequestsItsOwnOnce) {
-  const char* logs = std::getenv("VELTRANE_SEGMENT_LOGS");
-  ASSERT_NE(logs, nullptr) << "run through two_segments.sh";
-  const std::string paths(logs);
-  const std::string logA = paths.substr(0, paths.find(':'));
-  const std::string logB = paths.substr(paths.find(':') + 1);
-
   DiscoverDevices(tool);
   ASSERT_THAT(window.rows, UnorderedElementsAre("Segment-A-NAS", "Segment-B-NAS"));
   const auto rows = DeviceRows(devices, sockets.Interfaces());
@@ -63,6 +70,29 @@ TEST_F(TwoSegments, discoveryReachesBothSegmentsAndEachDevicesRequestsItsOwnOnce
   const std::vector<Bytes> sent = sockets.SentBytes();
   EXPECT_EQ(e2e::BytesOf(Logged(logB, sent.size())), sent);
   EXPECT_EQ(e2e::BytesOf(Logged(logA, 2)), (std::vector<Bytes>{sent[0], sent[4]}));
+}
+
+TEST_F(TwoSegments, theCommandLineKeptToOneLinkReachesThatSegmentAlone) {
+  const std::size_t loggedOnA = Logged(logA, 0).size();
+  const std::size_t loggedOnB = Logged(logB, 0).size();
+
+  const e2e::CliRun shown = e2e::RunCli({"show", "Segment-B-NAS", "--interface", "seg-b"});
+  EXPECT_EQ(shown.status, 0) << shown.err;
+  EXPECT_THAT(shown.out, ::testing::HasSubstr("10.2.0.2"));
+  // The discovery, then system and network information.
+  EXPECT_EQ(Logged(logB, loggedOnB + 3).size(), loggedOnB + 3);
+
+  const e2e::CliRun listed = e2e::RunCli({"list", "--interface", "seg-a", "--format", "csv"});
+  EXPECT_EQ(listed.status, 0) << listed.err;
+  EXPECT_THAT(listed.out, ::testing::HasSubstr("Segment-A-NAS"));
+  EXPECT_THAT(listed.out, ::testing::Not(::testing::HasSubstr("Segment-B-NAS")));
+  EXPECT_EQ(Logged(logB, loggedOnB + 4).size(), loggedOnB + 3) << "nothing more reached B";
+  EXPECT_EQ(Logged(logA, loggedOnA + 1).size(), loggedOnA + 1);
+
+  const e2e::CliRun both = e2e::RunCli({"list", "--interface", "seg-a", "--interface", "seg-b", "--format", "csv"});
+  EXPECT_EQ(both.status, 0) << both.err;
+  EXPECT_THAT(both.out, ::testing::HasSubstr("Segment-A-NAS"));
+  EXPECT_THAT(both.out, ::testing::HasSubstr("Segment-B-NAS"));
 }
 
 }  // namespace
