@@ -46,7 +46,7 @@ constexpr double kApplyBeyondGoalMillis = 5;
 
 constexpr int kWatchDevices = 10'000;
 constexpr int kWatchRoundsMeasured = 3;  // after the first, whose cost the one-round run takes
-constexpr const char* kWatchInterval = "2.5";
+constexpr milliseconds kWatchInterval{2500};
 
 double Millis(steady_clock::duration d) { return duration<double, std::milli>(d).count(); }
 
@@ -155,8 +155,9 @@ WatchRun RunWatch(const DevsimProcess& devsim, const veltrane::e2e::ScratchDir& 
   // Into a file: its first round writes every device, more than a pipe holds unread.
   const std::string output = scratch.Write("watch.jsonl", "").string();
   const std::size_t before = DiscoveriesHeard(devsim);
-  CliProcess watch({"watch", "--interval", kWatchInterval, "--format", "jsonl"}, CliOptions{.outputFile = output});
-  const auto deadline = steady_clock::now() + seconds(5) + rounds * milliseconds(2500);
+  const std::string interval = Format("%g", duration<double>(kWatchInterval).count());
+  CliProcess watch({"watch", "--interval", interval, "--format", "jsonl"}, CliOptions{.outputFile = output});
+  const auto deadline = steady_clock::now() + seconds(5) + rounds * kWatchInterval;
   while (DiscoveriesHeard(devsim) < before + static_cast<std::size_t>(rounds) && steady_clock::now() < deadline) {
     std::this_thread::sleep_for(milliseconds(20));
   }
