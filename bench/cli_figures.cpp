@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <algorithm>
@@ -15,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/json_rows.h"
 #include "bench/plain_json.h"
 #include "bench/process_figures.h"
 #include "bench/raw_socket.h"
@@ -76,8 +76,6 @@ class OneDevice {
   int socket_;
 };
 
-QJsonArray Rows(const std::string& out) { return QJsonDocument::fromJson(QByteArray::fromStdString(out)).array(); }
-
 // The most the program held resident, as the launcher it ran through says last on stderr.
 double PeakResidentMiB(const CliRun& run) {
   const std::string marker = "peak resident KiB ";
@@ -123,7 +121,7 @@ Figures MeasureScale() {
   for (int run = 0; run < kScaleRuns; ++run) {
     const CliRun list = veltrane::e2e::RunCli({veltrane::e2e::CliProgram(), "list", "--format", "json"},
                                               CliOptions{.program = VELTRANE_BENCH_PEAK_RESIDENT});
-    const QJsonArray rows = list.status == 0 ? Rows(list.out) : QJsonArray{};
+    const QJsonArray rows = list.status == 0 ? JsonRows(list.out) : QJsonArray{};
     fewestListed = std::min(fewestListed, static_cast<long>(rows.size()));
     beyond.push_back(Millis(list.wall() - kDefaultListening));
     peakMiB = std::max(peakMiB, PeakResidentMiB(list));
@@ -155,7 +153,7 @@ Figures MeasureExpectOne() {
       const OneDevice::Exchange exchange = device.AnswerOneDiscovery();
       const CliRun ended = process.Wait();
       if (ended.status != 0 || exchange.replied == steady_clock::time_point{}) continue;
-      runs->answered += runs == &plain || Rows(ended.out).size() == 1 ? 1 : 0;
+      runs->answered += runs == &plain || JsonRows(ended.out).size() == 1 ? 1 : 0;
       runs->replyToExit.push_back(Millis(ended.ended - exchange.replied));
       runs->startToRequest.push_back(Millis(exchange.requested - ended.started));
     }

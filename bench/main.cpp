@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "bench/batch_figures.h"
 #include "bench/cli_figures.h"
 #include "bench/codec_figures.h"
 #include "bench/details_latency.h"
@@ -17,7 +18,8 @@ int main(int argc, char* argv[]) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   Figures figures = MeasureCodec(&argc, argv);
-  for (Figures more : {MeasureDetailsLatency(), MeasureReceiveCost(), MeasureDiscoveryScale(), MeasureCliProgram()}) {
+  for (Figures more : {MeasureDetailsLatency(), MeasureReceiveCost(), MeasureDiscoveryScale(), MeasureCliProgram(),
+                       MeasureBatchCommands()}) {
     figures.insert(figures.end(), more.begin(), more.end());
   }
   std::printf("%u cores\n\n", std::thread::hardware_concurrency());

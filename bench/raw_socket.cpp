@@ -59,14 +59,18 @@ bool RawSocket::WaitReadable(std::chrono::milliseconds timeout) {
 }
 
 bool RawSocket::AwaitReply(std::uint16_t command, const veltrane::MacAddress& mac,
-                           std::chrono::milliseconds timeout) {
+                           std::chrono::milliseconds timeout, std::vector<std::uint8_t>* reply) {
   const veltrane::AwaitedReply awaited{command, mac, veltrane::HEADER_SIZE};
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   bool matched = false;
   while (!matched) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0 || !WaitReadable(left)) return false;
-    Drain([&](std::span<const std::uint8_t> datagram) { matched |= awaited.MatchedBy(datagram); });
+    Drain([&](std::span<const std::uint8_t> datagram) {
+      if (matched || !awaited.MatchedBy(datagram)) return;
+      matched = true;
+      if (reply != nullptr) reply->assign(datagram.begin(), datagram.end());
+    });
   }
   return true;
 }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "protocol/datagram.h"
 
@@ -23,8 +24,10 @@ class RawSocket {
 
   // To 255.255.255.255:1638.
   void SendBroadcast(std::span<const std::uint8_t> datagram);
-  // Waits up to `timeout` for the reply to `command` from `mac`, passing others over.
-  bool AwaitReply(std::uint16_t command, const veltrane::MacAddress& mac, std::chrono::milliseconds timeout);
+  // Waits up to `timeout` for the reply to `command` from `mac`, passing others over; where
+  // `reply` is given, it gets the reply's bytes.
+  bool AwaitReply(std::uint16_t command, const veltrane::MacAddress& mac, std::chrono::milliseconds timeout,
+                  std::vector<std::uint8_t>* reply = nullptr);
   bool WaitReadable(std::chrono::milliseconds timeout);
   // Takes every datagram waiting, without waiting; how many. `each` sees every datagram.
   template <typename Each>

@@ -1,0 +1,207 @@
+// SPDX-License-Identifier: MIT
+#include "bench/batch_figures.h"
+
+#include <signal.h>
+
+#include <QJsonObject>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/json_rows.h"
+#include "bench/raw_exchanges.h"
+#include "inventory/detail_field.h"
+#include "inventory/discovery.h"
+#include "protocol/posix_socket_layer.h"
+#include "tests/e2e/cli/cli_process.h"
+#include "testing/devsim_log.h"
+#include "testing/devsim_process.h"
+
+namespace {
+
+using namespace std::chrono;
+using veltrane::e2e::CliOptions;
+using veltrane::e2e::CliProcess;
+using veltrane::e2e::CliRun;
+using veltrane::e2e::DevsimProcess;
+using veltrane::e2e::RunCli;
+
+constexpr double kListeningMillis = static_cast<double>(veltrane::kDiscoveryListening.count());
+
+constexpr int kDetailsDevices = 1'000;
+constexpr int kDetailsRuns = 3;
+
+// Each row's confirmation rediscovers the devices for the whole listening time, two seconds
+// a row whatever the devices do: a longer plan would only repeat the same row's cost.
+constexpr int kApplyDevices = 100;
+constexpr int kApplyRows = 20;
+// A row's details query before the plan is checked, again before its update and once more
+// after the rediscovery.
+constexpr int kDetailsQueriesPerRow = 3;
+constexpr double kApplyBeyondGoalMillis = 5;
+
+constexpr int kWatchDevices = 10'000;
+constexpr int kWatchRoundsMeasured = 3;  // after the first, whose cost the one-round run takes
+constexpr milliseconds kWatchInterval{2500};
+
+double Millis(steady_clock::duration d) { return duration<double, std::milli>(d).count(); }
+
+long Occurrences(const std::string& text, const std::string& word) {
+  long count = 0;
+  for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + word.size())) ++count;
+  return count;
+}
+
+// `list --details` of every device, in turns with the raw two round trips of each.
+Figures MeasureListDetails() {
+  DevsimProcess devsim({"--count", std::to_string(kDetailsDevices)});
+  RawSocket raw(veltrane::PosixSocketLayer::kDefaultReceiveBufferBytes);
+  const std::vector<veltrane::MacAddress> macs = DiscoverMacs(raw, kDetailsDevices);
+  std::vector<double> perDevice, rawPairs;
+  long fewestAnswered = kDetailsDevices;
+  for (int run = 0; run < kDetailsRuns; ++run) {
+    for (const veltrane::MacAddress& mac : macs) {
+      if (const auto pair = RawDetailsRoundTrips(raw, mac)) rawPairs.push_back(*pair);
+    }
+    const CliRun list = RunCli({"list", "--details", "--format", "json"});
+    long answered = 0;
+    for (const QJsonValue& row : JsonRows(list.out)) {
+      answered += row.toObject().value("status").toString().toStdString() == veltrane::kDetailsAnswered ? 1 : 0;
+    }
+    fewestAnswered = std::min(fewestAnswered, answered);
+    perDevice.push_back((Millis(list.wall()) - kListeningMillis) / kDetailsDevices);
+  }
+  const std::string label = "cli: list --details, N=" + std::to_string(kDetailsDevices) + ": ";
+  const std::string of = " of " + std::to_string(kDetailsRuns);
+  return {
+      Count(label + "rows with their details (fewest" + of + ")", fewestAnswered, kDetailsDevices),
+      Under(label + "start to exit beyond its listening, per device, median" + of + " (ms)", "%.3f", Median(perDevice),
+            {"raw two round trips", Median(rawPairs)}, 1, "ms"),
+  };
+}
+
+// The plan `plan --ip-range` writes for every device, in MAC order, cut to its first `rows`.
+std::string FirstRowsOfPlan(std::size_t rows) {
+  const CliRun plan = RunCli({"plan", "--order", "mac", "--ip-range", "127.1.0.1-127.1.0.254", "--gateway",
+                              "127.0.0.1", "--dns1", "127.0.0.1"});
+  std::istringstream lines(plan.status == 0 ? plan.out : std::string());
+  std::string kept;
+  std::size_t taken = 0;
+  for (std::string line; taken <= rows && std::getline(lines, line); ++taken) kept += line + "\n";
+  return kept;
+}
+
+// The raw round trips of the exchanges one row of the plan makes with its device.
+void RawRowExchanges(RawSocket& raw, const std::vector<veltrane::MacAddress>& macs, std::vector<double>& pairs,
+                     std::vector<double>& updates) {
+  for (const veltrane::MacAddress& mac : macs) {
+    if (const auto pair = RawDetailsRoundTrips(raw, mac)) pairs.push_back(*pair);
+    if (const auto update = RawUpdateRoundTrip(raw, mac)) updates.push_back(*update);
+  }
+}
+
+// `apply` of a plan that gives each of its devices a new address, every row sent.
+Figures MeasureApply() {
+  DevsimProcess devsim({"--count", std::to_string(kApplyDevices)});
+  veltrane::e2e::ScratchDir scratch;
+  const std::string plan = scratch.Write("plan.csv", FirstRowsOfPlan(kApplyRows)).string();
+  RawSocket raw(veltrane::PosixSocketLayer::kDefaultReceiveBufferBytes);
+  std::vector<veltrane::MacAddress> macs = DiscoverMacs(raw, kApplyDevices);
+  macs.resize(std::min<std::size_t>(macs.size(), kApplyRows));  // the plan's, in MAC order
+
+  std::vector<double> pairs, updates;
+  RawRowExchanges(raw, macs, pairs, updates);
+  const CliRun apply = RunCli({"apply", plan}, CliOptions{.timeLimit = milliseconds(60'000 + kApplyRows * 4'000)});
+  RawRowExchanges(raw, macs, pairs, updates);
+
+  const double rawRow = kDetailsQueriesPerRow * Median(pairs) + Median(updates);
+  const double listeningPerRow = kListeningMillis * (kApplyRows + 1) / kApplyRows;
+  const double wallPerRow = Millis(apply.wall()) / kApplyRows;
+  const std::string label = "cli: apply, " + std::to_string(kApplyRows) + " rows of " +
+                            std::to_string(kApplyDevices) + " devices: ";
+  return {
+      Count(label + "rows applied and confirmed", Occurrences(apply.out, "  applied and confirmed"), kApplyRows),
+      Against(label + "start to exit per row (ms)", "%.0f", wallPerRow, {"listening + raw", listeningPerRow + rawRow},
+              1.05),
+      Under(label + "start to exit per row beyond its listening (ms)", "%.2f", wallPerRow - listeningPerRow,
+            {"raw round trips", rawRow}, kApplyBeyondGoalMillis, "ms"),
+  };
+}
+
+// Discovery requests the simulator has received so far.
+std::size_t DiscoveriesHeard(const DevsimProcess& devsim) {
+  std::size_t heard = 0;
+  for (const std::string& line : devsim.LogLines()) {
+    const auto logged = veltrane::e2e::ParseLogLine(line);
+    const auto request = logged ? veltrane::ReadReply(logged->bytes) : std::nullopt;
+    heard += request && request->header.command == veltrane::CMD_DISCOVER ? 1U : 0U;
+  }
+  return heard;
+}
+
+struct WatchRun {
+  std::size_t rounds = 0;
+  double cpuMillis = 0;
+  long appeared = 0;
+};
+
+// `watch` until it has started `rounds` discoveries, then SIGINT, which ends it after the
+// round under way.
+WatchRun RunWatch(const DevsimProcess& devsim, const veltrane::e2e::ScratchDir& scratch, int rounds) {
+  // Into a file: its first round writes every device, more than a pipe holds unread.
+  const std::string output = scratch.Write("watch.jsonl", "").string();
+  const std::size_t before = DiscoveriesHeard(devsim);
+  const std::string interval = Format("%g", duration<double>(kWatchInterval).count());
+  CliProcess watch({"watch", "--interval", interval, "--format", "jsonl"}, CliOptions{.outputFile = output});
+  const auto deadline = steady_clock::now() + seconds(5) + rounds * kWatchInterval;
+  while (DiscoveriesHeard(devsim) < before + static_cast<std::size_t>(rounds) && steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(milliseconds(20));
+  }
+  watch.Signal(SIGINT);
+  const CliRun ended = watch.Wait();
+  std::ifstream file(output);
+  const std::string lines((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  return {DiscoveriesHeard(devsim) - before, static_cast<double>(ended.cpu.count()) / 1000,
+          Occurrences(lines, "\"event\": \"appeared\"")};
+}
+
+// The raw receiver's CPU for one whole burst of the simulator, in milliseconds.
+double RawBurstMillis() {
+  const RawListening heard = ListenForDiscovery(veltrane::PosixSocketLayer::kDefaultReceiveBufferBytes,
+                                                kWatchDevices, veltrane::kDiscoveryListening);
+  return heard.cpuMicrosEach * static_cast<double>(heard.heard) / 1000;
+}
+
+// `watch`'s CPU per round, less its start-up and first round: a run of one round taken from
+// a run of several.
+Figures MeasureWatch() {
+  DevsimProcess devsim({"--count", std::to_string(kWatchDevices)});
+  veltrane::e2e::ScratchDir scratch;
+  std::vector<double> rawBursts{RawBurstMillis()};
+  const WatchRun one = RunWatch(devsim, scratch, 1);
+  rawBursts.push_back(RawBurstMillis());
+  const WatchRun several = RunWatch(devsim, scratch, 1 + kWatchRoundsMeasured);
+  rawBursts.push_back(RawBurstMillis());
+  const double rounds = static_cast<double>(several.rounds) - static_cast<double>(one.rounds);
+  const double perRound = rounds > 0 ? (several.cpuMillis - one.cpuMillis) / rounds : 0;
+  const std::string label = "cli: watch, N=" + std::to_string(kWatchDevices) + ": ";
+  return {
+      Count(label + "devices appeared in its first round", several.appeared, kWatchDevices),
+      Count(label + "rounds after the first", static_cast<long>(rounds), kWatchRoundsMeasured),
+      Against(label + "CPU per round after the first (ms)", "%.1f", perRound, {"raw receive", Median(rawBursts)}, 3),
+  };
+}
+
+}  // namespace
+
+Figures MeasureBatchCommands() {
+  Figures figures;
+  for (Figures more : {MeasureListDetails(), MeasureApply(), MeasureWatch()}) {
+    figures.insert(figures.end(), more.begin(), more.end());
+  }
+  return figures;
+}
