@@ -66,12 +66,17 @@ std::string Joined(const std::vector<std::string>& texts) {
   return joined;
 }
 
-// Sends one row's update and checks it, as `set` does.
-void ApplyRow(Session& session, RowState& state) {
-  const auto index = session.devices.FindDeviceByMac(state.row->mac);
+// Sends one row's update and checks it, as `set` does. The rediscovery after the row before
+// ended once that row's device answered it, so this row's may be missing from it: it is then
+// found by a discovery of its own.
+void ApplyRow(Session& session, RowState& state, std::chrono::milliseconds listening) {
+  std::optional<std::size_t> index = session.devices.FindDeviceByMac(state.row->mac);
+  if (!index && session.Refresh(UntilHeard(state.row->mac, listening)) == ExitStatus::Success) {
+    index = session.devices.FindDeviceByMac(state.row->mac);
+  }
   if (!index) {
     state.end = RowEnd::Failed;
-    state.message = "no device with this MAC address answered the last discovery";
+    state.message = "no device with this MAC address answered the discovery before its update";
     return;
   }
   if (session.QueryDetails(*index) != ExitStatus::Success) {
@@ -84,7 +89,7 @@ void ApplyRow(Session& session, RowState& state) {
       "interrupted after the update of " + Heading(*state.row) +
       " was sent, the rows above it done; what the devices report shows in: " +
       std::string(kProgramName) + " plan"));
-  const UpdateResult result = ApplyAndConfirm(session, *state.request);
+  const UpdateResult result = ApplyAndConfirm(session, *state.request, state.row->mac, listening);
   state.end = result.status == ExitStatus::Success ? RowEnd::Confirmed : RowEnd::Failed;
   state.message = Joined(result.reasons);
 }
@@ -168,7 +173,7 @@ ExitStatus RunApply(Session& session, const Invocation& invocation) {
       state.end = RowEnd::Unchanged;
     } else if (!stopped) {
       if (state.found) {
-        ApplyRow(session, state);
+        ApplyRow(session, state, invocation.listening);
       } else {
         state.end = RowEnd::Failed;
       }

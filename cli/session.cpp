@@ -15,6 +15,12 @@
 
 namespace veltrane::cli {
 
+DiscoveryLimits UntilHeard(const MacAddress& mac, std::chrono::milliseconds listening) {
+  return {listening, [mac](const DeviceList& found) {
+            return found.size() > 0 && found[found.size() - 1].mac == mac;
+          }};
+}
+
 Session::Session(SocketLayer& sockets, std::ostream& output, std::ostream& errorOutput,
                  bool force)
     : window(errorOutput, force), devices(window), tool{sockets, window, devices}, out(output),
@@ -42,13 +48,9 @@ ExitStatus Session::QueryDetails(std::size_t index) {
 std::variant<std::size_t, Session::QueriedDevice> Session::FindDevice(const DeviceKey& key,
                                                           std::chrono::milliseconds listening,
                                                           Listening until) {
-  DiscoveryLimits limits{listening, {}};
-  if (key.mac && until == Listening::UntilFound) {
-    limits.enough = [mac = *key.mac](const DeviceList& found) {
-      return found.FindDeviceByMac(mac).has_value();
-    };
-  }
-  const ExitStatus listed = Refresh(limits);
+  const ExitStatus listed = Refresh(key.mac && until == Listening::UntilFound
+                                        ? UntilHeard(*key.mac, listening)
+                                        : DiscoveryLimits{listening, {}});
   if (listed != ExitStatus::Success) return QueriedDevice{nullptr, listed, Step::Discovery};
   const auto picked = PickDevice(key, listening);
   if (const auto* failure = std::get_if<ExitStatus>(&picked)) {

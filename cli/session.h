@@ -17,6 +17,10 @@
 
 namespace veltrane::cli {
 
+// A discovery of `listening` that ends as soon as the device of `mac` answered. Only the
+// newest record is looked at: a device already listed ended it when it was added.
+DiscoveryLimits UntilHeard(const MacAddress& mac, std::chrono::milliseconds listening);
+
 // What one command works with: the headless window, its device list and the tool over the
 // given sockets, and the two output streams; and the steps the commands share, each run
 // through the same operations as the window's. Whether a command goes on after an operation

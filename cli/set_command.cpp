@@ -124,7 +124,7 @@ ExitStatus SetRun::Send(const DeviceRecord& device) {
       ErrorLine("interrupted after the update was sent; whether the device took it shows in: " +
                 ShowCommand(device.mac, invocation_)));
   report_.sent = true;
-  const UpdateResult result = ApplyAndConfirm(session_, request_);
+  const UpdateResult result = ApplyAndConfirm(session_, request_, device.mac, invocation_.listening);
   if (result.status != ExitStatus::Success) {
     for (const std::string& reason : result.reasons) {
       report_.message += (report_.message.empty() ? "" : "; ") + reason;

@@ -15,10 +15,12 @@ std::vector<std::string> PutOverAndCheck(Session& session, const SettingsRequest
                   : std::vector<std::string>{};
 }
 
-UpdateResult ApplyAndConfirm(Session& session, const SettingsRequest& request) {
+UpdateResult ApplyAndConfirm(Session& session, const SettingsRequest& request, const MacAddress& mac,
+                             std::chrono::milliseconds listening) {
   // "Apply" reports a refusal or a time-out, finds the device again by its MAC address and
-  // queries it afresh; its panel then shows what the device reports now.
-  const ApplyOutcome applied = OnApply(session.tool);
+  // queries it afresh; its panel then shows what the device reports now. The others' answers
+  // are not needed for that, so the rediscovery need not wait for them.
+  const ApplyOutcome applied = OnApply(session.tool, UntilHeard(mac, listening));
   const Ending ending = EndingOf(applied);
   if (ending.status != ExitStatus::Success) {
     session.Conclude(ending);

@@ -25,8 +25,10 @@ struct UpdateResult {
   ApplyOutcome applied = ApplyOutcome::Applied;  // how "Apply" itself ended
 };
 
-// Sends the panel as "Apply" does and checks, with the device found again, that it reports
-// the request's settings.
-UpdateResult ApplyAndConfirm(Session& session, const SettingsRequest& request);
+// Sends the panel as "Apply" does to the device of `mac`, the one selected, and checks, with
+// the device found again, that it reports the request's settings. The rediscovery ends as
+// soon as the device answered it, or after `listening`.
+UpdateResult ApplyAndConfirm(Session& session, const SettingsRequest& request, const MacAddress& mac,
+                             std::chrono::milliseconds listening);
 
 }  // namespace veltrane::cli

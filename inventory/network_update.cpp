@@ -43,8 +43,9 @@ void Note(ApplyOutcome& ending, ApplyOutcome wrong) {
 
 // Rediscovers the list, selects the device of `mac` again and shows its fresh settings; notes
 // in `ending` what went wrong.
-ApplyOutcome ShowAgain(ToolContext& tool, const MacAddress& mac, ApplyOutcome ending) {
-  if (RefreshList(tool) != ListOutcome::Listed) Note(ending, ApplyOutcome::RediscoveryFailed);
+ApplyOutcome ShowAgain(ToolContext& tool, const MacAddress& mac, ApplyOutcome ending,
+                       const DiscoveryLimits& rediscovery) {
+  if (RefreshList(tool, rediscovery) != ListOutcome::Listed) Note(ending, ApplyOutcome::RediscoveryFailed);
   const auto index = tool.devices.FindDeviceByMac(mac);
   if (!index) {
     Note(ending, ApplyOutcome::NotFoundAgain);
@@ -57,7 +58,9 @@ ApplyOutcome ShowAgain(ToolContext& tool, const MacAddress& mac, ApplyOutcome en
 
 }  // namespace
 
-ApplyOutcome OnApply(ToolContext& tool) {
+ApplyOutcome OnApply(ToolContext& tool) { return OnApply(tool, {}); }
+
+ApplyOutcome OnApply(ToolContext& tool, const DiscoveryLimits& rediscovery) {
   const auto settings = SelectedDeviceSettings(tool);
   if (!settings) return ApplyOutcome::NothingSelected;
   const std::vector<std::string> findings = CheckSettings(settings->proposed, settings->surroundings);
@@ -85,7 +88,7 @@ ApplyOutcome OnApply(ToolContext& tool) {
   exchange.Close();
   if (exchange.FailureReported()) Note(ending, ApplyOutcome::NetworkFailed);  // the release
 
-  return ShowAgain(tool, mac, ending);
+  return ShowAgain(tool, mac, ending, rediscovery);
 }
 
 }  // namespace veltrane

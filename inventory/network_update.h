@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "inventory/discovery.h"
 #include "inventory/tool_context.h"
 
 namespace veltrane {
@@ -22,5 +23,9 @@ enum class ApplyOutcome {
 // rediscovers the list, selects the same device again (by its MAC address) and shows its
 // fresh settings.
 ApplyOutcome OnApply(ToolContext& tool);
+// The same with a rediscovery of these limits: one that may end as soon as the device
+// answered again. An overload, as for RefreshList: the window hands the one-argument form
+// around as an operation.
+ApplyOutcome OnApply(ToolContext& tool, const DiscoveryLimits& rediscovery);
 
 }  // namespace veltrane

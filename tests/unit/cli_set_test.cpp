@@ -186,6 +186,25 @@ INSTANTIATE_TEST_SUITE_P(
                  "no device with the MAC address 02:4e:56:00:60:02"}),
     [](const auto& test) { return std::string(test.param.name); });
 
+// The rediscovery after the update looks for the one device: it ends at its answer, not
+// after another's that comes late, nor after the whole listening time.
+TEST_F(CliSetTest, theRediscoveryAfterTheUpdateEndsWhenTheDeviceAnswered) {
+  scripted.Add({kOther, Announcement(kOther, "Rack", "10.0.0.9"), {}, 1500ms});
+  const auto answer = sockets.onSend;
+  sockets.onSend = [&](const testing::FakeSocketLayer::Sent& request) {
+    if (request.bytes[0] == 19) {
+      scripted.devices()[0].replies[18] = NetworkInfoReply(kDevice, 0, "10.0.0.6", "255.0.0.0", "10.0.0.1", "", "");
+    }
+    answer(request);
+  };
+
+  EXPECT_EQ(Set(), ExitStatus::Success) << errors.str();
+  EXPECT_THAT(out.str(), HasSubstr("The device now reports the new settings."));
+  // The first discovery's whole listening; the details query, the update, the rediscovery
+  // and the details query again, each answered within 5 ms.
+  EXPECT_EQ(sockets.elapsed(), invocation.listening + 30ms);
+}
+
 TEST_F(CliSetTest, aDeviceThatHasTheSettingsAlreadyIsSentNothing) {
   invocation.settings.addresses[0] = "10.0.0.5";
 
