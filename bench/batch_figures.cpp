@@ -35,10 +35,9 @@ constexpr double kListeningMillis = static_cast<double>(veltrane::kDiscoveryList
 constexpr int kDetailsDevices = 1'000;
 constexpr int kDetailsRuns = 3;
 
-// Each row's confirmation rediscovers the devices for the whole listening time, two seconds
-// a row whatever the devices do: a longer plan would only repeat the same row's cost.
+// A plan of every device; each row's confirmation ends once its device answered.
 constexpr int kApplyDevices = 100;
-constexpr int kApplyRows = 20;
+constexpr int kApplyRows = kApplyDevices;
 // A row's details query before the plan is checked, again before its update and once more
 // after the rediscovery.
 constexpr int kDetailsQueriesPerRow = 3;
@@ -115,19 +114,17 @@ Figures MeasureApply() {
 
   std::vector<double> pairs, updates;
   RawRowExchanges(raw, macs, pairs, updates);
-  const CliRun apply = RunCli({"apply", plan}, CliOptions{.timeLimit = milliseconds(60'000 + kApplyRows * 4'000)});
+  const CliRun apply = RunCli({"apply", plan}, CliOptions{.timeLimit = milliseconds(60'000 + kApplyRows * 100)});
   RawRowExchanges(raw, macs, pairs, updates);
 
   const double rawRow = kDetailsQueriesPerRow * Median(pairs) + Median(updates);
-  const double listeningPerRow = kListeningMillis * (kApplyRows + 1) / kApplyRows;
-  const double wallPerRow = Millis(apply.wall()) / kApplyRows;
+  // The plan's one discovery of the whole listening time; every other wait ends at an answer.
+  const double beyondPerRow = (Millis(apply.wall()) - kListeningMillis) / kApplyRows;
   const std::string label = "cli: apply, " + std::to_string(kApplyRows) + " rows of " +
                             std::to_string(kApplyDevices) + " devices: ";
   return {
       Count(label + "rows applied and confirmed", Occurrences(apply.out, "  applied and confirmed"), kApplyRows),
-      Against(label + "start to exit per row (ms)", "%.0f", wallPerRow, {"listening + raw", listeningPerRow + rawRow},
-              1.05),
-      Under(label + "start to exit per row beyond its listening (ms)", "%.2f", wallPerRow - listeningPerRow,
+      Under(label + "start to exit beyond its listening, per row (ms)", "%.2f", beyondPerRow,
             {"raw round trips", rawRow}, kApplyBeyondGoalMillis, "ms"),
   };
 }
