@@ -192,7 +192,10 @@ void CDeviceToolDlg::SelectDeviceRow(int index) {
   selectionQueryDropped_ = false;
   const QSignalBlocker programChange(deviceList_);
   deviceList_->setCurrentRow(index);
-  if (QListWidgetItem* row = deviceList_->item(index)) deviceList_->scrollToItem(row);
+  if (QListWidgetItem* row = deviceList_->item(index)) {
+    deviceList_->LayOutEveryRow();
+    deviceList_->scrollToItem(row);
+  }
 }
 
 void CDeviceToolDlg::SetFieldText(ControlId field, std::string_view text) {
@@ -227,7 +230,7 @@ void CDeviceToolDlg::RepaintNow() {
   const veltrane::MonotonicTime now = tool_.sockets.Now();
   if (lastRepaint_ && now - *lastRepaint_ < kRepaintInterval) return;
   lastRepaint_ = now;
-  deviceList_->doItemsLayout();  // rows added since, which the list would lay out later
+  deviceList_->doItemsLayout();  // the first rows added since, which the list would lay out later
   QEvent paintWaiting(QEvent::UpdateRequest);
   QCoreApplication::sendEvent(this, &paintWaiting);
 }
