@@ -174,10 +174,22 @@ CDeviceToolDlg::~CDeviceToolDlg() { qApp->removeEventFilter(this); }
 QWidget* CDeviceToolDlg::Control(ControlId id) const { return controls_.at(id); }
 
 void CDeviceToolDlg::AppendDeviceRow(std::string_view text) {
-  deviceList_->addItem(FromUtf8(text));
+  // While the devices answer, rows come in bursts; otherwise one at a time, added at once.
+  if (waitingForDevices_ && rowsToAdd_.isEmpty()) {
+    QMetaObject::invokeMethod(this, &CDeviceToolDlg::AddWaitingRows, Qt::QueuedConnection);
+  }
+  rowsToAdd_.append(FromUtf8(text));
+  if (!waitingForDevices_) AddWaitingRows();
+}
+
+void CDeviceToolDlg::AddWaitingRows() {
+  if (rowsToAdd_.isEmpty()) return;
+  deviceList_->addItems(rowsToAdd_);
+  rowsToAdd_.clear();
 }
 
 void CDeviceToolDlg::DeleteDeviceRow(int index) {
+  AddWaitingRows();
   const QSignalBlocker programChange(deviceList_);
   delete deviceList_->takeItem(index);
 }
@@ -190,6 +202,7 @@ int CDeviceToolDlg::SelectedDeviceRow() const {
 void CDeviceToolDlg::SelectDeviceRow(int index) {
   // The program's selection replaces one the user made while an operation ran.
   selectionQueryDropped_ = false;
+  AddWaitingRows();
   const QSignalBlocker programChange(deviceList_);
   deviceList_->setCurrentRow(index);
   if (QListWidgetItem* row = deviceList_->item(index)) {
@@ -230,6 +243,7 @@ void CDeviceToolDlg::RepaintNow() {
   const veltrane::MonotonicTime now = tool_.sockets.Now();
   if (lastRepaint_ && now - *lastRepaint_ < kRepaintInterval) return;
   lastRepaint_ = now;
+  AddWaitingRows();
   deviceList_->doItemsLayout();  // the first rows added since, which the list would lay out later
   QEvent paintWaiting(QEvent::UpdateRequest);
   QCoreApplication::sendEvent(this, &paintWaiting);
@@ -302,6 +316,7 @@ bool CDeviceToolDlg::RunDeviceOperation(Outcome (*operation)(veltrane::ToolConte
     UpdateEmptyListNotice();
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     operation(tool_);
+    AddWaitingRows();
     QGuiApplication::restoreOverrideCursor();
     waitingForDevices_ = false;
     UpdateEmptyListNotice();
