@@ -37,14 +37,25 @@ void ListedReplies::Take(std::span<const std::uint8_t> datagram, InterfaceIndex 
   if (!record) return;
   devices_.AddDevice(std::move(record), interfaceIndex);
 
-  listed_.push_back({devices_.size() - 1, hash, bytes_.size(), datagram.size()});
-  bytes_.insert(bytes_.end(), datagram.begin(), datagram.end());
+  Listed& listed = listed_.emplace_back(Listed{.row = devices_.size() - 1, .hash = hash, .block = 0,
+                                                .offset = 0, .length = datagram.size()});
+  Keep(datagram, listed);
   if (last == kNone) {
     slot = listed_.size() - 1;
     ++hashes_;
   } else {
     listed_[last].sameHash = listed_.size() - 1;
   }
+}
+
+void ListedReplies::Keep(std::span<const std::uint8_t> datagram, Listed& listed) {
+  if (blocks_.empty() || blocks_.back().capacity() - blocks_.back().size() < datagram.size()) {
+    blocks_.emplace_back().reserve(std::max(kBlockBytes, datagram.size()));
+  }
+  std::vector<std::uint8_t>& block = blocks_.back();
+  listed.block = blocks_.size() - 1;
+  listed.offset = block.size();
+  block.insert(block.end(), datagram.begin(), datagram.end());
 }
 
 std::size_t& ListedReplies::SlotOf(std::size_t hash) {
