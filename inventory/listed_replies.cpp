@@ -50,7 +50,8 @@ void ListedReplies::Take(std::span<const std::uint8_t> datagram, InterfaceIndex 
 
 void ListedReplies::Keep(std::span<const std::uint8_t> datagram, Listed& listed) {
   if (blocks_.empty() || blocks_.back().capacity() - blocks_.back().size() < datagram.size()) {
-    blocks_.emplace_back().reserve(std::max(kBlockBytes, datagram.size()));
+    const std::size_t doubled = blocks_.empty() ? kFirstBlockBytes : 2 * blocks_.back().capacity();
+    blocks_.emplace_back().reserve(std::max(std::min(doubled, kLargestBlockBytes), datagram.size()));
   }
   std::vector<std::uint8_t>& block = blocks_.back();
   listed.block = blocks_.size() - 1;

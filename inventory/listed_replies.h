@@ -27,8 +27,10 @@ class ListedReplies {
  private:
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
-  // The replies' bytes are kept in blocks of this many, each filled before the next is made.
-  static constexpr std::size_t kBlockBytes = 64 * 1024;
+  // The replies' bytes are kept in blocks, each filled before the next is made: the first
+  // of 1 KiB, each next one twice the last, up to 64 KiB.
+  static constexpr std::size_t kFirstBlockBytes = 1024;
+  static constexpr std::size_t kLargestBlockBytes = 64 * 1024;
 
   // One listed reply: its row, the hash of its bytes and where they are kept, and the next
   // listed reply with the same hash.

@@ -31,7 +31,7 @@ class DeviceListBox : public QListWidget {
   bool viewportEvent(QEvent* event) override;
 
  private:
-  static constexpr int kRowsLaidOutAtOnce = 4096;
+  static constexpr int kRowsLaidOutAtOnce = 1024;
 
   std::function<QString(int row)> toolTipOf_;
 };

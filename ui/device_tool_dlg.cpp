@@ -51,6 +51,9 @@ constexpr unsigned kAboutCommand = 16;
 // The low four bits of a system command belong to the platform.
 constexpr unsigned kSystemCommandMask = 0xFFF0;
 constexpr std::chrono::milliseconds kRepaintInterval{40};
+// The most rows of a burst added to the list together: enough that the list's work for an
+// addition is shared, few enough that adding them never keeps the replies waiting.
+constexpr qsizetype kRowsAddedAtOnce = 256;
 
 // The context menu's copy items for one device, in menu order.
 struct CopyItem {
@@ -179,7 +182,7 @@ void CDeviceToolDlg::AppendDeviceRow(std::string_view text) {
     QMetaObject::invokeMethod(this, &CDeviceToolDlg::AddWaitingRows, Qt::QueuedConnection);
   }
   rowsToAdd_.append(FromUtf8(text));
-  if (!waitingForDevices_) AddWaitingRows();
+  if (!waitingForDevices_ || rowsToAdd_.size() >= kRowsAddedAtOnce) AddWaitingRows();
 }
 
 void CDeviceToolDlg::AddWaitingRows() {
