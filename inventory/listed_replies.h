@@ -50,6 +50,10 @@ class ListedReplies {
   void Keep(std::span<const std::uint8_t> datagram, Listed& listed);
   // The slot of the first listed reply with this hash, or the empty slot where it goes.
   std::size_t& SlotOf(std::size_t hash);
+  // Enters a listed reply in the table, behind the last of its hash if any.
+  void Index(std::size_t listed, std::size_t& slot, std::size_t lastOfHash);
+  // Makes the table of every reply listed so far.
+  void MakeTable();
   void Grow();
 
   DeviceList& devices_;
@@ -61,6 +65,11 @@ class ListedReplies {
   std::deque<Listed> listed_;
   std::vector<std::size_t> slots_;  // indexes into listed_, kNone where empty
   std::size_t hashes_ = 0;          // slots in use
+  // While every reply came in on one interface, none can be one heard again on another:
+  // the table is made once a reply comes in on a second, and a burst on one link never
+  // stops to hash, look up or rehash.
+  bool indexed_ = false;
+  InterfaceIndex firstInterface_ = kNoInterface;  // that of the first reply listed
 };
 
 }  // namespace veltrane
