@@ -12,15 +12,30 @@ DeviceList::DeviceList(WindowOps& window) : window_(window) {}
 void DeviceList::AddDevice(std::unique_ptr<DeviceRecord> record, InterfaceIndex interfaceIndex) {
   window_.AppendDeviceRow(DisplayText(record->name));
   records_.push_back(std::move(record));
-  heardOn_.emplace_back();
-  NoteHeardOn(records_.size() - 1, interfaceIndex);
+  firstHeardOn_.push_back(interfaceIndex);
   window_.RepaintNow();
 }
 
 void DeviceList::NoteHeardOn(std::size_t index, InterfaceIndex interfaceIndex) {
-  std::vector<InterfaceIndex>& heard = heardOn_[index];
-  const bool known = std::find(heard.begin(), heard.end(), interfaceIndex) != heard.end();
-  if (interfaceIndex != kNoInterface && !known) heard.push_back(interfaceIndex);
+  InterfaceIndex& first = firstHeardOn_[index];
+  if (interfaceIndex == kNoInterface || interfaceIndex == first) return;
+  if (first == kNoInterface) {
+    first = interfaceIndex;
+    return;
+  }
+  std::vector<InterfaceIndex>& several = heardOnSeveral_[index];
+  if (several.empty()) several.push_back(first);
+  if (std::find(several.begin(), several.end(), interfaceIndex) == several.end()) {
+    several.push_back(interfaceIndex);
+  }
+}
+
+std::span<const InterfaceIndex> DeviceList::HeardOn(std::size_t index) const {
+  if (const auto several = heardOnSeveral_.find(index); several != heardOnSeveral_.end()) {
+    return several->second;
+  }
+  const InterfaceIndex& first = firstHeardOn_[index];
+  return first == kNoInterface ? std::span<const InterfaceIndex>() : std::span(&first, 1);
 }
 
 void DeviceList::ClearDevices() {
@@ -29,7 +44,8 @@ void DeviceList::ClearDevices() {
     records_[i].reset();
   }
   records_.clear();
-  heardOn_.clear();
+  firstHeardOn_.clear();
+  heardOnSeveral_.clear();
 }
 
 std::optional<std::size_t> DeviceList::SelectedIndex() const {
@@ -45,7 +61,7 @@ DeviceRecord* DeviceList::SelectedRecord() {
 
 InterfaceIndex DeviceList::SelectedInterface() const {
   const auto index = SelectedIndex();
-  return index && !heardOn_[*index].empty() ? heardOn_[*index].front() : kNoInterface;
+  return index ? firstHeardOn_[*index] : kNoInterface;
 }
 
 std::optional<std::size_t> DeviceList::FindDeviceByMac(const MacAddress& mac) const {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 #include "inventory/device_record.h"
@@ -40,14 +41,17 @@ class DeviceList {
   std::size_t size() const { return records_.size(); }
   const DeviceRecord& operator[](std::size_t index) const { return *records_[index]; }
   // The interfaces the device at `index` was heard on, first one first.
-  std::span<const InterfaceIndex> HeardOn(std::size_t index) const { return heardOn_[index]; }
+  std::span<const InterfaceIndex> HeardOn(std::size_t index) const;
 
  private:
   WindowOps& window_;
   std::vector<std::unique_ptr<DeviceRecord>> records_;
   // Where each device was heard is the tool's knowledge, not the device's: kept beside the
-  // records, index for index.
-  std::vector<std::vector<InterfaceIndex>> heardOn_;
+  // records, index for index. Most devices are heard on one interface, kept here without an
+  // allocation of its own (kNoInterface where none is known); only a device heard on several
+  // has a list of them apart, first one first.
+  std::vector<InterfaceIndex> firstHeardOn_;
+  std::unordered_map<std::size_t, std::vector<InterfaceIndex>> heardOnSeveral_;
 };
 
 }  // namespace veltrane

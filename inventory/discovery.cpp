@@ -35,7 +35,7 @@ ListOutcome DiscoverDevices(ToolContext& tool, const DiscoveryLimits& limits) {
   exchange.Send(Request(CMD_DISCOVER, MacAddress{}));
   ListedReplies replies(tool.devices);
   exchange.Collect(
-      {limits.listening, kDiscoveryWait.pause},
+      {limits.listening, kDiscoveryWait.pause, kDiscoveryGather},
       [&](DeviceExchange::Datagram datagram, InterfaceIndex interfaceIndex) {
         replies.Take(datagram, interfaceIndex);
       },

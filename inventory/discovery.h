@@ -13,6 +13,10 @@ namespace veltrane {
 inline constexpr WaitLimits kDiscoveryWait = kShortWait;
 // How long a discovery listens unless it is told otherwise: the whole of its wait.
 inline constexpr std::chrono::milliseconds kDiscoveryListening = kDiscoveryWait.span();
+// How long discovery lets replies gather once it has taken all that were there: many devices
+// answer in a burst, and waking for each reply costs more than taking it. Well within what
+// a stock receive buffer holds of a burst (512 replies, about 2.5 ms at full pace).
+inline constexpr std::chrono::milliseconds kDiscoveryGather{1};
 
 // How long discovery listens and what may end it sooner. The defaults are the protocol's: the
 // whole of the short wait, however many devices answer.

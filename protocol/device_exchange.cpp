@@ -108,19 +108,32 @@ void DeviceExchange::Collect(Listening listening, const Handler& handle,
 bool DeviceExchange::PollUntil(Listening listening,
                                const std::function<bool(Datagram, InterfaceIndex)>& take) {
   const MonotonicTime deadline = sentAt_ + listening.span;
-  // Each round either takes a datagram from the queue or pauses; the deadline is checked
+  // Each round either takes a datagram from the queue or waits; the deadline is checked
   // after every round, so neither silence nor a flood can hold the wait past it.
+  bool tookSinceWait = false;
+  MonotonicTime wokeAt = sockets_.Now();
   for (;;) {
     const Polled polled = Poll();
     if (polled.datagram && take(*polled.datagram, polled.interfaceIndex)) return true;
     const MonotonicTime now = sockets_.Now();
     if (now >= deadline) return false;
-    // Only an empty receive pauses. Behind a datagram, one dropped for its size included,
+    // Only an empty receive waits. Behind a datagram, one dropped for its size included,
     // more may be queued already, and a pause that watches the socket would not see them.
-    if (!polled.found) {
+    if (polled.found) {
+      tookSinceWait = true;
+      continue;
+    }
+    if (tookSinceWait && listening.gather.count() > 0) {
+      // The gather counts from the wake-up: what handling the batch took is part of it.
+      const auto rest = std::chrono::ceil<std::chrono::microseconds>(wokeAt + listening.gather - now);
+      const auto left = std::chrono::ceil<std::chrono::microseconds>(deadline - now);
+      if (rest.count() > 0) sockets_.Sleep(std::min(rest, left));
+    } else {
       const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now);
       sockets_.Pause(socket_, std::min(listening.pause, left));
     }
+    tookSinceWait = false;
+    wokeAt = sockets_.Now();
   }
 }
 

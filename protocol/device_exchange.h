@@ -33,10 +33,15 @@ inline constexpr WaitLimits kShortWait{20, std::chrono::milliseconds(100)};   //
 inline constexpr WaitLimits kLongWait{200, std::chrono::milliseconds(100)};   // about 20 s
 
 // How long a collection listens: until `span` after the send, pausing at most `pause` between
-// empty polls. Any span will do, not only a whole number of pauses.
+// empty polls. Any span will do, not only a whole number of pauses. With a `gather`, a
+// receive that finds nothing left after datagrams were taken is followed by a sleep until
+// `gather` after the wake-up that began taking them, not by a pause: the rest of a burst
+// then comes in a batch, where a pause would end at each datagram. Only an empty receive
+// after that sleep pauses.
 struct Listening {
   std::chrono::milliseconds span{0};
   std::chrono::milliseconds pause{0};
+  std::chrono::milliseconds gather{0};
 };
 
 // What ends a per-device wait: a reply to `command` from the device `mac`, at least

@@ -32,6 +32,7 @@ class ForwardingSocketLayer : public SocketLayer {
   void Pause(SocketHandle socket, std::chrono::milliseconds duration) override {
     next_.Pause(socket, duration);
   }
+  void Sleep(std::chrono::microseconds duration) override { next_.Sleep(duration); }
   MonotonicTime Now() const override { return next_.Now(); }
   std::vector<LocalInterface> Interfaces() override { return next_.Interfaces(); }
   const std::vector<LocalInterface>& InterfacesSentFrom() override { return next_.InterfacesSentFrom(); }

@@ -8,6 +8,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -170,6 +171,13 @@ void PosixSocketLayer::Pause(SocketHandle socket, std::chrono::milliseconds dura
   }
   pollfd readable{socket, POLLIN, 0};
   ::poll(&readable, socket == kNoSocket ? 0 : 1, static_cast<int>(duration.count()));
+}
+
+void PosixSocketLayer::Sleep(std::chrono::microseconds duration) {
+  const auto seconds = std::chrono::floor<std::chrono::seconds>(duration);
+  const timespec span{static_cast<time_t>(seconds.count()),
+                      static_cast<long>(std::chrono::nanoseconds(duration - seconds).count())};
+  ::clock_nanosleep(CLOCK_MONOTONIC, 0, &span, nullptr);
 }
 
 MonotonicTime PosixSocketLayer::Now() const { return std::chrono::steady_clock::now(); }

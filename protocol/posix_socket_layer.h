@@ -35,6 +35,7 @@ class PosixSocketLayer final : public SocketLayer {
   std::optional<Received> Receive(SocketHandle socket, std::span<std::uint8_t> buffer) override;
 
   void Pause(SocketHandle socket, std::chrono::milliseconds duration) override;
+  void Sleep(std::chrono::microseconds duration) override;
   MonotonicTime Now() const override;
   std::vector<LocalInterface> Interfaces() override;
   const std::vector<LocalInterface>& InterfacesSentFrom() override;

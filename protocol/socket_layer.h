@@ -71,6 +71,9 @@ class SocketLayer {
 
   // Waits up to `duration`, ending early as soon as a datagram is readable on `socket`.
   virtual void Pause(SocketHandle socket, std::chrono::milliseconds duration) = 0;
+  // Waits the whole of `duration`, whatever becomes readable meanwhile, so that datagrams
+  // arriving in a stream gather and one wake-up takes many.
+  virtual void Sleep(std::chrono::microseconds duration) = 0;
   virtual MonotonicTime Now() const = 0;
 
   // The workstation's IPv4 interface addresses as they are now, in the system's order.

@@ -13,6 +13,17 @@ DeviceListBox::DeviceListBox(QWidget* parent) : QListWidget(parent) {
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setTextElideMode(Qt::ElideNone);
   setUniformItemSizes(true);
+  // Every row added lays the whole list out anew, a pass over every row: during a burst of
+  // replies into a long list that would stall the window for milliseconds a frame. The rows
+  // are laid out a batch at a time instead, the rest as the window's events run.
+  setLayoutMode(QListView::Batched);
+  setBatchSize(kRowsLaidOutAtOnce);
+}
+
+void DeviceListBox::LayOutEveryRow() {
+  setLayoutMode(QListView::SinglePass);
+  doItemsLayout();
+  setLayoutMode(QListView::Batched);
 }
 
 void DeviceListBox::SetRowToolTips(std::function<QString(int row)> toolTipOf) {

@@ -21,6 +21,8 @@ class DeviceListBox : public QListWidget {
   // The tooltip of a row, asked for when the pointer rests on it, so it tells what is known
   // at that moment and thousands of rows cost nothing until then.
   void SetRowToolTips(std::function<QString(int row)> toolTipOf);
+  // Lays out the rows not yet laid out, for a row's place to be known (to scroll to it).
+  void LayOutEveryRow();
 
  protected:
   QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
@@ -29,6 +31,8 @@ class DeviceListBox : public QListWidget {
   bool viewportEvent(QEvent* event) override;
 
  private:
+  static constexpr int kRowsLaidOutAtOnce = 1024;
+
   std::function<QString(int row)> toolTipOf_;
 };
 

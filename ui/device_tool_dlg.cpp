@@ -51,6 +51,9 @@ constexpr unsigned kAboutCommand = 16;
 // The low four bits of a system command belong to the platform.
 constexpr unsigned kSystemCommandMask = 0xFFF0;
 constexpr std::chrono::milliseconds kRepaintInterval{40};
+// The most rows of a burst added to the list together: enough that the list's work for an
+// addition is shared, few enough that adding them never keeps the replies waiting.
+constexpr qsizetype kRowsAddedAtOnce = 256;
 
 // The context menu's copy items for one device, in menu order.
 struct CopyItem {
@@ -174,10 +177,22 @@ CDeviceToolDlg::~CDeviceToolDlg() { qApp->removeEventFilter(this); }
 QWidget* CDeviceToolDlg::Control(ControlId id) const { return controls_.at(id); }
 
 void CDeviceToolDlg::AppendDeviceRow(std::string_view text) {
-  deviceList_->addItem(FromUtf8(text));
+  // While the devices answer, rows come in bursts; otherwise one at a time, added at once.
+  if (waitingForDevices_ && rowsToAdd_.isEmpty()) {
+    QMetaObject::invokeMethod(this, &CDeviceToolDlg::AddWaitingRows, Qt::QueuedConnection);
+  }
+  rowsToAdd_.append(FromUtf8(text));
+  if (!waitingForDevices_ || rowsToAdd_.size() >= kRowsAddedAtOnce) AddWaitingRows();
+}
+
+void CDeviceToolDlg::AddWaitingRows() {
+  if (rowsToAdd_.isEmpty()) return;
+  deviceList_->addItems(rowsToAdd_);
+  rowsToAdd_.clear();
 }
 
 void CDeviceToolDlg::DeleteDeviceRow(int index) {
+  AddWaitingRows();
   const QSignalBlocker programChange(deviceList_);
   delete deviceList_->takeItem(index);
 }
@@ -190,9 +205,13 @@ int CDeviceToolDlg::SelectedDeviceRow() const {
 void CDeviceToolDlg::SelectDeviceRow(int index) {
   // The program's selection replaces one the user made while an operation ran.
   selectionQueryDropped_ = false;
+  AddWaitingRows();
   const QSignalBlocker programChange(deviceList_);
   deviceList_->setCurrentRow(index);
-  if (QListWidgetItem* row = deviceList_->item(index)) deviceList_->scrollToItem(row);
+  if (QListWidgetItem* row = deviceList_->item(index)) {
+    deviceList_->LayOutEveryRow();
+    deviceList_->scrollToItem(row);
+  }
 }
 
 void CDeviceToolDlg::SetFieldText(ControlId field, std::string_view text) {
@@ -227,7 +246,8 @@ void CDeviceToolDlg::RepaintNow() {
   const veltrane::MonotonicTime now = tool_.sockets.Now();
   if (lastRepaint_ && now - *lastRepaint_ < kRepaintInterval) return;
   lastRepaint_ = now;
-  deviceList_->doItemsLayout();  // rows added since, which the list would lay out later
+  AddWaitingRows();
+  deviceList_->doItemsLayout();  // the first rows added since, which the list would lay out later
   QEvent paintWaiting(QEvent::UpdateRequest);
   QCoreApplication::sendEvent(this, &paintWaiting);
 }
@@ -299,6 +319,7 @@ bool CDeviceToolDlg::RunDeviceOperation(Outcome (*operation)(veltrane::ToolConte
     UpdateEmptyListNotice();
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     operation(tool_);
+    AddWaitingRows();
     QGuiApplication::restoreOverrideCursor();
     waitingForDevices_ = false;
     UpdateEmptyListNotice();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QStringList>
 
 #include <array>
 #include <functional>
@@ -84,6 +85,9 @@ class CDeviceToolDlg final : public QDialog, public veltrane::WindowOps {
   template <typename Outcome>
   bool RunDeviceOperation(Outcome (*operation)(veltrane::ToolContext&));
   QWidget* Control(veltrane::ControlId id) const;
+  // Adds the rows appended since the list last took them, all at once: the list does its
+  // work for an addition once a batch, not once a row.
+  void AddWaitingRows();
 
   veltrane::DeviceList devices_;
   veltrane::ToolContext tool_;
@@ -91,6 +95,10 @@ class CDeviceToolDlg final : public QDialog, public veltrane::WindowOps {
   DeviceListBox* deviceList_ = nullptr;
   QComboBox* protocolCombo_ = nullptr;
   std::optional<veltrane::MonotonicTime> lastRepaint_;
+  // Rows appended during an operation and not yet in the list: added by the next repaint
+  // that paints, before another change of the list, at the operation's end or as soon as
+  // the window's events run, whichever comes first.
+  QStringList rowsToAdd_;
   bool operationRunning_ = false;
   bool waitingForDevices_ = false;
   std::optional<int> endRequested_;  // the result the window ends with

@@ -19,23 +19,39 @@ bool ReadableWithin(veltrane::SocketHandle socket, std::chrono::milliseconds wai
 
 }  // namespace
 
-void WaitingSocketLayer::Pause(veltrane::SocketHandle socket, std::chrono::milliseconds duration) {
-  const QDeadlineTimer end(duration, Qt::PreciseTimer);
+std::optional<std::chrono::milliseconds> WaitingSocketLayer::HoldLeft() {
   const veltrane::MonotonicTime now = Now();
   if (!heldSince_) {
     heldSince_ = now;
     // Runs with the window's events, whichever loop runs them: the window's own between
-    // operations, or this pause's below.
+    // operations, or a pause's below.
     QMetaObject::invokeMethod(&eventsRan_, [this] { heldSince_.reset(); }, Qt::QueuedConnection);
   }
-  if (const auto held = now - *heldSince_; held < kHoldAtMost) {
-    const auto alone = std::min(duration, std::chrono::ceil<std::chrono::milliseconds>(kHoldAtMost - held));
-    if (ReadableWithin(socket, alone)) return;
-  }
+  const auto held = now - *heldSince_;
+  if (held >= kHoldAtMost) return std::nullopt;
+  return std::chrono::ceil<std::chrono::milliseconds>(kHoldAtMost - held);
+}
 
+void WaitingSocketLayer::Pause(veltrane::SocketHandle socket, std::chrono::milliseconds duration) {
+  const QDeadlineTimer end(duration, Qt::PreciseTimer);
+  if (const auto left = HoldLeft()) {
+    if (ReadableWithin(socket, std::min(duration, *left))) return;
+  }
+  RunEvents(socket, end);
+}
+
+void WaitingSocketLayer::Sleep(std::chrono::microseconds duration) {
+  if (HoldLeft()) return ForwardingSocketLayer::Sleep(duration);
+  RunEvents(std::nullopt, QDeadlineTimer(duration, Qt::PreciseTimer));
+}
+
+void WaitingSocketLayer::RunEvents(std::optional<veltrane::SocketHandle> endOnReadable, const QDeadlineTimer& end) {
   QEventLoop loop;
-  QSocketNotifier readable(socket, QSocketNotifier::Read);
-  QObject::connect(&readable, &QSocketNotifier::activated, &loop, &QEventLoop::quit);
+  std::optional<QSocketNotifier> readable;
+  if (endOnReadable) {
+    readable.emplace(*endOnReadable, QSocketNotifier::Read);
+    QObject::connect(&*readable, &QSocketNotifier::activated, &loop, &QEventLoop::quit);
+  }
   QTimer elapsed;
   elapsed.setSingleShot(true);
   elapsed.setTimerType(Qt::PreciseTimer);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QObject>
 
 #include <optional>
@@ -28,8 +29,19 @@ class WaitingSocketLayer final : public veltrane::ForwardingSocketLayer {
   // The exchange pauses only after a receive found nothing, so nothing waits in the wrapped
   // layer's own queue and the socket tells readiness.
   void Pause(veltrane::SocketHandle socket, std::chrono::milliseconds duration) override;
+  // Sleeps `duration` on the wrapped layer while the window's events have been held less
+  // than kHoldAtMost, or else runs them meanwhile, user input excepted, whatever the socket
+  // does.
+  void Sleep(std::chrono::microseconds duration) override;
 
  private:
+  // How long the window's events may still be held, or nothing once they have been held
+  // kHoldAtMost; a hold begins here when none runs.
+  std::optional<std::chrono::milliseconds> HoldLeft();
+  // Runs the window's events, user input excepted, until `end`, or sooner once the socket
+  // `endOnReadable`, if any, is readable.
+  void RunEvents(std::optional<veltrane::SocketHandle> endOnReadable, const QDeadlineTimer& end);
+
   // Since when the window's events have been held, or nothing when they have run since.
   std::optional<veltrane::MonotonicTime> heldSince_;
   // Receives the call that tells the window's events ran; going, it takes the call along.

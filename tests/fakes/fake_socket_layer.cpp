@@ -91,6 +91,11 @@ void FakeSocketLayer::Pause(SocketHandle, std::chrono::milliseconds duration) {
   elapsed_ = until;
 }
 
+void FakeSocketLayer::Sleep(std::chrono::microseconds duration) {
+  ++sleeps_;
+  elapsed_ += duration;
+}
+
 const std::vector<LocalInterface>& FakeSocketLayer::InterfacesSentFrom() {
   if (!sentFrom_) sentFrom_ = Interfaces();
   return *sentFrom_;

@@ -17,7 +17,8 @@ namespace veltrane::testing {
 
 // A socket layer on a virtual clock. Tests script what arrives when, and which calls fail;
 // the fake records every call. Time moves only in Pause, which ends early at the next
-// arrival, as the real pause ends when a datagram becomes readable.
+// arrival, as the real pause ends when a datagram becomes readable, and in Sleep, which
+// does not.
 class FakeSocketLayer final : public SocketLayer {
  public:
   struct Failures {
@@ -70,6 +71,7 @@ class FakeSocketLayer final : public SocketLayer {
   const std::vector<Sent>& sent() const { return sent_; }
   int polls() const { return polls_; }
   int pauses() const { return pauses_; }
+  int sleeps() const { return sleeps_; }
   // Calls of Interfaces() and the lookups the layer makes for itself.
   int interfaceLookups() const { return interfaceLookups_; }
   // Sockets opened and not yet closed, and start-ups not yet released.
@@ -90,6 +92,7 @@ class FakeSocketLayer final : public SocketLayer {
               Ipv4Endpoint destination, InterfaceIndex interfaceIndex) override;
   std::optional<Received> Receive(SocketHandle socket, std::span<std::uint8_t> buffer) override;
   void Pause(SocketHandle socket, std::chrono::milliseconds duration) override;
+  void Sleep(std::chrono::microseconds duration) override;
   MonotonicTime Now() const override;
   std::vector<LocalInterface> Interfaces() override {
     ++interfaceLookups_;
@@ -115,6 +118,7 @@ class FakeSocketLayer final : public SocketLayer {
   int startups_ = 0;
   int polls_ = 0;
   int pauses_ = 0;
+  int sleeps_ = 0;
   int interfaceLookups_ = 0;
 };
 

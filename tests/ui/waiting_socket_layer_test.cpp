@@ -84,6 +84,8 @@ class WaitingSocketLayerTest : public QObject {
   void shouldTakeAWaitingDatagramBeforeTheWindowRepaints();
   void shouldRunTheWindowsEventsOnceHeldForTheSocketAboutAFrame();
   void shouldHoldTheEventsAnewOnceTheWindowsLoopRanThem();
+  void shouldSleepOnTheWrappedLayerWhileTheEventsAreHeldLessThanAFrame();
+  void shouldRunTheWindowsEventsInASleepOnceHeldAboutAFrame();
 };
 
 void WaitingSocketLayerTest::shouldEndThePauseAtOnceWhenADatagramIsWaiting() {
@@ -198,6 +200,29 @@ void WaitingSocketLayerTest::shouldHoldTheEventsAnewOnceTheWindowsLoopRanThem() 
   t.sockets.Pause(t.pair.reading(), 100ms);
 
   QCOMPARE(t.widget.paints, paintedBefore);
+}
+
+// A sleep lets a burst gather: the socket's readiness does not end it, and within a frame
+// the window does not paint meanwhile either.
+void WaitingSocketLayerTest::shouldSleepOnTheWrappedLayerWhileTheEventsAreHeldLessThanAFrame() {
+  ReadableWhilePaintDue t;
+
+  t.sockets.Sleep(1ms);
+
+  QCOMPARE(t.clock.sleeps(), 1);
+  QCOMPARE(t.clock.elapsed(), std::chrono::microseconds(1ms));
+  QCOMPARE(t.widget.paints, 0);
+}
+
+void WaitingSocketLayerTest::shouldRunTheWindowsEventsInASleepOnceHeldAboutAFrame() {
+  ReadableWhilePaintDue t;
+  t.sockets.Sleep(1ms);  // the first wait begins a hold
+  t.clock.Sleep(WaitingSocketLayer::kHoldAtMost);
+
+  t.sockets.Sleep(1ms);
+
+  QCOMPARE(t.clock.sleeps(), 2);  // the test's own; the window's events ran in the second
+  QVERIFY(t.widget.paints > 0);
 }
 
 QTEST_MAIN(WaitingSocketLayerTest)

@@ -173,6 +173,63 @@ TEST_F(DiscoverDevicesTest, floodEndsAtTheDeadlineAndListsOnlyTheRealDevices) {
   EXPECT_LE(sockets.elapsed(), 2s + 100ms);
 }
 
+// When each reply was handled, on the virtual clock.
+std::vector<std::chrono::microseconds> HandledAt(testing::FakeTool& fake) {
+  std::vector<std::chrono::microseconds> handled;
+  DiscoverDevices(fake.tool, {kDiscoveryListening, [&](const DeviceList&) {
+                                handled.push_back(fake.sockets.elapsed());
+                                return false;
+                              }});
+  return handled;
+}
+
+TEST_F(DiscoverDevicesTest, burstIsTakenInBatchesWhileItsFirstReplyIsTakenAtOnce) {
+  constexpr int kBurst = 1000;  // one every 5 us from 300 ms on: 5 ms of replies
+  for (int i = 0; i < kBurst; ++i) sockets.Arrive(300ms + i * 5us, FirstForm("Unit", static_cast<std::uint8_t>(i)));
+
+  const std::vector<std::chrono::microseconds> handled = HandledAt(*this);
+
+  ASSERT_EQ(handled.size(), static_cast<std::size_t>(kBurst));
+  EXPECT_EQ(handled.front(), 300ms);
+  for (int i = 0; i < kBurst; ++i) {
+    const auto late = handled[static_cast<std::size_t>(i)] - (300ms + i * 5us);
+    ASSERT_LE(late, kDiscoveryGather) << "reply " << i;
+  }
+  EXPECT_EQ(sockets.sleeps(), 6) << "woken once a gather, not once a reply";
+  EXPECT_EQ(sockets.pauses(), 20) << "the silence around the burst paused as ever";
+  EXPECT_EQ(sockets.elapsed(), 2s);
+}
+
+TEST_F(DiscoverDevicesTest, replyAfterAGatherThatFoundNothingIsTakenAtOnce) {
+  sockets.Arrive(300ms, FirstForm("Alpha", 1));
+  sockets.Arrive(300ms + kDiscoveryGather + 200us, FirstForm("Bravo", 2));
+  sockets.Arrive(700ms, FirstForm("Charlie", 3));
+
+  EXPECT_THAT(HandledAt(*this), ElementsAre(300ms, 300ms + kDiscoveryGather + 200us, 700ms));
+  EXPECT_EQ(sockets.sleeps(), 3);
+}
+
+// Taking a datagram costs 400 us: the batch after the first wake-up ends 1.4 ms after it,
+// the gather 1 ms after it.
+TEST_F(DiscoverDevicesTest, gatherCountsFromTheWakeUpNotFromTheEndOfTheBatch) {
+  sockets.receiveCost = 400us;
+  sockets.Arrive(300ms, FirstForm("Alpha", 1));
+  sockets.Arrive(300ms + 500us, FirstForm("Bravo", 2));
+  sockets.Arrive(301ms + 200us, FirstForm("Charlie", 3));
+
+  EXPECT_THAT(HandledAt(*this), ElementsAre(300ms + 400us, 301ms + 400us, 301ms + 800us));
+}
+
+TEST_F(DiscoverDevicesTest, burstAtTheDeadlineGathersNoLaterThanIt) {
+  for (int i = 0; i < 1500; ++i) sockets.Arrive(1990ms + i * 100us, FirstForm("Late", static_cast<std::uint8_t>(i)));
+
+  const std::vector<std::chrono::microseconds> handled = HandledAt(*this);
+
+  EXPECT_EQ(sockets.elapsed(), 2s);
+  ASSERT_FALSE(handled.empty());
+  EXPECT_EQ(handled.back(), 2s);
+}
+
 // A call of the socket layer fails while a device answers 100 ms after the start.
 struct DiscoveryFailure {
   const char* name;
@@ -180,7 +237,7 @@ struct DiscoveryFailure {
   std::vector<std::string> messages;
   std::vector<std::string> calls;
   std::vector<std::string> rows;
-  int polls;  // 22 where it collects: 21 empty, one with the answer
+  int polls;  // 23 where it collects: 21 empty, the answer, the empty one after its gather
   ListOutcome outcome;
   friend void PrintTo(const DiscoveryFailure& c, std::ostream* os) { *os << c.name; }
 };
@@ -222,17 +279,17 @@ INSTANTIATE_TEST_SUITE_P(
                          {}, 0, ListOutcome::ServerSocketFailed},
         DiscoveryFailure{"tcpPortTakenGoesOnWithoutMessage",
                          [](auto& f) { f.bindAndListen = true; },
-                         {}, kWholeDiscovery, {"Alpha"}, 22, ListOutcome::Listed},
+                         {}, kWholeDiscovery, {"Alpha"}, 23, ListOutcome::Listed},
         DiscoveryFailure{"broadcastRefusedShowsMinusOneAndCollectsToTheDeadline",
                          [](auto& f) { f.broadcast = true; },
                          {"Network communication failed with error -1\n"},
-                         kWholeDiscovery, {"Alpha"}, 22, ListOutcome::NetworkFailed},
+                         kWholeDiscovery, {"Alpha"}, 23, ListOutcome::NetworkFailed},
         DiscoveryFailure{"releaseFailureIsReportedAndTheDevicesStay",
                          [](auto& f) {
                            f.cleanup = true;
                            f.lastError = 10093;
                          },
-                         {"WSACleanup failed with error 10093\n"}, kWholeDiscovery, {"Alpha"}, 22,
+                         {"WSACleanup failed with error 10093\n"}, kWholeDiscovery, {"Alpha"}, 23,
                          ListOutcome::NetworkFailed}),
     [](const auto& test) { return test.param.name; });
 

@@ -80,6 +80,10 @@ INSTANTIATE_TEST_SUITE_P(
         RepeatCase{"aRepeatAfterOtherDevicesStillJoinsItsRow",
                    {{kNas, kCable}, {Announcement(0x02, "Other"), kCable}, {kNas, kWifi}},
                    {{kCable, kWifi}, {kCable}}},
+        RepeatCase{"answeredTwiceOnOneLinkThenOnTheSecondJoinsTheFirstRow",
+                   {{kNas, kCable}, {Announcement(0x02, "Other"), kCable}, {kNas, kCable}, {kNas, kWifi},
+                    {kNas, kWifi}},
+                   {{kCable, kWifi}, {kCable}, {kCable, kWifi}}},
         RepeatCase{"notAReplyIsNotListedOnEitherInterface",
                    {{DatagramBytes(53).At(12, "0909"), kCable}, {DatagramBytes(53).At(12, "0909"), kWifi}}, {}}),
     [](const auto& test) { return test.param.name; });
