@@ -14,7 +14,6 @@
 namespace veltrane::cli {
 namespace {
 
-using ::testing::Each;
 using ::testing::ElementsAre;
 using ::testing::Field;
 using ::testing::HasSubstr;
