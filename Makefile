@@ -8,7 +8,7 @@ FUZZ_SECONDS ?= 60
 WERROR ?=
 PRESET_OPTIONS = $(if $(WERROR),-DVELTRANE_WERROR=$(WERROR))
 
-.PHONY: all deps configure build test test-asan fuzz clean
+.PHONY: all deps configure build test test-asan fuzz build-bench-only clean
 
 all: build
 
@@ -29,6 +29,12 @@ test-asan: deps
 	cmake --preset asan $(PRESET_OPTIONS)
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(TEST_JOBS)
+
+# The benchmarks build without the tests too: what they share with the tests is test support
+# (testing/), not the tests.
+build-bench-only: deps
+	cmake --preset bench-only $(PRESET_OPTIONS)
+	cmake --build --preset bench-only -j $(JOBS)
 
 # Every fuzz target for FUZZ_SECONDS seconds (clang and libFuzzer, with both sanitizers).
 fuzz: deps
@@ -63,4 +69,4 @@ run: build
 	build/ui/veltrane
 
 clean:
-	rm -rf build build-package build-asan build-fuzz
+	rm -rf build build-package build-bench-only build-asan build-fuzz

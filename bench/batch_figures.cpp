@@ -17,7 +17,7 @@
 #include "inventory/detail_field.h"
 #include "inventory/discovery.h"
 #include "protocol/posix_socket_layer.h"
-#include "tests/e2e/cli/cli_process.h"
+#include "testing/cli_process.h"
 #include "testing/devsim_log.h"
 #include "testing/devsim_process.h"
 

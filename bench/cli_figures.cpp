@@ -19,7 +19,7 @@
 #include "bench/process_figures.h"
 #include "bench/raw_socket.h"
 #include "protocol/posix_socket_layer.h"
-#include "tests/e2e/cli/cli_process.h"
+#include "testing/cli_process.h"
 #include "tests/e2e/devsim/two_devices.h"
 #include "testing/devsim_process.h"
 

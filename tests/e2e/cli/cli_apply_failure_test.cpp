@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/cli/plan_cameras.h"
+#include "testing/plan_cameras.h"
 
 namespace veltrane::e2e {
 namespace {

@@ -5,7 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "tests/e2e/cli/cli_test_support.h"
+#include "testing/cli_test_support.h"
 
 namespace veltrane::e2e {
 namespace {

@@ -9,7 +9,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "tests/e2e/cli/cli_test_support.h"
+#include "testing/cli_test_support.h"
 #include "tests/fakes/delimited_text.h"
 
 namespace veltrane::e2e {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "inventory/csv.h"
-#include "tests/e2e/cli/plan_cameras.h"
+#include "testing/plan_cameras.h"
 
 namespace veltrane::e2e {
 namespace {

@@ -10,7 +10,7 @@
 #include <chrono>
 
 #include "inventory/settings_check.h"
-#include "tests/e2e/cli/cli_test_support.h"
+#include "testing/cli_test_support.h"
 #include "tests/fakes/datagram_bytes.h"
 
 namespace veltrane::e2e {

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "tests/e2e/cli/cli_test_support.h"
+#include "testing/cli_test_support.h"
 
 namespace veltrane::e2e {
 namespace {

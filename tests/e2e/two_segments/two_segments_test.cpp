@@ -12,7 +12,7 @@
 #include "inventory/device_rows.h"
 #include "inventory/discovery.h"
 #include "inventory/network_update.h"
-#include "tests/e2e/cli/cli_process.h"
+#include "testing/cli_process.h"
 #include "tests/e2e/recording_sockets.h"
 #include "tests/fakes/fake_tool.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/cli/cli_process.h"
+#include "testing/cli_process.h"
 #include "testing/devsim_log.h"
 #include "testing/devsim_process.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "tests/e2e/cli/cli_process.h"
+#include "testing/cli_process.h"
 
 #include <fcntl.h>
 #include <poll.h>

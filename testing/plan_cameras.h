@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "inventory/csv.h"
-#include "tests/e2e/cli/cli_test_support.h"
+#include "testing/cli_test_support.h"
 
 namespace veltrane::e2e {
 
