@@ -16,7 +16,7 @@ namespace veltrane::cli {
 class CliCommandTest : public ::testing::Test {
  protected:
   ExitStatus Run(ExitStatus (*command)(Session&, const Invocation&)) {
-    Session session(sockets, out, errors, false);
+    Session session(sockets, out, errors);
     return command(session, invocation);
   }
 
