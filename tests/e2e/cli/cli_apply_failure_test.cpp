@@ -106,8 +106,9 @@ INSTANTIATE_TEST_SUITE_P(
         InterruptCase{"sigtermInTheDiscovery", SIGTERM, 1,
                       "veltrane-cli: interrupted before any update was sent: every device keeps its settings\n",
                       143, 0},
-        // Then the first row applied and confirmed, the second's update awaiting its answer.
-        InterruptCase{"sigintAwaitingTheSecondUpdatesAnswer", SIGINT, 14,
+        // Then the first row applied and confirmed (its update, the rediscovery and its
+        // details), the second's update awaiting its answer.
+        InterruptCase{"sigintAwaitingTheSecondUpdatesAnswer", SIGINT, 10,
                       "veltrane-cli: interrupted after the update of line 3, 02:4e:56:00:40:02 was sent, "
                       "the rows above it done; what the devices report shows in: veltrane-cli plan\n",
                       130, 2}),
