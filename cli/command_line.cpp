@@ -78,7 +78,7 @@ const std::vector<CommandSpec>& Commands() {
        "the new settings. A device that has them already is sent nothing.",
        {OutputFormat::Text, OutputFormat::Json},
        {Option::Dhcp, Option::Static, Option::Address, Option::DryRun, Option::Force,
-        Option::Target, Option::Interface, Option::Format}},
+        Option::Timeout, Option::Target, Option::Interface, Option::Format}},
       {"web", Command::Web, true, "Prints the address of a device's web page, or opens it.", {},
        {Option::Open, Option::Target, Option::Interface}},
       {"plan", Command::Plan, false,
