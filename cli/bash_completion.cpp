@@ -24,14 +24,6 @@ _veltrane_cli() {
   local options
 )";
 
-std::string Flag(std::string_view name) { return "--" + std::string(name); }
-
-std::string Words(const std::vector<std::string_view>& words) {
-  std::string text;
-  for (const std::string_view word : words) text += (text.empty() ? "" : " ") + std::string(word);
-  return text;
-}
-
 // The replies for an offer of words; nothing offers no reply.
 std::string Replies(Offer offer, const std::vector<std::string_view>& words) {
   switch (offer) {
@@ -39,7 +31,7 @@ std::string Replies(Offer offer, const std::vector<std::string_view>& words) {
       return "";
     case Offer::Words:
     case Offer::Formats:
-      return "COMPREPLY=($(compgen -W \"" + Words(words) + "\" -- \"$current\"))";
+      return "COMPREPLY=($(compgen -W \"" + Joined(words, " ") + "\" -- \"$current\"))";
     case Offer::Files:
       return "COMPREPLY=($(compgen -f -- \"$current\"))";
     case Offer::Interfaces:
@@ -51,23 +43,19 @@ std::string Replies(Offer offer, const std::vector<std::string_view>& words) {
 
 // After an option that takes a value, its value: the words offered, or none.
 std::string ValueCases(const CommandRecord& command) {
-  std::vector<std::string> quiet;
+  std::string quiet;  // "--timeout | --target": nothing to offer
   std::string cases;
   for (const Option id : command.options) {
     const OptionRecord& option = OptionOf(id);
     if (option.valueName.empty()) continue;
     const std::string replies = Replies(option.offer, OfferedWords(option, command.formats));
     if (replies.empty()) {
-      quiet.push_back(Flag(option.name));
+      quiet += (quiet.empty() ? "" : " | ") + Flag(option.name);
     } else {
       cases += "        " + Flag(option.name) + ") " + replies + "; return ;;\n";
     }
   }
-  if (!quiet.empty()) {
-    std::string names;
-    for (const std::string& name : quiet) names += (names.empty() ? "" : " | ") + name;
-    cases += "        " + names + ") return ;;\n";
-  }
+  if (!quiet.empty()) cases += "        " + quiet + ") return ;;\n";
   return cases.empty() ? "" : "      case $previous in\n" + cases + "      esac\n";
 }
 

@@ -32,7 +32,7 @@ std::optional<std::string> ReadOptions(const QCommandLineParser& parser,
     const OptionRecord& option = OptionOf(id);
     if (!option.valueName.empty() && !option.repeatable &&
         parser.values(QString::fromUtf8(option.name)).size() > 1) {
-      return "--" + std::string(option.name) + " is given more than once";
+      return Flag(option.name) + " is given more than once";
     }
   }
   // The parser knows only the command's own options, and is asked only about those.
@@ -40,9 +40,8 @@ std::optional<std::string> ReadOptions(const QCommandLineParser& parser,
     if (!command.Takes(option.option)) continue;
     if (command.either && option.option == command.either->first &&
         isSet(command.either->first) == isSet(command.either->second)) {
-      return std::string(command.name) + " takes either --" +
-             std::string(OptionOf(command.either->first).name) + " or --" +
-             std::string(OptionOf(command.either->second).name);
+      return std::string(command.name) + " takes either " + Flag(OptionOf(command.either->first).name) +
+             " or " + Flag(OptionOf(command.either->second).name);
     }
     if (!isSet(option.option)) continue;
     const QString name = QString::fromUtf8(option.name);
@@ -56,11 +55,11 @@ std::optional<std::string> ReadOptions(const QCommandLineParser& parser,
 }  // namespace
 
 ParsedCommandLine ParseCommandLine(const QStringList& arguments) {
-  const std::string seeHelp = "; see " + std::string(kProgramName) + " --" + std::string(kHelpOption);
+  const std::string seeHelp = "; see " + std::string(kProgramName) + " " + Flag(kHelpOption);
   if (arguments.size() < 2) return Refusal{"no command given" + seeHelp};
   const QString first = arguments[1];
-  const bool help = first == "--" + QString::fromUtf8(kHelpOption) || first == "-h";
-  if (help || first == "--" + QString::fromUtf8(kVersionOption)) {
+  const bool help = Text(first) == Flag(kHelpOption) || first == "-h";
+  if (help || Text(first) == Flag(kVersionOption)) {
     if (arguments.size() > 2) {
       return Refusal{Text(first) + " takes nothing after it, not \"" + Text(arguments[2]) + "\"" +
                      seeHelp};
@@ -83,7 +82,7 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments) {
                                         QString::fromUtf8(option.valueName)));
   }
   const std::string seeCommandHelp = "; see " + std::string(kProgramName) + " " +
-                                     std::string(command->name) + " --" + std::string(kHelpOption);
+                                     std::string(command->name) + " " + Flag(kHelpOption);
   if (!parser.parse(QStringList{arguments[0]} + arguments.mid(2))) {
     std::string error = Text(parser.errorText());
     if (error.ends_with('.')) error.pop_back();

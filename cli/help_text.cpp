@@ -22,8 +22,6 @@ constexpr std::string_view kExitHelp =
     "tells whether an update was sent); watch ends with 0 on "
     "either.";
 
-std::string Flag(std::string_view name) { return "--" + std::string(name); }
-
 // "--timeout SECONDS", or the switch's name alone.
 std::string OptionWithValue(const OptionRecord& option) {
   return Flag(option.name) + (option.valueName.empty() ? "" : " " + std::string(option.valueName));

@@ -47,18 +47,7 @@ constexpr auto kUnusableTargets = std::to_array<UnusableTarget>({
     {[](std::uint32_t address) { return address >> 28 == 0xE; }, "is a multicast address"},
 });
 
-std::string Flag(std::string_view name) { return "--" + std::string(name); }
-
 std::string Quoted(const std::string& value) { return "\"" + value + "\""; }
-
-std::string Joined(const std::vector<std::string_view>& words, std::string_view separator) {
-  std::string text;
-  for (const std::string_view word : words) {
-    if (!text.empty()) text += separator;
-    text += word;
-  }
-  return text;
-}
 
 // "arrival, mac or name".
 std::string OneOf(const std::vector<std::string_view>& words) {
@@ -308,6 +297,17 @@ std::string OptionHelp(const OptionRecord& option, const std::vector<OutputForma
   if (option.offer != Offer::Formats) return option.help;
   return Joined(FormatNames(formats), ", ") + " (default " + std::string(FormatName(formats.front())) +
          ")";
+}
+
+std::string Flag(std::string_view name) { return "--" + std::string(name); }
+
+std::string Joined(const std::vector<std::string_view>& words, std::string_view separator) {
+  std::string text;
+  for (const std::string_view word : words) {
+    if (!text.empty()) text += separator;
+    text += word;
+  }
+  return text;
 }
 
 std::string_view FormatName(OutputFormat format) {

@@ -67,4 +67,9 @@ std::string OptionHelp(const OptionRecord& option, const std::vector<OutputForma
 // A format's name, as --format takes it.
 std::string_view FormatName(OutputFormat format);
 
+// "--name".
+std::string Flag(std::string_view name);
+// "a, b, c" for the separator ", ".
+std::string Joined(const std::vector<std::string_view>& words, std::string_view separator);
+
 }  // namespace veltrane::cli
