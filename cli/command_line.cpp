@@ -38,6 +38,8 @@ std::optional<std::string> ReadOptions(const QCommandLineParser& parser,
   // The parser knows only the command's own options, and is asked only about those.
   for (const OptionRecord& option : Options()) {
     if (!command.Takes(option.option)) continue;
+    // The choice is checked where its first switch is read: after the options before it in
+    // the table, before the addresses that depend on it.
     if (command.either && option.option == command.either->first &&
         isSet(command.either->first) == isSet(command.either->second)) {
       return std::string(command.name) + " takes either " + Flag(OptionOf(command.either->first).name) +
