@@ -11,6 +11,17 @@ namespace {
 
 std::string Quoted(const std::string& name) { return "\"" + name + "\""; }
 
+// The names, each once, of the interfaces `keep` takes: the list holds an interface once for
+// each of its addresses.
+std::vector<std::string> NamesOf(const std::vector<LocalInterface>& interfaces,
+                                 bool (*keep)(const LocalInterface&)) {
+  std::vector<std::string> names;
+  for (const LocalInterface& i : interfaces) {
+    if (keep(i) && std::find(names.begin(), names.end(), i.name) == names.end()) names.push_back(i.name);
+  }
+  return names;
+}
+
 }  // namespace
 
 std::optional<std::string> InterfaceChoiceRefusal(const std::vector<std::string>& names,
@@ -19,15 +30,16 @@ std::optional<std::string> InterfaceChoiceRefusal(const std::vector<std::string>
     const auto named = [&](const LocalInterface& i) { return i.name == name; };
     const auto found = std::find_if(interfaces.begin(), interfaces.end(), named);
     if (found == interfaces.end()) {
-      std::vector<std::string> known;
-      for (const LocalInterface& i : interfaces) {
-        if (std::find(known.begin(), known.end(), i.name) == known.end()) known.push_back(i.name);
-      }
+      const auto known = NamesOf(interfaces, [](const LocalInterface&) { return true; });
       return "--interface " + name + ": no interface of that name has an IPv4 address" +
              (known.empty() ? std::string("; none here has one") : "; those that have one: " + JoinedInterfaces(known));
     }
     // An interface with several addresses is up or down as a whole.
-    if (!found->up) return "--interface " + name + ": the interface " + Quoted(name) + " is down";
+    if (!found->up) {
+      const auto up = NamesOf(interfaces, [](const LocalInterface& i) { return i.up; });
+      return "--interface " + name + ": the interface " + Quoted(name) + " is down" +
+             (up.empty() ? std::string("; none here is up") : "; those that are up: " + JoinedInterfaces(up));
+    }
   }
   return std::nullopt;
 }

@@ -41,7 +41,8 @@ enum class PlanOrder { Arrival, Mac, Name };
 struct PlanRequest {
   std::vector<DeviceKey> devices;  // none: every device found
   std::optional<AddressRange> range;
-  std::array<std::optional<std::string>, 5> addresses;  // by AddressField; the IP is not given
+  // By AddressField; the IP address is not given.
+  std::array<std::optional<std::string>, kAddressFields.size()> addresses;
   PlanOrder order = PlanOrder::Arrival;
 };
 

@@ -1,26 +1,17 @@
 // SPDX-License-Identifier: MIT
 #include "cli/run_command.h"
 
-#include <array>
 #include <cstring>
 #include <optional>
 
 #include "cli/chosen_interfaces_socket_layer.h"
 #include "cli/command_line.h"
-#include "cli/commands.h"
+#include "cli/command_table.h"
 #include "cli/program_name.h"
 #include "cli/targeted_socket_layer.h"
 #include "protocol/posix_socket_layer.h"
 
 namespace veltrane::cli {
-
-namespace {
-
-// Indexed by Command.
-constexpr std::array<ExitStatus (*)(Session&, const Invocation&), 7> kCommands{
-    RunList, RunShow, RunSet, RunWeb, RunPlan, RunApply, RunWatch};
-
-}  // namespace
 
 ExitStatus RunCommand(const Invocation& invocation, SocketLayer& system, std::ostream& out,
                       std::ostream& errors) {
@@ -38,7 +29,7 @@ ExitStatus RunCommand(const Invocation& invocation, SocketLayer& system, std::os
   if (invocation.target) targeted.emplace(onChosen, *invocation.target);
   SocketLayer& sockets = targeted ? static_cast<SocketLayer&>(*targeted) : onChosen;
   Session session(sockets, out, errors);
-  return kCommands[static_cast<std::size_t>(invocation.command)](session, invocation);
+  return CommandOf(invocation.command).run(session, invocation);
 }
 
 namespace {

@@ -129,7 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"unknown", {"eth9"},
                     "--interface eth9: no interface of that name has an IPv4 address; those that "
                     "have one: lo, eth0, wlan0"},
-        RefusedCase{"down", {"eth0", "wlan0"}, "--interface wlan0: the interface \"wlan0\" is down"},
+        RefusedCase{"down", {"eth0", "wlan0"},
+                    "--interface wlan0: the interface \"wlan0\" is down; those that are up: lo, eth0"},
         RefusedCase{"caseMatters", {"ETH0"},
                     "--interface ETH0: no interface of that name has an IPv4 address; those that "
                     "have one: lo, eth0, wlan0"}),
@@ -138,6 +139,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(InterfaceChoiceRefusal, saysSoWhenTheMachineHasNoIpv4InterfaceAtAll) {
   EXPECT_EQ(InterfaceChoiceRefusal({"eth0"}, {}),
             "--interface eth0: no interface of that name has an IPv4 address; none here has one");
+}
+
+TEST(InterfaceChoiceRefusal, saysSoWhenNoInterfaceIsUp) {
+  const std::vector<LocalInterface> interfaces{{.index = InterfaceIndex{2}, .name = "enp3s0", .address = 0xC0A80105}};
+
+  EXPECT_EQ(InterfaceChoiceRefusal({"enp3s0"}, interfaces),
+            "--interface enp3s0: the interface \"enp3s0\" is down; none here is up");
 }
 
 }  // namespace

@@ -184,7 +184,9 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{"dns2Negative", {"set", kMac, "--static", "--dns2", "10.0.0.-1"}, Outcome::Refusal, {"not \"10.0.0.-1\""}},
         ArgumentCase{"dns1Partial", {"set", kMac, "--static", "--dns1", "10.1.."}, Outcome::Refusal, {"not \"10.1..\""}},
         ArgumentCase{"ipTwice", {"set", kMac, "--static", "--ip", "10.0.0.2", "--ip", "10.0.0.3"}, Outcome::Refusal, {"--ip is given more than once"}},
-        ArgumentCase{"setHasNoTimeout", {"set", kMac, "--static", "--timeout", "1"}, Outcome::Refusal, {"Unknown option 'timeout'"}}),
+        ArgumentCase{"setTakesTimeout", {"set", kMac, "--static", "--timeout", "0.5"}, Outcome::Run, {}},
+        ArgumentCase{"setTimeoutOverAMinute", {"set", kMac, "--dhcp", "--timeout", "61"}, Outcome::Refusal, {"--timeout takes a number of seconds above 0 and at most 60, not \"61\""}},
+        ArgumentCase{"setHelpNamesTimeout", {"set", "--help"}, Outcome::Printout, {"[--force]", "[--timeout SECONDS]", "--timeout SECONDS", "listen this long"}}),
     kCaseName);
 
 INSTANTIATE_TEST_SUITE_P(

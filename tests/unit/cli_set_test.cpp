@@ -12,6 +12,8 @@
 #include <functional>
 #include <ostream>
 
+#include "cli/command_line.h"
+#include "cli/run_command.h"
 #include "tests/unit/cli_command_test.h"
 
 namespace veltrane::cli {
@@ -89,6 +91,19 @@ TEST_F(CliSetTest, theDetailsQueryWaitsForTheWholeListeningTime) {
   ASSERT_GE(sockets.sent().size(), 2u);
   EXPECT_EQ(Commands(sockets)[1], 16);
   EXPECT_GE(sockets.sent()[1].at, invocation.listening);
+}
+
+TEST_F(CliSetTest, timeoutFromTheCommandLineIsTheListeningOfItsDiscovery) {
+  const ParsedCommandLine parsed = ParseCommandLine(
+      {"veltrane-cli", "set", "02:4e:56:00:60:01", "--static", "--ip", "10.0.0.6", "--dry-run", "--timeout", "0.5"});
+  ASSERT_TRUE(std::holds_alternative<Invocation>(parsed))
+      << (std::holds_alternative<Refusal>(parsed) ? std::get<Refusal>(parsed).reason : "");
+
+  EXPECT_EQ(RunCommand(std::get<Invocation>(parsed), sockets, out, errors), ExitStatus::Success) << errors.str();
+  // The discovery listens its half second whole, then the device is asked for its details.
+  ASSERT_GE(sockets.sent().size(), 2u);
+  EXPECT_EQ(Commands(sockets)[1], 16);
+  EXPECT_EQ(sockets.sent()[1].at, 500ms);
 }
 
 class CliSetJsonTest;

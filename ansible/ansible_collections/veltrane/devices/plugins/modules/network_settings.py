@@ -7,6 +7,7 @@ __metaclass__ = type
 
 DOCUMENTATION = r"""
 module: network_settings
+author: Veltrane developers <developers@veltrane.invalid>
 short_description: Sets a device's protocol and addresses
 description:
   - Sends a device new network settings with C(veltrane-cli set --format json), run on the
@@ -52,6 +53,24 @@ options:
       - An IPv4 address to send every request to instead of 255.255.255.255, such as the
         device's own address across a router or its subnet's broadcast address.
     type: str
+  timeout:
+    description:
+      - How long each discovery listens for devices, in seconds; above 0 and at most 60. The
+        first takes all of it, since the settings check needs every device; the one that
+        confirms the update ends as soon as the device answered. The device's answer to the
+        update itself is awaited for 20 seconds, whatever this is.
+    type: float
+    default: 2
+  interfaces:
+    description:
+      - Names of the interfaces to send on and hear replies from, each given to veltrane-cli as
+        C(--interface NAME); the host variable C(interfaces) of the inventory names those the
+        device was heard on. A name that no interface has, or an interface that is down, fails
+        the task with veltrane-cli's message, which names the interfaces there are. Every
+        interface is used when none are given.
+    type: list
+    elements: str
+    default: []
 extends_documentation_fragment:
   - ansible.builtin.action_common_attributes
 attributes:
@@ -142,6 +161,8 @@ def main():
             dns2=dict(type="str"),
             force=dict(type="bool", default=False),
             target=dict(type="str"),
+            timeout=dict(type="float", default=2),
+            interfaces=dict(type="list", elements="str", default=[]),
         ),
         supports_check_mode=True,
     )
@@ -155,11 +176,13 @@ def main():
                              "it reported" % ", ".join(given))
 
     arguments = [module.get_bin_path("veltrane-cli", required=True), "set", params["mac"],
-                 "--" + params["protocol"], "--format", "json"]
+                 "--" + params["protocol"], "--format", "json", "--timeout", "%g" % params["timeout"]]
     for field in given:
         arguments += ["--" + field, params[field]]
     if params["target"]:
         arguments += ["--target", params["target"]]
+    for interface in params["interfaces"]:
+        arguments += ["--interface", interface]
     if params["force"]:
         arguments.append("--force")
     if module.check_mode:
