@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -38,10 +39,16 @@ constexpr int kDetailsRuns = 3;
 // A plan of every device; each row's confirmation ends once its device answered.
 constexpr int kApplyDevices = 100;
 constexpr int kApplyRows = kApplyDevices;
-// A row's details query before the plan is checked, again before its update and once more
-// after the rediscovery.
-constexpr int kDetailsQueriesPerRow = 3;
+// A row's details query before the plan is checked, and one after the rediscovery.
+constexpr int kDetailsQueriesPerRow = 2;
 constexpr double kApplyBeyondGoalMillis = 5;
+// The requests of a row: its two details queries of two round trips each, its update and its
+// rediscovery; and the plan's one discovery, shared by the rows.
+constexpr double kApplyRoundTripsPerRow = 2 * 2 + 1 + 1 + 1.0 / kApplyRows;
+// What the simulator heard when a row's update went over a panel acted out in memory: a third
+// details query before the update, and a discovery of its own for nearly every row, which the
+// rediscovery of the row before ended without (900 requests for 100 rows).
+constexpr double kApplyRoundTripsPerRowBefore = 9.0;
 
 constexpr int kWatchDevices = 10'000;
 constexpr int kWatchRoundsMeasured = 3;  // after the first, whose cost the one-round run takes
@@ -83,6 +90,19 @@ Figures MeasureListDetails() {
   };
 }
 
+// Requests the simulator has received so far: of `command`, or of every command.
+std::size_t RequestsHeard(const DevsimProcess& devsim, std::optional<std::uint16_t> command = std::nullopt) {
+  std::size_t heard = 0;
+  for (const std::string& line : devsim.LogLines()) {
+    const auto logged = veltrane::e2e::ParseLogLine(line);
+    const auto request = logged ? veltrane::ReadReply(logged->bytes) : std::nullopt;
+    heard += request && (!command || request->header.command == *command) ? 1U : 0U;
+  }
+  return heard;
+}
+
+std::size_t DiscoveriesHeard(const DevsimProcess& devsim) { return RequestsHeard(devsim, veltrane::CMD_DISCOVER); }
+
 // The plan `plan --ip-range` writes for every device, in MAC order, cut to its first `rows`.
 std::string FirstRowsOfPlan(std::size_t rows) {
   const CliRun plan = RunCli({"plan", "--order", "mac", "--ip-range", "127.1.0.1-127.1.0.254", "--gateway",
@@ -114,7 +134,9 @@ Figures MeasureApply() {
 
   std::vector<double> pairs, updates;
   RawRowExchanges(raw, macs, pairs, updates);
+  const std::size_t heardBefore = RequestsHeard(devsim);
   const CliRun apply = RunCli({"apply", plan}, CliOptions{.timeLimit = milliseconds(60'000 + kApplyRows * 100)});
+  const double roundTripsPerRow = static_cast<double>(RequestsHeard(devsim) - heardBefore) / kApplyRows;
   RawRowExchanges(raw, macs, pairs, updates);
 
   const double rawRow = kDetailsQueriesPerRow * Median(pairs) + Median(updates);
@@ -126,18 +148,10 @@ Figures MeasureApply() {
       Count(label + "rows applied and confirmed", Occurrences(apply.out, "  applied and confirmed"), kApplyRows),
       Under(label + "start to exit beyond its listening, per row (ms)", "%.2f", beyondPerRow,
             {"raw round trips", rawRow}, kApplyBeyondGoalMillis, "ms"),
+      Shown(label + "round trips per row before, three details queries a row", "%.2f",
+            kApplyRoundTripsPerRowBefore),
+      AtMost(label + "round trips per row", "%.2f", roundTripsPerRow, kApplyRoundTripsPerRow, ""),
   };
-}
-
-// Discovery requests the simulator has received so far.
-std::size_t DiscoveriesHeard(const DevsimProcess& devsim) {
-  std::size_t heard = 0;
-  for (const std::string& line : devsim.LogLines()) {
-    const auto logged = veltrane::e2e::ParseLogLine(line);
-    const auto request = logged ? veltrane::ReadReply(logged->bytes) : std::nullopt;
-    heard += request && request->header.command == veltrane::CMD_DISCOVER ? 1U : 0U;
-  }
-  return heard;
 }
 
 struct WatchRun {

@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "cli/device_details.h"
 #include "cli/web_reachability.h"
+#include "inventory/details_fetch.h"
 #include "inventory/device_formats.h"
 #include "inventory/device_metrics.h"
 #include "inventory/ipv4_address.h"
@@ -60,8 +60,14 @@ std::vector<DeviceRow> DetailedRows(Session& session, bool discovered,
   std::vector<DeviceRow> rows;
   rows.reserve(session.devices.size());
   for (std::size_t i = 0; i < session.devices.size(); ++i) {
-    rows.push_back(discovered ? QueryDetailsApart(session, i, interfaces)
-                              : DeviceRowAt(session.devices, i, interfaces));
+    // A device that stays silent keeps its row as the discovery found it (the message
+    // printed); the list is not rediscovered, as the window's would be.
+    DeviceRecord queried = session.devices[i];
+    const bool answered =
+        discovered && FetchDetails(session.sockets, session.messages, queried,
+                                   session.devices.FirstHeardOn(i)) == DetailsOutcome::Shown;
+    rows.push_back(answered ? DetailedRow(session.devices, i, queried, interfaces)
+                            : DeviceRowAt(session.devices, i, interfaces));
   }
   return rows;
 }
@@ -92,11 +98,11 @@ ExitStatus RunList(Session& session, const Invocation& invocation) {
       return answered.Count(found) >= expected;
     };
   }
-  const MonotonicTime start = session.tool.sockets.Now();
+  const MonotonicTime start = session.sockets.Now();
   const ExitStatus discovered = session.Refresh(limits);
   const auto listened =
-      std::chrono::duration_cast<std::chrono::milliseconds>(session.tool.sockets.Now() - start);
-  const std::vector<LocalInterface> interfaces = session.tool.sockets.Interfaces();
+      std::chrono::duration_cast<std::chrono::milliseconds>(session.sockets.Now() - start);
+  const std::vector<LocalInterface> interfaces = session.sockets.Interfaces();
   const std::vector<WebReach> reaches =
       invocation.checkWeb ? WebReaches(session.devices, invocation.listening) : std::vector<WebReach>{};
   // The metrics give the discovery's time beside the rows.
@@ -133,7 +139,7 @@ ExitStatus RunList(Session& session, const Invocation& invocation) {
   if (session.devices.size() == 0) {
     session.errors << (invocation.target
                            ? NoDeviceNotice(*invocation.target, invocation.listening)
-                           : NoDeviceNotice(AskedInterfaceNames(session.tool.sockets.Interfaces()),
+                           : NoDeviceNotice(AskedInterfaceNames(session.sockets.Interfaces()),
                                             invocation.listening))
                    << '\n' << std::flush;
   }

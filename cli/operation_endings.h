@@ -4,9 +4,9 @@
 #include <string_view>
 
 #include "cli/exit_status.h"
-#include "inventory/details_query.h"
+#include "inventory/details_fetch.h"
 #include "inventory/discovery.h"
-#include "inventory/network_update.h"
+#include "inventory/settings_update.h"
 
 namespace veltrane::cli {
 

@@ -73,11 +73,9 @@ ExitStatus RunPlan(Session& session, const Invocation& invocation) {
   // Every row is made before the first is written: a plan cut short would pass for whole.
   std::string text = PlanHeaderLine();
   for (std::size_t k = 0; k < chosen->size(); ++k) {
-    const std::size_t index = (*chosen)[k];
-    if (const ExitStatus queried = session.QueryDetails(index); queried != ExitStatus::Success) {
-      return queried;
-    }
-    PlanRow row = CurrentRow(session.window, session.devices[index]);
+    const auto queried = session.QueryDetails((*chosen)[k]);
+    if (const auto* status = std::get_if<ExitStatus>(&queried)) return *status;
+    PlanRow row = PlanRowOf(std::get<DeviceRecord>(queried));
     for (std::size_t i = 0; i < row.addresses.size(); ++i) {
       if (plan.addresses[i]) row.addresses[i] = *plan.addresses[i];
     }

@@ -6,29 +6,25 @@
 
 namespace veltrane::cli {
 
-PlanRow CurrentRow(const HeadlessWindow& window, const DeviceRecord& device) {
+PlanRow PlanRowOf(const DeviceRecord& device) {
   PlanRow row;
   row.mac = device.mac;
   row.name = DisplayText(device.name);
   row.protocol = device.protocol;
   for (const AddressFieldInfo& address : kAddressFields) {
-    row.addresses[static_cast<std::size_t>(address.field)] = window.FieldText(address.entry);
+    row.addresses[static_cast<std::size_t>(address.field)] = DisplayText(device.*address.reported);
   }
   return row;
 }
 
-std::optional<SettingsRequest> RequestFor(const PlanRow& wanted, const PlanRow& current) {
+SettingsRequest RequestFor(const PlanRow& wanted, const DeviceRecord& device) {
+  const PlanRow current = PlanRowOf(device);
   SettingsRequest request;
   request.protocol = wanted.protocol;
-  bool differs = wanted.protocol != current.protocol;
-  if (wanted.protocol != kDhcpProtocol) {
-    for (std::size_t i = 0; i < wanted.addresses.size(); ++i) {
-      if (wanted.addresses[i] == current.addresses[i]) continue;
-      request.addresses[i] = wanted.addresses[i];
-      differs = true;
-    }
+  if (wanted.protocol == kDhcpProtocol) return request;
+  for (std::size_t i = 0; i < wanted.addresses.size(); ++i) {
+    if (wanted.addresses[i] != current.addresses[i]) request.addresses[i] = wanted.addresses[i];
   }
-  if (!differs) return std::nullopt;
   return request;
 }
 

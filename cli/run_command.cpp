@@ -28,7 +28,7 @@ ExitStatus RunCommand(const Invocation& invocation, SocketLayer& system, std::os
   std::optional<TargetedSocketLayer> targeted;
   if (invocation.target) targeted.emplace(onChosen, *invocation.target);
   SocketLayer& sockets = targeted ? static_cast<SocketLayer&>(*targeted) : onChosen;
-  Session session(sockets, out, errors, invocation.settings.force);
+  Session session(sockets, out, errors);
   return CommandOf(invocation.command).run(session, invocation);
 }
 

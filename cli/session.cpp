@@ -5,44 +5,38 @@
 #include <string>
 #include <vector>
 
-#include "cli/program_name.h"
-#include "inventory/details_query.h"
+#include "inventory/details_fetch.h"
 #include "inventory/device_formats.h"
 #include "inventory/device_rows.h"
 #include "inventory/mac_text.h"
-#include "inventory/refresh_list.h"
 #include "inventory/seconds_text.h"
 
 namespace veltrane::cli {
 
-DiscoveryLimits UntilHeard(const MacAddress& mac, std::chrono::milliseconds listening) {
-  return {listening, [mac](const DeviceList& found) {
-            return found.size() > 0 && found[found.size() - 1].mac == mac;
-          }};
-}
-
-Session::Session(SocketLayer& sockets, std::ostream& output, std::ostream& errorOutput,
-                 bool force)
-    : window(errorOutput, force), devices(window), tool{sockets, window, devices}, out(output),
-      errors(errorOutput) {}
+Session::Session(SocketLayer& socketLayer, std::ostream& output, std::ostream& errorOutput,
+                 Stopping& stops)
+    : sockets(socketLayer), messages(errorOutput), out(output), errors(errorOutput), stopping(stops) {}
 
 ExitStatus Session::Refresh(const DiscoveryLimits& limits) {
-  return Judge(RefreshList(tool, limits));
+  devices.ClearDevices();
+  return Judge(DiscoverDevices(sockets, messages, devices, limits));
 }
 
 Session::QueriedDevice Session::QueryDevice(const Invocation& invocation, Listening until) {
   const auto found = FindDevice(invocation.device, invocation.listening, until);
   if (const auto* failure = std::get_if<QueriedDevice>(&found)) return *failure;
   const std::size_t index = std::get<std::size_t>(found);
-  const ExitStatus queried = QueryDetails(index);
-  if (queried != ExitStatus::Success) return {nullptr, queried};
-  return {&devices[index], ExitStatus::Success};
+  auto queried = QueryDetails(index);
+  if (const auto* failure = std::get_if<ExitStatus>(&queried)) return {index, std::nullopt, *failure};
+  return {index, std::get<DeviceRecord>(std::move(queried))};
 }
 
-ExitStatus Session::QueryDetails(std::size_t index) {
-  window.SelectDeviceRow(static_cast<int>(index));
-  // A time-out rediscovers the list.
-  return Judge(QueryDeviceDetails(tool));
+std::variant<DeviceRecord, ExitStatus> Session::QueryDetails(std::size_t index) {
+  DeviceRecord record = devices[index];
+  const ExitStatus status =
+      Judge(FetchDetails(sockets, messages, record, devices.FirstHeardOn(index)));
+  if (status != ExitStatus::Success) return status;
+  return record;
 }
 
 std::variant<std::size_t, Session::QueriedDevice> Session::FindDevice(const DeviceKey& key,
@@ -51,10 +45,10 @@ std::variant<std::size_t, Session::QueriedDevice> Session::FindDevice(const Devi
   const ExitStatus listed = Refresh(key.mac && until == Listening::UntilFound
                                         ? UntilHeard(*key.mac, listening)
                                         : DiscoveryLimits{listening, {}});
-  if (listed != ExitStatus::Success) return QueriedDevice{nullptr, listed, Step::Discovery};
+  if (listed != ExitStatus::Success) return QueriedDevice{0, std::nullopt, listed, Step::Discovery};
   const auto picked = PickDevice(key, listening);
   if (const auto* failure = std::get_if<ExitStatus>(&picked)) {
-    return QueriedDevice{nullptr, *failure, Step::Naming};
+    return QueriedDevice{0, std::nullopt, *failure, Step::Naming};
   }
   return std::get<std::size_t>(picked);
 }
@@ -68,7 +62,7 @@ std::variant<std::size_t, ExitStatus> Session::PickDevice(const DeviceKey& key,
     return ExitStatus::DevicesFailed;
   }
   // Names are compared as they are listed, decoded and made plain.
-  const std::vector<DeviceRow> rows = DeviceRows(devices, tool.sockets.Interfaces());
+  const std::vector<DeviceRow> rows = DeviceRows(devices, sockets.Interfaces());
   std::vector<std::size_t> named;
   std::set<MacAddress> macs;
   for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -95,6 +89,6 @@ ExitStatus Session::Conclude(const Ending& ending) {
   return ending.status;
 }
 
-void Session::Fail(std::string_view reason) { window.ShowMessage(reason); }
+void Session::Fail(std::string_view reason) { messages.ShowMessage(reason); }
 
 }  // namespace veltrane::cli

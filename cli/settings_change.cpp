@@ -1,18 +1,29 @@
 // SPDX-License-Identifier: MIT
 #include "cli/settings_change.h"
 
-#include "cli/device_details.h"
+#include "inventory/detail_field.h"
+#include "inventory/display_text.h"
 #include "inventory/settings_fields.h"
+#include "inventory/settings_under_check.h"
 
 namespace veltrane::cli {
 
 namespace {
 
-std::string ProtocolShown(const WindowOps& window) {
-  return window.ProtocolChoice() < 0 ? "none" : ProtocolName(window.ProtocolChoice());
+// The protocol choice's item for a value, as the window selects it: none for a value it has
+// no item for.
+std::string ProtocolShown(int protocol) {
+  return protocol >= 0 && static_cast<std::size_t>(protocol) < kProtocols.size()
+             ? ProtocolText(protocol, &ProtocolNames::choice)
+             : "none";
 }
 
 std::string AddressShown(const std::string& text) { return text.empty() ? "blank" : text; }
+
+// An address of the device as the window's entry shows it.
+std::string Reported(const DeviceRecord& device, const AddressFieldInfo& address) {
+  return DisplayText(device.*address.reported);
+}
 
 // Each address the request gives, with its field.
 template <typename Visit>
@@ -25,46 +36,40 @@ void ForEachGiven(const SettingsRequest& request, Visit visit) {
 
 }  // namespace
 
-std::vector<std::string> ChangeLines(const HeadlessWindow& window, const SettingsRequest& request) {
-  std::vector<std::string> lines{"Protocol: " + ProtocolShown(window) + " → " +
-                                 ProtocolName(request.protocol)};
+ProposedSettings ProposedFor(const DeviceRecord& device, const SettingsRequest& request) {
+  return ProposeSettings(device, static_cast<std::uint8_t>(request.protocol), request.addresses);
+}
+
+std::vector<std::string> ChangeLines(const DeviceRecord& device, const SettingsRequest& request) {
+  std::vector<std::string> lines{"Protocol: " + ProtocolShown(device.protocol) + " → " +
+                                 ProtocolShown(request.protocol)};
   ForEachGiven(request, [&](const AddressFieldInfo& address, const std::string& value) {
-    lines.push_back(std::string(address.caption()) + ": " +
-                    AddressShown(window.FieldText(address.entry)) + " → " + AddressShown(value));
+    lines.push_back(std::string(address.caption()) + ": " + AddressShown(Reported(device, address)) +
+                    " → " + AddressShown(value));
   });
   return lines;
 }
 
-std::vector<SettingChange> Changes(const HeadlessWindow& window, int protocol, const SettingsRequest& request) {
-  const auto key = [](int value) {
-    return value >= 0 && static_cast<std::size_t>(value) < kProtocols.size()
-               ? std::string(kProtocols[static_cast<std::size_t>(value)].word)
-               : std::to_string(value);
-  };
+std::vector<SettingChange> Changes(const DeviceRecord& device, const SettingsRequest& request) {
   std::vector<SettingChange> changes;
-  if (protocol != request.protocol) changes.push_back({"protocol", key(protocol), key(request.protocol)});
+  if (device.protocol != request.protocol) {
+    changes.push_back({"protocol", ProtocolText(device.protocol), ProtocolText(request.protocol)});
+  }
   ForEachGiven(request, [&](const AddressFieldInfo& address, const std::string& value) {
-    const std::string shown = window.FieldText(address.entry);
+    const std::string shown = Reported(device, address);
     if (shown != value) changes.push_back({std::string(address.option), shown, value});
   });
   return changes;
 }
 
-void PutOver(HeadlessWindow& window, const SettingsRequest& request) {
-  window.ChooseProtocol(request.protocol);
-  ForEachGiven(request, [&](const AddressFieldInfo& address, const std::string& value) {
-    window.EditEntry(address.entry, value);
-  });
-}
-
-std::vector<std::string> Unconfirmed(const HeadlessWindow& window, const SettingsRequest& request) {
+std::vector<std::string> Unconfirmed(const DeviceRecord& device, const SettingsRequest& request) {
   std::vector<std::string> differences;
-  if (window.ProtocolChoice() != request.protocol) {
-    differences.push_back("protocol " + ProtocolShown(window) + ", not " +
-                          ProtocolName(request.protocol));
+  if (device.protocol != request.protocol) {
+    differences.push_back("protocol " + ProtocolShown(device.protocol) + ", not " +
+                          ProtocolShown(request.protocol));
   }
   ForEachGiven(request, [&](const AddressFieldInfo& address, const std::string& value) {
-    const std::string shown = window.FieldText(address.entry);
+    const std::string shown = Reported(device, address);
     if (shown != value) {
       differences.push_back(std::string(address.caption()) + " " + AddressShown(shown) + ", not " +
                             AddressShown(value));

@@ -19,6 +19,13 @@ static_assert(std::atomic<bool>::is_always_lock_free);
 // be missed by a poll entered just after it was looked at.
 std::array<int, 2> wakeUp{-1, -1};
 
+class Signals final : public Stopping {
+ public:
+  void Arm() override { StopRequest::Arm(); }
+  bool Requested() override { return StopRequest::Requested(); }
+  void Wait(std::chrono::milliseconds duration) override { StopRequest::Wait(duration); }
+};
+
 void NoteRequest(int) {
   requested.store(true);
   const char byte = 0;
@@ -47,6 +54,11 @@ void StopRequest::Wait(std::chrono::milliseconds duration) {
     pollfd readable{wakeUp[0], POLLIN, 0};
     ::poll(&readable, 1, static_cast<int>(left.count()));
   }
+}
+
+Stopping& SignalStopping() {
+  static Signals signals;
+  return signals;
 }
 
 }  // namespace veltrane::cli

@@ -5,6 +5,20 @@
 
 namespace veltrane::cli {
 
+// What tells a command that runs until told to stop when to stop, and how it waits between
+// its rounds.
+class Stopping {
+ public:
+  // From here on a stop may be requested.
+  virtual void Arm() = 0;
+  virtual bool Requested() = 0;
+  // Waits up to `duration`, ending early when a stop is requested (or was already).
+  virtual void Wait(std::chrono::milliseconds duration) = 0;
+
+ protected:
+  ~Stopping() = default;
+};
+
 // SIGINT and SIGTERM as a request to stop at the next good moment, for a command that runs
 // until told to stop: the signal only notes the request, and a wait in progress ends at once.
 class StopRequest {
@@ -15,5 +29,8 @@ class StopRequest {
   // Waits up to `duration`, ending early when a stop is requested (or was already).
   static void Wait(std::chrono::milliseconds duration);
 };
+
+// StopRequest's signals, as a Stopping.
+Stopping& SignalStopping();
 
 }  // namespace veltrane::cli

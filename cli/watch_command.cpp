@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "cli/commands.h"
-#include "cli/stop_request.h"
 #include "cli/time_stamp.h"
 #include "inventory/device_changes.h"
 #include "inventory/device_formats.h"
@@ -60,7 +59,7 @@ constexpr std::array<WatchFormat, 2> kWatchFormats{
 }  // namespace
 
 ExitStatus RunWatch(Session& session, const Invocation& invocation) {
-  StopRequest::Arm();
+  session.stopping.Arm();
   LineWriter line = TableLine;
   for (const WatchFormat& format : kWatchFormats) {
     if (format.format == invocation.format) line = format.line;
@@ -68,20 +67,20 @@ ExitStatus RunWatch(Session& session, const Invocation& invocation) {
   WatchedDevices watched(invocation.goneAfter);
   // Ends when a stop is requested, after the round under way, or when the output fails.
   for (;;) {
-    const auto start = std::chrono::steady_clock::now();
+    const MonotonicTime start = session.sockets.Now();
     // A failed discovery is said on the error stream and counts as a round nobody answered.
     session.Refresh({invocation.listening, {}});
     const std::string time = LocalTimeStamp(std::chrono::system_clock::now());
     for (const DeviceChange& change :
-         watched.Round(DeviceRows(session.devices, session.tool.sockets.Interfaces()))) {
+         watched.Round(DeviceRows(session.devices, session.sockets.Interfaces()))) {
       session.out << line(time, change);
     }
     session.out << std::flush;
     if (!session.out) return ExitStatus::LocalFailure;
-    if (StopRequest::Requested()) return ExitStatus::Success;
-    StopRequest::Wait(std::chrono::ceil<std::chrono::milliseconds>(
-        start + invocation.interval - std::chrono::steady_clock::now()));
-    if (StopRequest::Requested()) return ExitStatus::Success;
+    if (session.stopping.Requested()) return ExitStatus::Success;
+    session.stopping.Wait(std::chrono::ceil<std::chrono::milliseconds>(
+        start + invocation.interval - session.sockets.Now()));
+    if (session.stopping.Requested()) return ExitStatus::Success;
   }
 }
 

@@ -9,8 +9,8 @@ namespace veltrane::cli {
 ExitStatus RunWeb(Session& session, const Invocation& invocation) {
   // The window offers the page once the details query completed, from the record it filled.
   const auto queried = session.QueryDevice(invocation, Session::Listening::UntilFound);
-  if (queried.device == nullptr) return queried.failure;
-  const DeviceRecord* device = queried.device;
+  if (!queried.device) return queried.failure;
+  const DeviceRecord* device = &*queried.device;
 
   const auto address = WebPageAddress(*device);
   if (!address) {

@@ -7,13 +7,13 @@
 
 namespace veltrane {
 
-DeviceList::DeviceList(WindowOps& window) : window_(window) {}
+DeviceList::DeviceList(WindowOps& window) : window_(&window) {}
 
 void DeviceList::AddDevice(std::unique_ptr<DeviceRecord> record, InterfaceIndex interfaceIndex) {
-  window_.AppendDeviceRow(DisplayText(record->name));
+  if (window_ != nullptr) window_->AppendDeviceRow(DisplayText(record->name));
   records_.push_back(std::move(record));
   firstHeardOn_.push_back(interfaceIndex);
-  window_.RepaintNow();
+  if (window_ != nullptr) window_->RepaintNow();
 }
 
 void DeviceList::NoteHeardOn(std::size_t index, InterfaceIndex interfaceIndex) {
@@ -40,7 +40,7 @@ std::span<const InterfaceIndex> DeviceList::HeardOn(std::size_t index) const {
 
 void DeviceList::ClearDevices() {
   for (std::size_t i = 0; i < records_.size(); ++i) {
-    window_.DeleteDeviceRow(0);
+    if (window_ != nullptr) window_->DeleteDeviceRow(0);
     records_[i].reset();
   }
   records_.clear();
@@ -49,7 +49,7 @@ void DeviceList::ClearDevices() {
 }
 
 std::optional<std::size_t> DeviceList::SelectedIndex() const {
-  const int row = window_.SelectedDeviceRow();
+  const int row = window_ != nullptr ? window_->SelectedDeviceRow() : -1;
   if (row < 0 || static_cast<std::size_t>(row) >= records_.size()) return std::nullopt;
   return static_cast<std::size_t>(row);
 }
@@ -61,8 +61,10 @@ DeviceRecord* DeviceList::SelectedRecord() {
 
 InterfaceIndex DeviceList::SelectedInterface() const {
   const auto index = SelectedIndex();
-  return index ? firstHeardOn_[*index] : kNoInterface;
+  return index ? FirstHeardOn(*index) : kNoInterface;
 }
+
+InterfaceIndex DeviceList::FirstHeardOn(std::size_t index) const { return firstHeardOn_[index]; }
 
 std::optional<std::size_t> DeviceList::FindDeviceByMac(const MacAddress& mac) const {
   const auto found = std::find_if(records_.begin(), records_.end(),

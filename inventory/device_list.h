@@ -15,17 +15,19 @@
 namespace veltrane {
 
 // The found devices, in order of arrival, index for index parallel to the rows of the
-// window's device list. The list owns its records.
+// window's device list. The list owns its records. Without a window it is the records alone,
+// as the command line keeps them: no rows, and no row is ever selected.
 class DeviceList {
  public:
+  DeviceList() = default;
   explicit DeviceList(WindowOps& window);
 
-  // Appends the record, heard on `interfaceIndex`, and a row showing its name as it is now,
-  // then repaints at once.
+  // Appends the record, heard on `interfaceIndex`, and the window's row showing its name as
+  // it is now, then repaints at once.
   void AddDevice(std::unique_ptr<DeviceRecord> record, InterfaceIndex interfaceIndex = kNoInterface);
   // Notes that the device at `index` was heard on one more interface.
   void NoteHeardOn(std::size_t index, InterfaceIndex interfaceIndex);
-  // Removes every row (always row 0, once per record) and every record.
+  // Removes every record and the window's every row (always row 0, once per record).
   void ClearDevices();
 
   // The index of the selected row, or nothing when no row is selected.
@@ -42,9 +44,12 @@ class DeviceList {
   const DeviceRecord& operator[](std::size_t index) const { return *records_[index]; }
   // The interfaces the device at `index` was heard on, first one first.
   std::span<const InterfaceIndex> HeardOn(std::size_t index) const;
+  // The interface to ask the device at `index` on, the first it was heard on; kNoInterface
+  // when none is known.
+  InterfaceIndex FirstHeardOn(std::size_t index) const;
 
  private:
-  WindowOps& window_;
+  WindowOps* window_ = nullptr;
   std::vector<std::unique_ptr<DeviceRecord>> records_;
   // Where each device was heard is the tool's knowledge, not the device's: kept beside the
   // records, index for index. Most devices are heard on one interface, kept here without an

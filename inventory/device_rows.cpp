@@ -2,6 +2,7 @@
 #include "inventory/device_rows.h"
 
 #include <algorithm>
+#include <span>
 #include <utility>
 
 #include "inventory/display_text.h"
@@ -33,15 +34,39 @@ class InterfaceNames {
   std::vector<std::pair<InterfaceIndex, std::string>> names_;
 };
 
-DeviceRow RowAt(const DeviceList& devices, std::size_t index, const InterfaceNames& names) {
-  const DeviceRecord& record = devices[index];
+DeviceRow RowOf(const DeviceRecord& record, std::span<const InterfaceIndex> heardOn,
+                const InterfaceNames& names) {
   DeviceRow row;
   row.name = DisplayText(record.name);
   row.ip = DisplayText(record.ipAddress);
   row.mac = MacText(record.mac);
   row.webUrl = WebPageAddress(record).value_or("");
-  for (const InterfaceIndex heardOn : devices.HeardOn(index)) row.interfaces.push_back(names.NameOf(heardOn));
+  for (const InterfaceIndex interface : heardOn) row.interfaces.push_back(names.NameOf(interface));
   return row;
+}
+
+DeviceRow RowAt(const DeviceList& devices, std::size_t index, const InterfaceNames& names) {
+  return RowOf(devices[index], devices.HeardOn(index), names);
+}
+
+// In the order of kDetailColumns; the IP status is the window's text for the protocol, none
+// for a value it has no text for.
+DetailTexts DetailTextsOf(const DeviceRecord& record) {
+  return {
+      DisplayText(record.firmwareVersion),
+      DisplayText(record.description),
+      record.protocol < kProtocols.size() ? kProtocols[record.protocol].ipStatus : "",
+      ProtocolText(record.protocol),
+      DisplayText(record.subnetMask),
+      DisplayText(record.gateway),
+      DisplayText(record.primaryDns),
+      DisplayText(record.secondaryDns),
+      DisplayText(record.deviceTag),
+      std::to_string(record.systemFlag),
+      DisplayText(record.deviceDate),
+      DisplayText(record.deviceTime),
+      std::to_string(record.timeZoneIndex),
+  };
 }
 
 }  // namespace
@@ -58,6 +83,13 @@ std::vector<DeviceRow> DeviceRows(const DeviceList& devices,
 DeviceRow DeviceRowAt(const DeviceList& devices, std::size_t index,
                       const std::vector<LocalInterface>& interfaces) {
   return RowAt(devices, index, InterfaceNames(interfaces));
+}
+
+DeviceRow DetailedRow(const DeviceList& devices, std::size_t index, const DeviceRecord& queried,
+                      const std::vector<LocalInterface>& interfaces) {
+  DeviceRow row = RowOf(queried, devices.HeardOn(index), InterfaceNames(interfaces));
+  row.details = DetailTextsOf(queried);
+  return row;
 }
 
 RowSource RowsOf(const DeviceList& devices, const std::vector<LocalInterface>& interfaces) {

@@ -9,6 +9,7 @@
 
 #include "inventory/detail_field.h"
 #include "inventory/device_list.h"
+#include "inventory/device_record.h"
 #include "protocol/local_interfaces.h"
 
 namespace veltrane {
@@ -32,6 +33,11 @@ std::vector<DeviceRow> DeviceRows(const DeviceList& devices,
                                   const std::vector<LocalInterface>& interfaces);
 // The listed device at `index` alone.
 DeviceRow DeviceRowAt(const DeviceList& devices, std::size_t index,
+                      const std::vector<LocalInterface>& interfaces);
+// The listed device at `index` with the record its details query filled, `queried`, in place of
+// the listed one: every field of the system-information and network-information replies, those
+// the window shows as it shows them, the others made plain the same way.
+DeviceRow DetailedRow(const DeviceList& devices, std::size_t index, const DeviceRecord& queried,
                       const std::vector<LocalInterface>& interfaces);
 
 // Rows made one at a time as they are written, so that a long list is never held as text

@@ -23,23 +23,30 @@ bool ListenOnDevicePortBriefly(SocketLayer& sockets) {
 
 }  // namespace
 
-ListOutcome DiscoverDevices(ToolContext& tool, const DiscoveryLimits& limits) {
-  DeviceExchange exchange(tool.sockets, tool.window);
+DiscoveryLimits UntilHeard(const MacAddress& mac, std::chrono::milliseconds listening) {
+  return {listening, [mac](const DeviceList& found) {
+            return found.size() > 0 && found[found.size() - 1].mac == mac;
+          }};
+}
+
+ListOutcome DiscoverDevices(SocketLayer& sockets, MessageSink& messages, DeviceList& devices,
+                            const DiscoveryLimits& limits) {
+  DeviceExchange exchange(sockets, messages);
   if (!exchange.Start(kSocketVersion22)) return ListOutcome::NetworkFailed;
-  if (!ListenOnDevicePortBriefly(tool.sockets)) {
-    tool.window.ShowMessage("Creating Server socket failed!\n");
+  if (!ListenOnDevicePortBriefly(sockets)) {
+    messages.ShowMessage("Creating Server socket failed!\n");
     exchange.Close();
     return ListOutcome::ServerSocketFailed;
   }
   exchange.AllowBroadcast();
   exchange.Send(Request(CMD_DISCOVER, MacAddress{}));
-  ListedReplies replies(tool.devices);
+  ListedReplies replies(devices);
   exchange.Collect(
       {limits.listening, kDiscoveryWait.pause, kDiscoveryGather},
       [&](DeviceExchange::Datagram datagram, InterfaceIndex interfaceIndex) {
         replies.Take(datagram, interfaceIndex);
       },
-      [&] { return limits.enough && limits.enough(tool.devices); });
+      [&] { return limits.enough && limits.enough(devices); });
   exchange.Close();
   return exchange.FailureReported() ? ListOutcome::NetworkFailed : ListOutcome::Listed;
 }

@@ -35,8 +35,18 @@ enum class ListOutcome {
   ServerSocketFailed,  // no stream socket for the device port (the message shown): nothing sent
 };
 
+// A discovery of `listening` that ends as soon as the device of `mac` answered. Only the
+// newest record is looked at: a device already listed ended it when it was added.
+DiscoveryLimits UntilHeard(const MacAddress& mac, std::chrono::milliseconds listening);
+
 // Broadcasts one discovery request, collects replies for the whole wait and appends a
-// record for each acceptable one, in order of arrival. Expects an empty device list.
-ListOutcome DiscoverDevices(ToolContext& tool, const DiscoveryLimits& limits = {});
+// record for each acceptable one to `devices`, in order of arrival; failures are reported to
+// `messages`. Expects an empty device list.
+ListOutcome DiscoverDevices(SocketLayer& sockets, MessageSink& messages, DeviceList& devices,
+                            const DiscoveryLimits& limits = {});
+// The same into the window's list, its failures shown by the window.
+inline ListOutcome DiscoverDevices(ToolContext& tool, const DiscoveryLimits& limits = {}) {
+  return DiscoverDevices(tool.sockets, tool.window, tool.devices, limits);
+}
 
 }  // namespace veltrane

@@ -11,19 +11,17 @@ namespace veltrane {
 namespace {
 
 ProposedSettings ReadProposedSettings(const WindowOps& window, const DeviceRecord& device) {
-  ProposedSettings proposed;
-  // No protocol chosen (-1) goes out as 255.
-  proposed.protocol = static_cast<std::uint8_t>(window.ProtocolChoice());
   // Under DHCP the disabled entries may still hold what was typed under Static before; the
   // device's own addresses go back instead.
   const bool typedCounts = window.ProtocolChoice() != kDhcpProtocol;
+  GivenAddresses typed;
   for (const AddressFieldInfo& field : kAddressFields) {
-    proposed.addresses[static_cast<std::size_t>(field.field)] =
-        typedCounts && window.EntryEdited(field.entry)
-            ? AddressValue{window.ReadEntryText(field.entry), true}
-            : AddressValue{std::string((device.*field.reported).text()), false};
+    if (typedCounts && window.EntryEdited(field.entry)) {
+      typed[static_cast<std::size_t>(field.field)] = window.ReadEntryText(field.entry);
+    }
   }
-  return proposed;
+  // No protocol chosen (-1) goes out as 255.
+  return ProposeSettings(device, static_cast<std::uint8_t>(window.ProtocolChoice()), typed);
 }
 
 // A device heard on a loopback interface runs on this workstation, as the simulator does.
@@ -43,23 +41,37 @@ bool AnsweredOverLoopback(const DeviceRecord& device, std::span<const InterfaceI
 
 }  // namespace
 
+ProposedSettings ProposeSettings(const DeviceRecord& device, std::uint8_t protocol,
+                                 const GivenAddresses& given) {
+  ProposedSettings proposed;
+  proposed.protocol = protocol;
+  for (const AddressFieldInfo& field : kAddressFields) {
+    const auto& text = given[static_cast<std::size_t>(field.field)];
+    proposed.addresses[static_cast<std::size_t>(field.field)] =
+        text ? AddressValue{*text, true} : AddressValue{std::string((device.*field.reported).text()), false};
+  }
+  return proposed;
+}
+
+SettingsSurroundings SurroundingsOf(const DeviceList& devices, std::size_t index,
+                                    const DeviceRecord& device,
+                                    std::vector<LocalInterface> interfaces) {
+  SettingsSurroundings around{device, {}, std::move(interfaces), false};
+  // The same device heard twice is not another device.
+  for (std::size_t i = 0; i < devices.size(); ++i) {
+    if (devices[i].mac != device.mac) around.otherDeviceIps.emplace_back(devices[i].ipAddress.text());
+  }
+  around.deviceAnsweredOverLoopback =
+      AnsweredOverLoopback(device, devices.HeardOn(index), around.interfaces);
+  return around;
+}
+
 std::optional<SettingsUnderCheck> SelectedDeviceSettings(ToolContext& tool) {
   const auto row = tool.devices.SelectedIndex();
   if (!row) return std::nullopt;
-  const DeviceRecord* device = &tool.devices[*row];
-
-  SettingsUnderCheck settings{ReadProposedSettings(tool.window, *device),
-                              {*device, {}, tool.sockets.Interfaces(), false}};
-  SettingsSurroundings& around = settings.surroundings;
-  // The same device heard twice is not another device.
-  for (std::size_t i = 0; i < tool.devices.size(); ++i) {
-    if (tool.devices[i].mac != device->mac) {
-      around.otherDeviceIps.emplace_back(tool.devices[i].ipAddress.text());
-    }
-  }
-  around.deviceAnsweredOverLoopback =
-      AnsweredOverLoopback(*device, tool.devices.HeardOn(*row), around.interfaces);
-  return settings;
+  const DeviceRecord& device = tool.devices[*row];
+  return SettingsUnderCheck{ReadProposedSettings(tool.window, device),
+                            SurroundingsOf(tool.devices, *row, device, tool.sockets.Interfaces())};
 }
 
 }  // namespace veltrane

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <sstream>
+#include <vector>
 
 #include "cli/commands.h"
 #include "tests/fakes/fake_socket_layer.h"
@@ -11,17 +15,68 @@
 
 namespace veltrane::cli {
 
+// A stop that comes when the test says: each wait between rounds passes on the fake's virtual
+// clock and then calls `onWait` with the number of waits so far, which may change the devices
+// for the next round or ask for the stop. A thousand waits end a run the test forgot to stop.
+class ScriptedStopping final : public Stopping {
+ public:
+  explicit ScriptedStopping(testing::FakeSocketLayer& sockets) : sockets_(sockets) {}
+
+  void Arm() override {}
+  bool Requested() override { return requested; }
+  void Wait(std::chrono::milliseconds duration) override {
+    sockets_.Sleep(duration);
+    if (onWait) onWait(++waits_);
+    if (waits_ >= kMostWaits) requested = true;
+  }
+  int waits() const { return waits_; }
+
+  bool requested = false;
+  std::function<void(int waits)> onWait;
+
+ private:
+  static constexpr int kMostWaits = 1000;
+  testing::FakeSocketLayer& sockets_;
+  int waits_ = 0;
+};
+
 // One of veltrane-cli's commands over the fake socket layer, with scripted devices, its two
 // output streams kept for the test to read.
 class CliCommandTest : public ::testing::Test {
  protected:
   ExitStatus Run(ExitStatus (*command)(Session&, const Invocation&)) {
-    Session session(sockets, out, errors, false);
+    Session session(sockets, out, errors, stopping);
     return command(session, invocation);
+  }
+
+  // From here on every scripted device takes the updates sent to it: it answers each with
+  // success and reports what it was sent from then on, as the simulator does.
+  void TakeUpdates() {
+    const auto answer = sockets.onSend;
+    sockets.onSend = [this, answer](const testing::FakeSocketLayer::Sent& request) {
+      if (request.bytes.size() >= 88 && request.bytes[0] == 19) {
+        for (auto& device : scripted.devices()) {
+          if (!std::equal(device.mac.begin(), device.mac.end(), request.bytes.begin() + 6)) continue;
+          // The network information carries the settings where the update does.
+          testing::Bytes reply(request.bytes.begin(), request.bytes.begin() + 88);
+          reply[0] = 18;
+          device.replies[18] = reply;
+        }
+      }
+      answer(request);
+    };
+  }
+
+  // The command of each request sent, in order.
+  std::vector<int> SentCommands() const {
+    std::vector<int> commands;
+    for (const auto& sent : sockets.sent()) commands.push_back(sent.bytes[0] | sent.bytes[1] << 8);
+    return commands;
   }
 
   testing::FakeSocketLayer sockets;
   testing::ScriptedDevices scripted{sockets};
+  ScriptedStopping stopping{sockets};
   std::ostringstream out;
   std::ostringstream errors;
   Invocation invocation;

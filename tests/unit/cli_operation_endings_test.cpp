@@ -31,7 +31,7 @@ TEST_P(CliOperationEnding, decidesTheExitStatusFromTheOutcomeAlone) {
   testing::FakeSocketLayer sockets;
   std::ostringstream out;
   std::ostringstream errors;
-  Session session(sockets, out, errors, false);
+  Session session(sockets, out, errors);
 
   const ExitStatus status =
       std::visit([&](auto outcome) { return session.Judge(outcome); }, c.outcome);

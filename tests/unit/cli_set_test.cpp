@@ -229,5 +229,28 @@ TEST_F(CliSetTest, aDeviceThatHasTheSettingsAlreadyIsSentNothing) {
                                    "The device has these settings already: nothing sent.\n"));
 }
 
+// The fields not given go back with exactly the bytes the device reported, those after a
+// zero byte too; the address given goes in its slot, zero-padded.
+TEST_F(CliSetTest, theUpdateCarriesTheGivenAddressAndTheDevicesOwnBytesForTheRest) {
+  testing::Bytes reported = NetworkInfoReply(kDevice, 0, "10.0.0.5", "255.0.0.0", "", "", "");
+  const std::uint8_t gateway[15] = {'1', '0', '.', '0', '.', '0', '.', '1', 0, 'o', 'l', 'd', 0, 0, 0x7f};
+  std::copy(std::begin(gateway), std::end(gateway), reported.begin() + 43);
+  scripted.devices()[0].replies[18] = reported;
+
+  Set();
+
+  const auto update = std::find_if(sockets.sent().begin(), sockets.sent().end(),
+                                   [](const auto& sent) { return sent.bytes[0] == 19; });
+  ASSERT_NE(update, sockets.sent().end());
+  ASSERT_EQ(update->bytes.size(), 88u);
+  const testing::Bytes ip(update->bytes.begin() + 13, update->bytes.begin() + 28);
+  EXPECT_EQ(ip, (testing::Bytes{'1', '0', '.', '0', '.', '0', '.', '6', 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(update->bytes[12], 0) << "static, as --static asks";
+  EXPECT_EQ(testing::Bytes(update->bytes.begin() + 43, update->bytes.begin() + 58),
+            testing::Bytes(std::begin(gateway), std::end(gateway)));
+  EXPECT_EQ(testing::Bytes(update->bytes.begin() + 28, update->bytes.begin() + 43),
+            testing::Bytes(reported.begin() + 28, reported.begin() + 43));
+}
+
 }  // namespace
 }  // namespace veltrane::cli

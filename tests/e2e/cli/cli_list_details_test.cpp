@@ -70,17 +70,17 @@ TEST_P(CliListDetailsWithheld, csvKeepsTheSilentDeviceInItsPlaceAndExitsOneAfter
                     "dhcp", "", "", "", "", "0102", "0", "", "", "0", "ok"}));
   EXPECT_THAT(run.err, HasSubstr(GetParam().message));
   EXPECT_THAT(run.err, HasSubstr("veltrane-cli: 1 of the 3 devices listed did not answer their details query\n"));
-  // The silent device's query rediscovers the list, as the window's does; the rows found first
-  // are the ones printed, and the device after it is still asked.
+  // The silent device's query does not rediscover the list, as the window's would: the rows
+  // found first are the ones printed, and the device after it is asked at once.
   EXPECT_EQ(Commands(*devsim), GetParam().commands);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, CliListDetailsWithheld,
     ::testing::Values(WithheldCase{"systemInformation", "16", "Time out:get system info!",
-                                   {0, 16, 18, 16, 0, 16, 18}},
+                                   {0, 16, 18, 16, 16, 18}},
                       WithheldCase{"networkInformation", "18", "Time out:get network info!",
-                                   {0, 16, 18, 16, 18, 0, 16, 18}}),
+                                   {0, 16, 18, 16, 18, 16, 18}}),
     [](const auto& test) { return std::string(test.param.name); });
 
 std::string Str(const QJsonValue& value) { return value.toString().toStdString(); }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // veltrane-cli plan and apply against the simulator: devices renumbered from a plan, the
-// updates read from the simulator's log, a failure amid the plan, and plans refused whole.
+// updates read from the simulator's log, and what needs the file system or the program's
+// output. Dry runs, checks and failures are told over the fake socket layer
+// (tests/unit/cli_apply_test.cpp, cli_plan_test.cpp).
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -65,75 +67,6 @@ TEST_F(CliPlan, twentyCamerasOnOneFactoryAddressAreRenumberedFromAPlan) {
   EXPECT_THAT(again.out, HasSubstr("  " + CameraMac(7) + "  unchanged\n"));
 }
 
-TEST_F(CliPlan, dryRunPrintsEachRowsChangeAndSendsNothing) {
-  StartDevsim(Cameras(2));
-  const auto plan = scratch.Write(
-      "plan.csv", std::string(kHeader) + CameraMac(1) + ",Cam-02,static,127.0.1.1,255.0.0.0,127.0.0.1,127.0.0.1,\r\n" +
-                      CameraMac(2) + ",Cam-01,static,127.0.0.90,255.0.0.0,127.0.0.1,127.0.0.1,\r\n");
-
-  const CliRun run = RunCli({"apply", plan.string(), "--dry-run", "--timeout", "0.5"});
-
-  ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_THAT(Lines(run.out), ElementsAre("line 2, " + CameraMac(1) + " (Cam-02):",
-                                          "  Protocol: Static IP → Static IP",
-                                          "  IP address: 127.0.0.90 → 127.0.1.1",
-                                          "line 3, " + CameraMac(2) + " (Cam-01):", "  no change",
-                                          "Dry run: nothing sent."));
-  EXPECT_THAT(Updates(*devsim), IsEmpty());
-}
-
-// A plan that is refused whole: exit 2, the reason, and no update sent.
-struct BadPlanCase {
-  const char* name;
-  std::string text;
-  std::string error;  // the line on the error stream that tells why
-  friend void PrintTo(const BadPlanCase& c, std::ostream* os) { *os << c.name; }
-};
-
-class CliBadPlan : public CliPlan, public ::testing::WithParamInterface<BadPlanCase> {};
-
-TEST_P(CliBadPlan, isRefusedWithItsReasonAndNothingSent) {
-  StartDevsim(Cameras(2));
-  const auto plan = scratch.Write("plan.csv", GetParam().text);
-
-  const CliRun run = RunCli({"apply", plan.string(), "--timeout", "0.5"});
-
-  EXPECT_EQ(run.status, 2);
-  std::string error = GetParam().error;
-  const std::string path = "PLAN";
-  if (const auto at = error.find(path); at != std::string::npos) error.replace(at, path.size(), plan.string());
-  EXPECT_THAT(run.err, HasSubstr(error));
-  EXPECT_THAT(Updates(*devsim), IsEmpty());
-}
-
-std::string Row(int n, const char* ip) {
-  return CameraMac(n) + ",,static," + ip + ",255.0.0.0,127.0.0.1,127.0.0.1,\r\n";
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Table, CliBadPlan,
-    ::testing::Values(
-        BadPlanCase{"emptyFile", "",
-                    "veltrane-cli: PLAN: the plan is empty: its first line is the header "
-                    "mac,name,protocol,ip,mask,gateway,dns1,dns2; nothing sent\n"},
-        BadPlanCase{"badCsv", kHeader + Row(1, "127.0.1.1") + CameraMac(2) + ",\"Cam,static\r\n",
-                    "veltrane-cli: PLAN line 3: a quoted cell that is never closed; nothing sent\n"},
-        BadPlanCase{"badAddress", kHeader + Row(1, "127.0.1.1") + Row(2, "127.0.1.256"),
-                    "veltrane-cli: PLAN line 3: ip \"127.0.1.256\" is not an IPv4 address in dotted "
-                    "decimal (four numbers of 0 to 255, no leading zeros); a static device needs one; "
-                    "nothing sent\n"},
-        BadPlanCase{"unknownMac", kHeader + Row(1, "127.0.1.1") + Row(9, "127.0.1.2"),
-                    "  Line 3: no listed device has the MAC address 02:4e:56:00:40:09.\n"
-                    "veltrane-cli: nothing sent; --force sends the plan all the same\n"},
-        BadPlanCase{"duplicateIp", kHeader + Row(1, "127.0.1.1") + Row(2, "127.0.1.1"),
-                    "veltrane-cli: the check of the plan finds:\n"
-                    "  Line 3: the IP address 127.0.1.1 is on line 2 too.\n"
-                    "veltrane-cli: nothing sent; --force sends the plan all the same\n"},
-        BadPlanCase{"settingsCheck", kHeader + Row(1, "127.0.1.1") + Row(2, "127.255.255.255"),
-                    "  Line 3: The IP address 127.255.255.255 is the broadcast address of its own "
-                    "subnet (mask 255.0.0.0).\n"}),
-    [](const auto& test) { return std::string(test.param.name); });
-
 // Where a plan is expected: something that is not one is refused before anything is sent.
 struct PlanPathCase {
   const char* name;
@@ -174,25 +107,6 @@ TEST_F(CliPlan, aPlanThatCannotBeWrittenFails) {
 
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "veltrane-cli: write error: No space left on device\n");
-}
-
-TEST_F(CliPlan, aRangeTooSmallForTheDevicesIsRefused) {
-  StartDevsim(Cameras(3));
-
-  const CliRun run = RunCli({"plan", "--ip-range", "127.0.1.1-127.0.1.2", "--timeout", "0.5"});
-
-  EXPECT_EQ(run.status, 2);
-  EXPECT_THAT(run.out, IsEmpty());
-  EXPECT_EQ(run.err, "veltrane-cli: the range 127.0.1.1-127.0.1.2 holds 2 addresses, fewer than the 3 devices\n");
-}
-
-TEST_F(CliPlan, aDeviceNamedTwiceIsOneRowAndKeepsItsSettingsWithoutARange) {
-  StartDevsim(Cameras(3));
-
-  const CliRun run = RunCli({"plan", "Cam-03", CameraMac(1), "--timeout", "0.5"});
-
-  ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out, std::string(kHeader) + CameraMac(1) + ",Cam-03,static,127.0.0.90,255.0.0.0,127.0.0.1,127.0.0.1,\r\n");
 }
 
 }  // namespace

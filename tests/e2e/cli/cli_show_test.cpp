@@ -162,8 +162,9 @@ TEST_F(CliShow, aSilentDeviceTimesOutWithTheToolsMessage) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "veltrane-cli: " + std::string(c.message) + "\n");
     EXPECT_THAT(run.out, IsEmpty());
-    // The time-out rediscovers the list, as in the window.
-    EXPECT_EQ(Commands(*devsim).back(), 0);
+    // The request that went unanswered is the last: the command ends there, with no
+    // rediscovery of the list as the window's time-out makes.
+    EXPECT_EQ(Commands(*devsim).back(), std::stoi(c.command));
   }
 }
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// veltrane-cli watch against the simulator: devices appearing, changing and going as the
-// simulator is restarted with other devices, and the end on SIGINT or SIGTERM.
+// veltrane-cli watch against the simulator, ended by SIGINT or SIGTERM. Its rounds, events
+// and lines are told over the fake socket layer (tests/unit/cli_watch_test.cpp).
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -15,15 +15,9 @@
 namespace veltrane::e2e {
 namespace {
 
-using ::testing::ElementsAre;
-using ::testing::IsEmpty;
-using ::testing::MatchesRegex;
 using ::testing::SizeIs;
 
 constexpr const char* kCamA = "02:4e:56:00:40:01";
-constexpr const char* kCamB = "02:4e:56:00:40:02";
-// ISO 8601 local time with the offset from UTC.
-constexpr const char* kTimeStamp = "[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}[+-][0-9]{2}:[0-9]{2}";
 
 DevicesJson CamA(const char* ip) {
   return {std::string(R"({"devices": [{"name": "Cam-A", "mac": ")") + kCamA + R"(", "ip": ")" + ip +
@@ -50,87 +44,7 @@ std::vector<Event> Events(const std::string& out) {
   return events;
 }
 
-class CliWatch : public CliTest {
- protected:
-  // Lets the watch run at least one whole round against the simulator now playing: a
-  // round that began after the simulator's first logged discovery has ended once it logs
-  // the `rounds`+1st.
-  void AwaitRounds(std::size_t rounds) {
-    ASSERT_THAT(devsim->WaitForLogLines(rounds + 1, std::chrono::seconds(20)), SizeIs(rounds + 1));
-  }
-};
-
-TEST_F(CliWatch, jsonlTellsEachAppearanceChangeAndDepartureOnceAndEndsOnSigint) {
-  StartDevsim(CamA("127.0.0.81"));
-  CliProcess cli({"watch", "--interval", "0.3", "--timeout", "0.2", "--gone-after", "3", "--format",
-                  "jsonl"});
-  AwaitRounds(1);
-  // Cam-A takes another address and Cam-B comes up, each for one round at least.
-  devsim.reset();
-  StartDevsim({std::string(R"({"devices": [{"name": "Cam-A", "mac": ")") + kCamA +
-               R"(", "ip": "127.0.0.82"}, {"name": "Cam-B", "mac": ")" + kCamB +
-               R"(", "ip": "127.0.0.83", "webPort": 8080}]})"});
-  AwaitRounds(2);
-  // Both silent for more than three rounds.
-  devsim.reset();
-  StartDevsim({R"({"devices": []})"});
-  AwaitRounds(4);
-
-  cli.Signal(SIGINT);
-  const CliRun run = cli.Wait();
-
-  ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_THAT(run.err, IsEmpty());
-  const std::vector<Event> events = Events(run.out);
-  std::vector<std::string> texts;
-  for (const Event& event : events) texts.push_back(event.text);
-  EXPECT_THAT(texts, ElementsAre("appeared " + std::string(kCamA), "changed " + std::string(kCamA) + " ip web_url",
-                                 "appeared " + std::string(kCamB), "gone " + std::string(kCamA),
-                                 "gone " + std::string(kCamB)));
-  ASSERT_THAT(events, SizeIs(5));
-  for (const Event& event : events) {
-    EXPECT_THAT(event.object["time"].toString().toStdString(), MatchesRegex(kTimeStamp));
-    EXPECT_TRUE(event.object["interfaces"].isArray());
-  }
-  EXPECT_EQ(events[0].object["ip"].toString(), "127.0.0.81");
-  EXPECT_EQ(events[1].object["ip"].toString(), "127.0.0.82");
-  EXPECT_EQ(events[1].object["name"].toString(), "Cam-A");
-  EXPECT_EQ(events[2].object["web_url"].toString(), "http://127.0.0.83:8080");
-  // A gone device is told as it was heard last.
-  EXPECT_EQ(events[3].object["ip"].toString(), "127.0.0.82");
-}
-
-TEST_F(CliWatch, tableLineHoldsTheTimeTheEventAndTheDevice) {
-  StartDevsim(CamA("127.0.0.81"));
-  CliProcess cli({"watch", "--interval", "0.3", "--timeout", "0.2"});
-  AwaitRounds(1);
-
-  cli.Signal(SIGINT);
-  const CliRun run = cli.Wait();
-
-  ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_THAT(Lines(run.out), ElementsAre(MatchesRegex(std::string(kTimeStamp) + "  appeared  " + kCamA +
-                                                       "  Cam-A  127\\.0\\.0\\.81  http://127\\.0\\.0\\.81:80  lo")));
-}
-
-// Device text reaches the terminal plain: an escape sequence or invalid UTF-8 in a name
-// shows as U+FFFD, in the table and in the JSON lines alike.
-TEST_F(CliWatch, hostileNamesArePrintedPlain) {
-  StartDevsim({std::string(R"({"devices": [{"name": "\u001b[2Jcam\u0007", "mac": ")") + kCamA +
-               R"(", "ip": "127.0.0.81"}]})"});
-  for (const char* format : {"table", "jsonl"}) {
-    CliProcess cli({"watch", "--interval", "0.3", "--timeout", "0.2", "--format", format});
-    AwaitRounds(devsim->LogLines().size() + 1);
-
-    cli.Signal(SIGINT);
-    const CliRun run = cli.Wait();
-
-    ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out.find('\x1b'), std::string::npos) << format;
-    EXPECT_EQ(run.out.find('\a'), std::string::npos) << format;
-    EXPECT_NE(run.out.find("\xEF\xBF\xBD[2Jcam\xEF\xBF\xBD"), std::string::npos) << format << ": " << run.out;
-  }
-}
+class CliWatch : public CliTest {};
 
 struct StopCase {
   const char* name;

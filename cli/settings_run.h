@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/exit_status.h"
+#include "cli/invocation.h"
+#include "cli/session.h"
+#include "cli/set_report.h"
+#include "inventory/device_record.h"
+
+namespace veltrane::cli {
+
+// What a settings run says where `set` and `apply` differ.
+struct SettingsRunTexts {
+  std::string_view notSent;        // what an interruption says until an update goes out
+  std::string_view rowUnchanged;   // in place of the changes of a row that needs no update;
+                                   // empty: its changes are shown all the same
+  std::string_view nothingToSend;  // said when no row needs an update, which ends the run;
+                                   // empty: the run goes on to the check
+  std::string_view checkFinds;     // the line before the findings
+  std::string_view forceSends;     // the line when the findings stop the run
+};
+
+// One device of a settings run, and how it ended.
+struct SettingsRow {
+  std::string heading{};        // the line before its changes, without the colon
+  std::string findingPrefix{};  // before each of its own findings
+  std::string sentLine{};       // what an interruption says once its update went out
+  SettingsRequest request{};    // its protocol and addresses
+  // As its details query found it, and where it is listed; nothing when it was not found.
+  std::optional<DeviceRecord> device{};
+  std::size_t listed = 0;
+  InterfaceIndex via = kNoInterface;
+
+  // Filled in by the run.
+  std::vector<SettingChange> changes{};
+  std::vector<std::string> findings{};  // of the settings check, without the prefix
+  std::optional<SetOutcome> outcome{};  // nothing: not reached
+  std::string message{};                // why it failed
+};
+
+// How a run ended before anything was sent.
+struct RunVerdict {
+  SetOutcome outcome;
+  ExitStatus status;
+};
+
+// The settings run of `set` (one row) and of `apply` (a row a line of the plan): shows each
+// row's change, runs the settings check, prints its findings, honours --force and --dry-run,
+// sends each update and confirms it, and decides how each row and the run ended.
+class SettingsRun {
+ public:
+  // From here on an interruption says `texts.notSent`. `human`: the rows' lines are written
+  // to the output; otherwise only what the run says is kept.
+  SettingsRun(Session& session, const SettingsRunTexts& texts, const SettingsRequest& options,
+              bool human);
+
+  // Takes a row: its heading and its changes are written and, where it needs an update, its
+  // settings checked against the listed devices.
+  void Add(SettingsRow row);
+  // Prints every finding, the rows' own and then `more`, and ends the run when nothing is to
+  // be sent, when findings stand without --force, or with --dry-run. Nothing: the updates go.
+  std::optional<RunVerdict> Check(const std::vector<std::string>& more);
+  // Sends each row's update in turn, confirmed by a rediscovery that ends once the device
+  // answered within `listening`; after a failure the rows still to be sent are not reached
+  // unless `keepGoing`. Success when every row was confirmed or needed no update.
+  ExitStatus Send(std::chrono::milliseconds listening, bool keepGoing);
+
+  // A line for the reader on the output (where the run is human), kept as the last said.
+  void Say(const std::string& line);
+  const std::string& Said() const { return said_; }
+  const std::vector<SettingsRow>& rows() const { return rows_; }
+
+ private:
+  void SendRow(SettingsRow& row, std::chrono::milliseconds listening);
+
+  Session& session_;
+  const SettingsRunTexts& texts_;
+  const SettingsRequest& options_;
+  const bool human_;
+  std::vector<SettingsRow> rows_;
+  std::string said_;
+};
+
+}  // namespace veltrane::cli

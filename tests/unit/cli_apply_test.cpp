@@ -1,0 +1,285 @@
+// SPDX-License-Identifier: MIT
+// veltrane-cli's apply over the fake socket layer: the requests each row costs, a row whose
+// device missed the rediscovery before it, the stop at a failure, a dry run and the plan's
+// check.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <sstream>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/unit/cli_command_test.h"
+
+namespace veltrane::cli {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::Announcement;
+using testing::NetworkInfoReply;
+using testing::SetNetworkInfoReply;
+using testing::SystemInfoReply;
+using ::testing::ElementsAre;
+using ::testing::EndsWith;
+using ::testing::HasSubstr;
+
+constexpr char kHeader[] = "mac,name,protocol,ip,mask,gateway,dns1,dns2\r\n";
+
+MacAddress Camera(std::uint8_t n) { return {0x02, 0x4e, 0x56, 0x00, 0x40, n}; }
+std::string CameraText(int n) {
+  char text[32];
+  std::snprintf(text, sizeof text, "02:4e:56:00:40:%02x", n);
+  return text;
+}
+
+// A plan row giving camera `n` the address `ip` and the cameras' other settings.
+std::string Row(int n, const char* ip) {
+  return CameraText(n) + ",,static," + ip + ",255.0.0.0,10.0.0.1,10.0.0.1,\r\n";
+}
+
+class CliApplyTest : public CliCommandTest {
+ protected:
+  // `count` cameras on one factory address, each answering at once.
+  void AddCameras(int count) {
+    for (int n = 1; n <= count; ++n) {
+      const MacAddress mac = Camera(static_cast<std::uint8_t>(n));
+      const std::string name = "Cam-0" + std::to_string(n);
+      scripted.Add({mac, Announcement(mac, name, "10.0.0.90"),
+                    {{16, SystemInfoReply(mac, "1.00", name, "")},
+                     {18, NetworkInfoReply(mac, 0, "10.0.0.90", "255.0.0.0", "10.0.0.1", "10.0.0.1", "")},
+                     {19, SetNetworkInfoReply(mac, 0)}}});
+    }
+  }
+
+  ExitStatus Apply(const std::string& plan) {
+    // A file of its own for each test, which may run beside the others.
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string("veltrane_apply_") + test->test_suite_name() + "_" + test->name() + ".csv";
+    std::replace(name.begin(), name.end(), '/', '_');
+    path_ = (std::filesystem::path(::testing::TempDir()) / name).string();
+    std::ofstream(path_, std::ios::binary) << plan;
+    invocation.command = Command::Apply;
+    invocation.apply.path = path_;
+    return Run(RunApply);
+  }
+
+  ~CliApplyTest() override {
+    if (!path_.empty()) std::filesystem::remove(path_);
+  }
+
+  std::vector<std::string> OutLines() const {
+    std::vector<std::string> lines;
+    std::string line;
+    for (std::istringstream text(out.str()); std::getline(text, line);) lines.push_back(line);
+    return lines;
+  }
+
+  std::string path_;
+};
+
+// Before anything is sent each row's device is asked for its details once; then each row
+// costs its update, a rediscovery that ends at its device's answer and the details that
+// confirm it.
+TEST_F(CliApplyTest, eachRowCostsOneDetailsQueryBeforeAndOneAfterItsUpdate) {
+  AddCameras(2);
+  TakeUpdates();
+
+  EXPECT_EQ(Apply(kHeader + Row(1, "10.0.1.1") + Row(2, "10.0.1.2")), ExitStatus::Success) << errors.str();
+
+  EXPECT_THAT(SentCommands(), ElementsAre(0, 16, 18, 16, 18, 19, 0, 16, 18, 19, 0, 16, 18));
+  EXPECT_EQ(errors.str(), "");
+  EXPECT_THAT(OutLines(), ::testing::IsSupersetOf({"  " + CameraText(1) + "  applied and confirmed",
+                                                   "  " + CameraText(2) + "  applied and confirmed"}));
+}
+
+// Restarting with its new address, the first camera is the first to answer the rediscovery
+// after its update, which ends there; the second, which answers late, is still updated from
+// what its details query found before anything was sent.
+TEST_F(CliApplyTest, aRowWhoseDeviceMissedTheRediscoveryBeforeItIsStillUpdated) {
+  AddCameras(2);
+  TakeUpdates();
+  const auto answer = sockets.onSend;
+  sockets.onSend = [&](const testing::FakeSocketLayer::Sent& request) {
+    // Silent to discovery from the first camera's update until its own.
+    if (request.bytes[0] == 19) scripted.devices()[1].delay = request.bytes[11] == 1 ? 3s : 5ms;
+    answer(request);
+  };
+
+  EXPECT_EQ(Apply(kHeader + Row(1, "10.0.1.1") + Row(2, "10.0.1.2")), ExitStatus::Success) << errors.str();
+
+  EXPECT_THAT(OutLines(), ::testing::IsSupersetOf({"  " + CameraText(2) + "  applied and confirmed"}));
+  const std::vector<int> commands = SentCommands();
+  EXPECT_EQ(std::count(commands.begin(), commands.end(), 0), 3) << "no discovery of its own";
+}
+
+// How the second of three rows fails, and what becomes of the third.
+struct FailureCase {
+  const char* name;
+  std::function<void(testing::ScriptedDevices&)> fault;  // of the second camera's update
+  bool keepGoing;
+  const char* secondRow;
+  std::vector<int> updated;  // the cameras that were sent an update
+  const char* thirdRow;
+  friend void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class CliApplyFailure : public CliApplyTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(CliApplyFailure, stopsAtTheFirstFailureUnlessToldToKeepGoing) {
+  const FailureCase& c = GetParam();
+  AddCameras(3);
+  TakeUpdates();
+  c.fault(scripted);
+  invocation.apply.keepGoing = c.keepGoing;
+
+  EXPECT_EQ(Apply(kHeader + Row(1, "10.0.1.1") + Row(2, "10.0.1.2") + Row(3, "10.0.1.3")),
+            ExitStatus::DevicesFailed);
+
+  const auto lines = OutLines();
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_THAT(std::vector<std::string>(lines.end() - 4, lines.end()),
+              ElementsAre("Summary:", "  " + CameraText(1) + "  applied and confirmed",
+                          "  " + CameraText(2) + "  " + c.secondRow, "  " + CameraText(3) + "  " + c.thirdRow));
+  std::vector<int> updated;
+  for (const auto& sent : sockets.sent()) {
+    if (sent.bytes[0] == 19) updated.push_back(sent.bytes[11]);
+  }
+  EXPECT_EQ(updated, c.updated);
+}
+
+void Refuses(testing::ScriptedDevices& devices) { devices.devices()[1].replies[19] = SetNetworkInfoReply(Camera(2), 1); }
+void IsSilent(testing::ScriptedDevices& devices) { devices.devices()[1].replies.erase(19); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CliApplyFailure,
+    ::testing::Values(
+        FailureCase{"refusedStops", Refuses, false, "failed: Set network info failed!", {1, 2}, "not reached"},
+        FailureCase{"refusedKeepGoing", Refuses, true, "failed: Set network info failed!", {1, 2, 3},
+                    "applied and confirmed"},
+        FailureCase{"noAnswerStops", IsSilent, false, "failed: Time out:Set network info!", {1, 2}, "not reached"},
+        FailureCase{"noAnswerKeepGoing", IsSilent, true, "failed: Time out:Set network info!", {1, 2, 3},
+                    "applied and confirmed"}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(CliApplyTest, dryRunPrintsEachRowsChangeAndSendsNothing) {
+  AddCameras(2);
+  invocation.settings.dryRun = true;
+
+  EXPECT_EQ(Apply(std::string(kHeader) + CameraText(1) + ",Cam-02,static,10.0.1.1,255.0.0.0,10.0.0.1,10.0.0.1,\r\n" +
+                  CameraText(2) + ",Cam-01,static,10.0.0.90,255.0.0.0,10.0.0.1,10.0.0.1,\r\n"),
+            ExitStatus::Success)
+      << errors.str();
+
+  EXPECT_THAT(OutLines(), ElementsAre("line 2, " + CameraText(1) + " (Cam-02):", "  Protocol: Static IP → Static IP",
+                                      "  IP address: 10.0.0.90 → 10.0.1.1", "line 3, " + CameraText(2) + " (Cam-01):",
+                                      "  no change", "Dry run: nothing sent."));
+  EXPECT_THAT(SentCommands(), ::testing::Not(::testing::Contains(19)));
+}
+
+// A plan the check finds fault with: exit 2, every finding, and nothing sent.
+struct CheckedCase {
+  const char* name;
+  std::string rows;
+  std::string errors;  // the whole error stream
+  friend void PrintTo(const CheckedCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class CliApplyChecked : public CliApplyTest, public ::testing::WithParamInterface<CheckedCase> {};
+
+TEST_P(CliApplyChecked, isRefusedWithEveryFindingAndNothingSent) {
+  AddCameras(2);
+
+  EXPECT_EQ(Apply(kHeader + GetParam().rows), ExitStatus::BadCommandLine);
+
+  EXPECT_EQ(errors.str(), GetParam().errors);
+  EXPECT_THAT(SentCommands(), ::testing::Not(::testing::Contains(19)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CliApplyChecked,
+    ::testing::Values(
+        CheckedCase{"unknownMac", Row(1, "10.0.1.1") + Row(9, "10.0.1.2"),
+                    "veltrane-cli: the check of the plan finds:\n"
+                    "  Line 3: no listed device has the MAC address 02:4e:56:00:40:09.\n"
+                    "veltrane-cli: nothing sent; --force sends the plan all the same\n"},
+        CheckedCase{"duplicateIp", Row(1, "10.0.1.1") + Row(2, "10.0.1.1"),
+                    "veltrane-cli: the check of the plan finds:\n"
+                    "  Line 3: the IP address 10.0.1.1 is on line 2 too.\n"
+                    "veltrane-cli: nothing sent; --force sends the plan all the same\n"},
+        // The settings check's findings of each row come first, then the plan's own.
+        CheckedCase{"settingsCheck", Row(1, "10.255.255.255") + Row(2, "10.0.1.2") + Row(7, "10.0.1.7"),
+                    "veltrane-cli: the check of the plan finds:\n"
+                    "  Line 2: The IP address 10.255.255.255 is the broadcast address of its own "
+                    "subnet (mask 255.0.0.0).\n"
+                    "  Line 4: no listed device has the MAC address 02:4e:56:00:40:07.\n"
+                    "veltrane-cli: nothing sent; --force sends the plan all the same\n"}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+// A plan that cannot be read: exit 2 before anything is sent, the reason after the file's path
+// ("PLAN" below) and its line.
+struct UnreadCase {
+  const char* name;
+  std::string text;
+  std::string error;
+  friend void PrintTo(const UnreadCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class CliApplyUnread : public CliApplyTest, public ::testing::WithParamInterface<UnreadCase> {};
+
+TEST_P(CliApplyUnread, isRefusedWithItsReasonBeforeAnythingIsSent) {
+  AddCameras(2);
+
+  EXPECT_EQ(Apply(GetParam().text), ExitStatus::BadCommandLine);
+
+  std::string error = GetParam().error;
+  error.replace(error.find("PLAN"), 4, path_);
+  EXPECT_EQ(errors.str(), error);
+  EXPECT_THAT(sockets.sent(), ::testing::IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CliApplyUnread,
+    ::testing::Values(
+        UnreadCase{"emptyFile", "",
+                   "veltrane-cli: PLAN: the plan is empty: its first line is the header "
+                   "mac,name,protocol,ip,mask,gateway,dns1,dns2; nothing sent\n"},
+        UnreadCase{"badCsv", kHeader + Row(1, "10.0.1.1") + CameraText(2) + ",\"Cam,static\r\n",
+                   "veltrane-cli: PLAN line 3: a quoted cell that is never closed; nothing sent\n"},
+        UnreadCase{"badAddress", kHeader + Row(1, "10.0.1.1") + Row(2, "10.0.1.256"),
+                   "veltrane-cli: PLAN line 3: ip \"10.0.1.256\" is not an IPv4 address in dotted "
+                   "decimal (four numbers of 0 to 255, no leading zeros); a static device needs one; "
+                   "nothing sent\n"}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+// With --force an unknown row is sent nothing and fails; the rows before it are applied.
+TEST_F(CliApplyTest, forceSendsTheRowsAndAnUnknownDeviceFailsItsRow) {
+  AddCameras(1);
+  TakeUpdates();
+  invocation.settings.force = true;
+
+  EXPECT_EQ(Apply(kHeader + Row(1, "10.0.1.1") + Row(9, "10.0.1.9")), ExitStatus::DevicesFailed);
+
+  EXPECT_THAT(OutLines(), ::testing::IsSupersetOf({"  " + CameraText(1) + "  applied and confirmed",
+                                                   "  " + CameraText(9) +
+                                                       "  failed: no device with this MAC address answered"}));
+}
+
+// The row's heading and change, then the summary.
+TEST_F(CliApplyTest, printsEachRowsChangeAndTheSummary) {
+  AddCameras(1);
+  TakeUpdates();
+
+  EXPECT_EQ(Apply(kHeader + Row(1, "10.0.1.1")), ExitStatus::Success) << errors.str();
+
+  EXPECT_THAT(out.str(), EndsWith("Summary:\n  " + CameraText(1) + "  applied and confirmed\n"));
+  EXPECT_THAT(out.str(), HasSubstr("line 2, " + CameraText(1) + ":\n  Protocol: Static IP → Static IP\n"
+                                   "  IP address: 10.0.0.90 → 10.0.1.1\n"));
+}
+
+}  // namespace
+}  // namespace veltrane::cli
