@@ -4,30 +4,28 @@
 #include <algorithm>
 
 #include "inventory/device_rows.h"
+#include "inventory/display_text.h"
 
 namespace veltrane::cli {
-
-namespace {
-
-std::string Quoted(const std::string& name) { return "\"" + name + "\""; }
-
-}  // namespace
 
 std::optional<std::string> InterfaceChoiceRefusal(const std::vector<std::string>& names,
                                                   const std::vector<LocalInterface>& interfaces) {
   for (const std::string& name : names) {
     const auto named = [&](const LocalInterface& i) { return i.name == name; };
     const auto found = std::find_if(interfaces.begin(), interfaces.end(), named);
+    // The names, the one given and the machine's own, shown as the list shows them.
+    const std::string given = "--interface " + DisplayText(name, TextEnd::AtZero);
     if (found == interfaces.end()) {
       std::vector<std::string> known;
       for (const LocalInterface& i : interfaces) {
-        if (std::find(known.begin(), known.end(), i.name) == known.end()) known.push_back(i.name);
+        const std::string shown = DisplayText(i.name, TextEnd::AtZero);
+        if (std::find(known.begin(), known.end(), shown) == known.end()) known.push_back(shown);
       }
-      return "--interface " + name + ": no interface of that name has an IPv4 address" +
+      return given + ": no interface of that name has an IPv4 address" +
              (known.empty() ? std::string("; none here has one") : "; those that have one: " + JoinedInterfaces(known));
     }
     // An interface with several addresses is up or down as a whole.
-    if (!found->up) return "--interface " + name + ": the interface " + Quoted(name) + " is down";
+    if (!found->up) return given + ": the interface " + QuotedText(name) + " is down";
   }
   return std::nullopt;
 }

@@ -9,6 +9,7 @@
 
 #include "cli/option_values.h"
 #include "cli/program_name.h"
+#include "inventory/display_text.h"
 #include "inventory/seconds_text.h"
 #include "inventory/settings_fields.h"
 
@@ -369,15 +370,15 @@ std::optional<Refusal> OptionReader::Read(const CommandSpec& spec) {
   if (given(Option::Expect, "expect")) {
     invocation_.expect = DeviceCount(Value("expect"));
     if (!invocation_.expect) {
-      return Refusal{"--expect takes a whole number of devices, at least 1, not \"" +
-                     Value("expect") + "\""};
+      return Refusal{"--expect takes a whole number of devices, at least 1, not " +
+                     QuotedText(Value("expect"))};
     }
   }
   if (given(Option::Target, "target")) {
     invocation_.target = Ipv4Address(Value("target"));
     if (!invocation_.target) {
-      return Refusal{"--target takes an IPv4 address in dotted decimal, not \"" + Value("target") +
-                     "\""};
+      return Refusal{"--target takes an IPv4 address in dotted decimal, not " +
+                     QuotedText(Value("target"))};
     }
     for (const UnusableTarget& unusable : kUnusableTargets) {
       if (unusable.matches(*invocation_.target)) {
@@ -398,8 +399,8 @@ std::optional<Refusal> OptionReader::Read(const CommandSpec& spec) {
   if (given(Option::GoneAfter, "gone-after")) {
     const auto rounds = DeviceCount(Value("gone-after"));
     if (!rounds) {
-      return Refusal{"--gone-after takes a whole number of rounds, at least 1, not \"" +
-                     Value("gone-after") + "\""};
+      return Refusal{"--gone-after takes a whole number of rounds, at least 1, not " +
+                     QuotedText(Value("gone-after"))};
     }
     invocation_.goneAfter = *rounds;
   }
@@ -419,7 +420,7 @@ std::optional<Refusal> OptionReader::ReadSeconds(std::string_view name, std::chr
   const auto seconds = SecondsUpTo(Value(name), most);
   if (!seconds) {
     return Refusal{"--" + std::string(name) + " takes a number of seconds above 0 and at most " +
-                   Seconds(most) + ", not \"" + Value(name) + "\""};
+                   Seconds(most) + ", not " + QuotedText(Value(name))};
   }
   span = *seconds;
   return std::nullopt;
@@ -434,7 +435,7 @@ std::optional<Refusal> OptionReader::ReadFormat(const CommandSpec& spec) {
     }
   }
   return Refusal{"--format of " + std::string(spec.name) + " is " + FormatList(spec.formats, ", ") +
-                 ", not \"" + name + "\""};
+                 ", not " + QuotedText(name)};
 }
 
 std::optional<Refusal> OptionReader::ReadSettings() {
@@ -464,12 +465,12 @@ std::optional<Refusal> OptionReader::ReadAddress(const AddressFieldInfo& address
   if (value.size() > network_settings_payload::kAddressWidth) {
     return Refusal{flag + " takes at most " +
                    std::to_string(network_settings_payload::kAddressWidth) +
-                   " characters, not \"" + value + "\""};
+                   " characters, not " + QuotedText(value)};
   }
   if (value.empty() ? address.required : !Ipv4Address(value)) {
     return Refusal{flag + " takes an IPv4 address in dotted decimal (four numbers of 0 to 255, "
                           "no leading zeros)" +
-                   std::string(address.required ? "" : " or \"\"") + ", not \"" + value + "\""};
+                   std::string(address.required ? "" : " or \"\"") + ", not " + QuotedText(value)};
   }
   into[static_cast<std::size_t>(address.field)] = value;
   return std::nullopt;
@@ -481,7 +482,7 @@ std::optional<Refusal> OptionReader::ReadPlan() {
     plan.range = ParseAddressRange(Value("ip-range"));
     if (!plan.range) {
       return Refusal{"--ip-range takes FIRST-LAST, two IPv4 addresses in dotted decimal, the "
-                     "first not above the last, not \"" + Value("ip-range") + "\""};
+                     "first not above the last, not " + QuotedText(Value("ip-range"))};
     }
   }
   for (const AddressFieldInfo& address : kAddressFields) {
@@ -492,7 +493,7 @@ std::optional<Refusal> OptionReader::ReadPlan() {
     const auto order = std::find_if(kOrderNames.begin(), kOrderNames.end(),
                                     [&](const OrderName& o) { return o.name == Value("order"); });
     if (order == kOrderNames.end()) {
-      return Refusal{"--order is arrival, mac or name, not \"" + Value("order") + "\""};
+      return Refusal{"--order is arrival, mac or name, not " + QuotedText(Value("order"))};
     }
     plan.order = order->order;
   }
@@ -508,7 +509,7 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments) {
   const bool help = first == "--help" || first == "-h";
   if (help || first == "--version") {
     if (arguments.size() > 2) {
-      return Refusal{Text(first) + " takes nothing after it, not \"" + Text(arguments[2]) + "\"" +
+      return Refusal{Text(first) + " takes nothing after it, not " + QuotedText(Text(arguments[2])) +
                      seeHelp};
     }
     return Printout{help ? GeneralHelp()
@@ -518,7 +519,7 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments) {
   const auto spec = std::find_if(commands.begin(), commands.end(), [&](const CommandSpec& c) {
     return QString::fromUtf8(c.name) == first;
   });
-  if (spec == commands.end()) return Refusal{"unknown command \"" + Text(first) + "\"" + seeHelp};
+  if (spec == commands.end()) return Refusal{"unknown command " + QuotedText(Text(first)) + seeHelp};
 
   QCommandLineParser parser;
   const QCommandLineOption helpOption(QStringList{"h", "help"});
@@ -530,7 +531,8 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments) {
   const std::string seeCommandHelp =
       "; see " + std::string(kProgramName) + " " + std::string(spec->name) + " --help";
   if (!parser.parse(QStringList{arguments[0]} + arguments.mid(2))) {
-    std::string error = Text(parser.errorText());
+    // The parser's own words around the option it quotes as it was given.
+    std::string error = DisplayText(Text(parser.errorText()), TextEnd::AtZero);
     if (error.ends_with('.')) error.pop_back();
     return Refusal{error + seeCommandHelp};
   }
