@@ -2,7 +2,6 @@
 #include "cli/run_command.h"
 
 #include <array>
-#include <cstring>
 #include <optional>
 
 #include "cli/chosen_interfaces_socket_layer.h"
@@ -60,7 +59,7 @@ int RunProgram(const QStringList& arguments, DescriptorOutput& out, std::ostream
   const ExitStatus status = RunArguments(arguments, posix, out, errors);
   // Every run ends here: output that did not all go out fails it, whatever the command.
   if (out.flush() && out.error() == 0) return static_cast<int>(status);
-  errors << ErrorLine("write error: " + std::string(std::strerror(out.error()))) << std::flush;
+  errors << ErrorLine(WriteError(out.error())) << std::flush;
   return static_cast<int>(status == ExitStatus::Success ? ExitStatus::LocalFailure : status);
 }
 
