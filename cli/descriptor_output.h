@@ -8,13 +8,13 @@
 
 namespace veltrane::cli {
 
-// An output stream onto a file descriptor that keeps why its writing failed: the stream
-// goes bad at the first write(2) that fails, and error() holds that write's errno. What the
-// stream holds goes out when it is flushed or its buffer is full.
 // What the program says of output that could not be written, for the errno of the failure:
 // "write error: REASON".
 std::string WriteError(int error);
 
+// An output stream onto a file descriptor that keeps why its writing failed: the stream
+// goes bad at the first write(2) that fails, and error() holds that write's errno. What the
+// stream holds goes out when it is flushed or its buffer is full.
 class DescriptorOutput final : public std::ostream {
  public:
   explicit DescriptorOutput(int descriptor);
