@@ -61,14 +61,15 @@ std::string Heading(const PlanRow& row) {
 
 ExitStatus RunApply(Session& session, const Invocation& invocation) {
   const std::string& path = invocation.apply.path;
+  const std::string shownPath = DisplayText(path, TextEnd::AtZero);
   std::string text;
   if (const auto reason = ReadPlanFile(path, text)) {
-    session.Fail(path + ": " + *reason);
+    session.Fail(shownPath + ": " + *reason);
     return ExitStatus::BadCommandLine;
   }
   const auto read = ReadPlan(text);
   if (const auto* fault = std::get_if<PlanFault>(&read)) {
-    session.Fail(path + (fault->line > 0 ? " line " + std::to_string(fault->line) : "") + ": " +
+    session.Fail(shownPath + (fault->line > 0 ? " line " + std::to_string(fault->line) : "") + ": " +
                  fault->reason + "; nothing sent");
     return ExitStatus::BadCommandLine;
   }

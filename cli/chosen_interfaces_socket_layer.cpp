@@ -4,20 +4,20 @@
 #include <algorithm>
 
 #include "inventory/device_rows.h"
+#include "inventory/display_text.h"
 
 namespace veltrane::cli {
 
 namespace {
 
-std::string Quoted(const std::string& name) { return "\"" + name + "\""; }
-
-// The names, each once, of the interfaces `keep` takes: the list holds an interface once for
-// each of its addresses.
+// The names, each once and shown as the list shows them, of the interfaces `keep` takes: the
+// list holds an interface once for each of its addresses.
 std::vector<std::string> NamesOf(const std::vector<LocalInterface>& interfaces,
                                  bool (*keep)(const LocalInterface&)) {
   std::vector<std::string> names;
   for (const LocalInterface& i : interfaces) {
-    if (keep(i) && std::find(names.begin(), names.end(), i.name) == names.end()) names.push_back(i.name);
+    const std::string shown = DisplayText(i.name, TextEnd::AtZero);
+    if (keep(i) && std::find(names.begin(), names.end(), shown) == names.end()) names.push_back(shown);
   }
   return names;
 }
@@ -29,15 +29,17 @@ std::optional<std::string> InterfaceChoiceRefusal(const std::vector<std::string>
   for (const std::string& name : names) {
     const auto named = [&](const LocalInterface& i) { return i.name == name; };
     const auto found = std::find_if(interfaces.begin(), interfaces.end(), named);
+    // The names, the one given and the machine's own, shown as the list shows them.
+    const std::string given = "--interface " + DisplayText(name, TextEnd::AtZero);
     if (found == interfaces.end()) {
       const auto known = NamesOf(interfaces, [](const LocalInterface&) { return true; });
-      return "--interface " + name + ": no interface of that name has an IPv4 address" +
+      return given + ": no interface of that name has an IPv4 address" +
              (known.empty() ? std::string("; none here has one") : "; those that have one: " + JoinedInterfaces(known));
     }
     // An interface with several addresses is up or down as a whole.
     if (!found->up) {
       const auto up = NamesOf(interfaces, [](const LocalInterface& i) { return i.up; });
-      return "--interface " + name + ": the interface " + Quoted(name) + " is down" +
+      return given + ": the interface " + QuotedText(name) + " is down" +
              (up.empty() ? std::string("; none here is up") : "; those that are up: " + JoinedInterfaces(up));
     }
   }

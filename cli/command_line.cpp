@@ -9,6 +9,7 @@
 #include "cli/command_table.h"
 #include "cli/help_text.h"
 #include "cli/program_name.h"
+#include "inventory/display_text.h"
 
 namespace veltrane::cli {
 
@@ -63,7 +64,7 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments) {
   const bool help = Text(first) == Flag(kHelpOption) || first == "-h";
   if (help || Text(first) == Flag(kVersionOption)) {
     if (arguments.size() > 2) {
-      return Refusal{Text(first) + " takes nothing after it, not \"" + Text(arguments[2]) + "\"" +
+      return Refusal{Text(first) + " takes nothing after it, not " + QuotedText(Text(arguments[2])) +
                      seeHelp};
     }
     return Printout{help ? GeneralHelp()
@@ -73,7 +74,7 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments) {
   const auto command = std::find_if(commands.begin(), commands.end(), [&](const CommandRecord& c) {
     return QString::fromUtf8(c.name) == first;
   });
-  if (command == commands.end()) return Refusal{"unknown command \"" + Text(first) + "\"" + seeHelp};
+  if (command == commands.end()) return Refusal{"unknown command " + QuotedText(Text(first)) + seeHelp};
 
   QCommandLineParser parser;
   const QCommandLineOption helpOption(QStringList{"h", QString::fromUtf8(kHelpOption)});
@@ -86,7 +87,8 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments) {
   const std::string seeCommandHelp = "; see " + std::string(kProgramName) + " " +
                                      std::string(command->name) + " " + Flag(kHelpOption);
   if (!parser.parse(QStringList{arguments[0]} + arguments.mid(2))) {
-    std::string error = Text(parser.errorText());
+    // The parser's own words around the option it quotes as it was given.
+    std::string error = DisplayText(Text(parser.errorText()), TextEnd::AtZero);
     if (error.ends_with('.')) error.pop_back();
     return Refusal{error + seeCommandHelp};
   }

@@ -5,8 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace veltrane::cli {
+
+std::string WriteError(int error) { return "write error: " + std::string(std::strerror(error)); }
 
 DescriptorOutput::Buffer::Buffer(int descriptor) : descriptor_(descriptor) {
   setp(space_.data(), space_.data() + space_.size());

@@ -4,8 +4,13 @@
 #include <array>
 #include <ostream>
 #include <streambuf>
+#include <string>
 
 namespace veltrane::cli {
+
+// What the program says of output that could not be written, for the errno of the failure:
+// "write error: REASON".
+std::string WriteError(int error);
 
 // An output stream onto a file descriptor that keeps why its writing failed: the stream
 // goes bad at the first write(2) that fails, and error() holds that write's errno. What the

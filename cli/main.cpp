@@ -12,6 +12,7 @@
 
 int main(int argc, char* argv[]) {
   veltrane::cli::HoldClosedStandardDescriptors();
+  veltrane::cli::FailWritesWithoutReader();
   QCoreApplication app(argc, argv);
   veltrane::cli::DescriptorOutput out(STDOUT_FILENO);
   return veltrane::cli::RunProgram(QCoreApplication::arguments(), out, std::cerr);

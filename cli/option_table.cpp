@@ -8,6 +8,7 @@
 
 #include "cli/option_values.h"
 #include "inventory/address_range.h"
+#include "inventory/display_text.h"
 #include "inventory/seconds_text.h"
 #include "inventory/settings_fields.h"
 
@@ -47,8 +48,6 @@ constexpr auto kUnusableTargets = std::to_array<UnusableTarget>({
     {[](std::uint32_t address) { return address >> 28 == 0xE; }, "is a multicast address"},
 });
 
-std::string Quoted(const std::string& value) { return "\"" + value + "\""; }
-
 // "arrival, mac or name".
 std::string OneOf(const std::vector<std::string_view>& words) {
   const std::vector<std::string_view> most(words.begin(), words.end() - 1);
@@ -73,7 +72,7 @@ OptionReader SecondsInto(std::chrono::seconds most, std::chrono::milliseconds In
     const auto seconds = SecondsUpTo(given.value, most);
     if (!seconds) {
       return Flag(given.name) + " takes a number of seconds above 0 and at most " + Seconds(most) +
-             ", not " + Quoted(given.value);
+             ", not " + QuotedText(given.value);
     }
     into.*span = *seconds;
     return std::nullopt;
@@ -87,7 +86,7 @@ OptionReader CountInto(std::string_view what, Count Invocation::*count) {
     const auto number = DeviceCount(given.value);
     if (!number) {
       return Flag(given.name) + " takes a whole number of " + std::string(what) +
-             ", at least 1, not " + Quoted(given.value);
+             ", at least 1, not " + QuotedText(given.value);
     }
     into.*count = *number;
     return std::nullopt;
@@ -124,13 +123,13 @@ Reason ReadFormat(const GivenOption& given, Invocation& into) {
     }
   }
   return Flag(given.name) + " of " + std::string(given.command) + " is " +
-         Joined(FormatNames(given.formats), ", ") + ", not " + Quoted(given.value);
+         Joined(FormatNames(given.formats), ", ") + ", not " + QuotedText(given.value);
 }
 
 Reason ReadTarget(const GivenOption& given, Invocation& into) {
   into.target = Ipv4Address(given.value);
   if (!into.target) {
-    return Flag(given.name) + " takes an IPv4 address in dotted decimal, not " + Quoted(given.value);
+    return Flag(given.name) + " takes an IPv4 address in dotted decimal, not " + QuotedText(given.value);
   }
   for (const UnusableTarget& unusable : kUnusableTargets) {
     if (unusable.matches(*into.target)) {
@@ -153,7 +152,7 @@ Reason ReadRange(const GivenOption& given, Invocation& into) {
   into.plan.range = ParseAddressRange(given.value);
   if (!into.plan.range) {
     return Flag(given.name) + " takes FIRST-LAST, two IPv4 addresses in dotted decimal, the first "
-                              "not above the last, not " + Quoted(given.value);
+                              "not above the last, not " + QuotedText(given.value);
   }
   return std::nullopt;
 }
@@ -162,7 +161,7 @@ Reason ReadOrder(const GivenOption& given, Invocation& into) {
   const auto order = std::find_if(kOrderNames.begin(), kOrderNames.end(),
                                   [&](const OrderName& o) { return o.name == given.value; });
   if (order == kOrderNames.end()) {
-    return Flag(given.name) + " is " + OneOf(OrderNames()) + ", not " + Quoted(given.value);
+    return Flag(given.name) + " is " + OneOf(OrderNames()) + ", not " + QuotedText(given.value);
   }
   into.plan.order = order->order;
   return std::nullopt;
@@ -173,11 +172,11 @@ Reason ReadAddress(const AddressFieldInfo& address, const std::string& value,
   const std::string flag = Flag(address.option);
   if (value.size() > network_settings_payload::kAddressWidth) {
     return flag + " takes at most " + std::to_string(network_settings_payload::kAddressWidth) +
-           " characters, not " + Quoted(value);
+           " characters, not " + QuotedText(value);
   }
   if (value.empty() ? address.required : !Ipv4Address(value)) {
     return flag + " takes an IPv4 address in dotted decimal (four numbers of 0 to 255, no leading "
-                  "zeros)" + std::string(address.required ? "" : " or \"\"") + ", not " + Quoted(value);
+                  "zeros)" + std::string(address.required ? "" : " or \"\"") + ", not " + QuotedText(value);
   }
   into[static_cast<std::size_t>(address.field)] = value;
   return std::nullopt;

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "cli/run_command.h"
 
-#include <cstring>
 #include <optional>
 
 #include "cli/chosen_interfaces_socket_layer.h"
@@ -32,9 +31,8 @@ ExitStatus RunCommand(const Invocation& invocation, SocketLayer& system, std::os
   return CommandOf(invocation.command).run(session, invocation);
 }
 
-namespace {
-
-ExitStatus RunParsed(const QStringList& arguments, std::ostream& out, std::ostream& errors) {
+ExitStatus RunArguments(const QStringList& arguments, SocketLayer& system, std::ostream& out,
+                        std::ostream& errors) {
   const ParsedCommandLine parsed = ParseCommandLine(arguments);
   if (const auto* printout = std::get_if<Printout>(&parsed)) {
     out << printout->text << std::flush;
@@ -44,18 +42,15 @@ ExitStatus RunParsed(const QStringList& arguments, std::ostream& out, std::ostre
     errors << ErrorLine(refusal->reason) << std::flush;
     return ExitStatus::BadCommandLine;
   }
-  const Invocation& invocation = std::get<Invocation>(parsed);
-  PosixSocketLayer posix;
-  return RunCommand(invocation, posix, out, errors);
+  return RunCommand(std::get<Invocation>(parsed), system, out, errors);
 }
 
-}  // namespace
-
 int RunProgram(const QStringList& arguments, DescriptorOutput& out, std::ostream& errors) {
-  const ExitStatus status = RunParsed(arguments, out, errors);
+  PosixSocketLayer posix;
+  const ExitStatus status = RunArguments(arguments, posix, out, errors);
   // Every run ends here: output that did not all go out fails it, whatever the command.
   if (out.flush() && out.error() == 0) return static_cast<int>(status);
-  errors << ErrorLine("write error: " + std::string(std::strerror(out.error()))) << std::flush;
+  errors << ErrorLine(WriteError(out.error())) << std::flush;
   return static_cast<int>(status == ExitStatus::Success ? ExitStatus::LocalFailure : status);
 }
 

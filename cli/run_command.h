@@ -18,8 +18,13 @@ namespace veltrane::cli {
 ExitStatus RunCommand(const Invocation& invocation, SocketLayer& system, std::ostream& out,
                       std::ostream& errors);
 
-// The whole program: reads the command line (the program's path first) and runs the command
-// on the real sockets. Yields the exit status; a failure
+// Reads the command line (the program's path first) and runs the command it names over
+// `system`; a printout (help, the version) or the refusal of a bad command line instead where
+// it asks for one.
+ExitStatus RunArguments(const QStringList& arguments, SocketLayer& system, std::ostream& out,
+                        std::ostream& errors);
+
+// The whole program: RunArguments on the real sockets. Yields the exit status; a failure
 // to write `out` is said as "write error: REASON" and fails a run that succeeded otherwise.
 int RunProgram(const QStringList& arguments, DescriptorOutput& out, std::ostream& errors);
 

@@ -8,6 +8,7 @@
 #include "inventory/details_fetch.h"
 #include "inventory/device_formats.h"
 #include "inventory/device_rows.h"
+#include "inventory/display_text.h"
 #include "inventory/mac_text.h"
 #include "inventory/seconds_text.h"
 
@@ -73,13 +74,13 @@ std::variant<std::size_t, ExitStatus> Session::PickDevice(const DeviceKey& key,
   // A device that answered twice is listed twice, and is still one device.
   if (macs.size() == 1) return named.front();
   if (named.empty()) {
-    Fail("no device named \"" + key.text + "\" answered within " + Seconds(listening) + " s");
+    Fail("no device named " + QuotedText(key.text) + " answered within " + Seconds(listening) + " s");
     return ExitStatus::DevicesFailed;
   }
   std::vector<DeviceRow> matches;
   for (const std::size_t i : named) matches.push_back(rows[i]);
-  Fail(std::to_string(macs.size()) + " devices are named \"" + key.text +
-       "\"; name the one you mean by its MAC address:");
+  Fail(std::to_string(macs.size()) + " devices are named " + QuotedText(key.text) +
+       "; name the one you mean by its MAC address:");
   errors << DevicesAsTable(matches) << std::flush;
   return ExitStatus::BadCommandLine;
 }

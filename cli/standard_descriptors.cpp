@@ -2,11 +2,18 @@
 #include "cli/standard_descriptors.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 namespace veltrane::cli {
+
+namespace {
+
+void NoteWriteWithoutReader(int) {}
+
+}  // namespace
 
 void HoldClosedStandardDescriptors() {
   for (int descriptor = STDIN_FILENO; descriptor <= STDERR_FILENO; ++descriptor) {
@@ -18,6 +25,12 @@ void HoldClosedStandardDescriptors() {
       ::close(held);
     }
   }
+}
+
+void FailWritesWithoutReader() {
+  struct sigaction action {};
+  action.sa_handler = NoteWriteWithoutReader;
+  ::sigaction(SIGPIPE, &action, nullptr);
 }
 
 }  // namespace veltrane::cli

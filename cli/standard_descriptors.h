@@ -9,4 +9,10 @@ namespace veltrane::cli {
 // writing to it fails as writing to a closed descriptor does (EBADF).
 void HoldClosedStandardDescriptors();
 
+// Makes a write to a pipe or a socket that nobody reads any more fail with EPIPE, which the
+// program says as a write error, instead of ending it by SIGPIPE without a word. A handler
+// rather than SIG_IGN: a program started from here (xdg-open) gets SIGPIPE's default action
+// back, as an ignored signal would stay ignored in it.
+void FailWritesWithoutReader();
+
 }  // namespace veltrane::cli

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 
@@ -23,7 +24,9 @@ class Signals final : public Stopping {
  public:
   void Arm() override { StopRequest::Arm(); }
   bool Requested() override { return StopRequest::Requested(); }
-  void Wait(std::chrono::milliseconds duration) override { StopRequest::Wait(duration); }
+  Waking Wait(std::chrono::milliseconds duration, int output) override {
+    return StopRequest::Wait(duration, output);
+  }
 };
 
 void NoteRequest(int) {
@@ -45,14 +48,21 @@ void StopRequest::Arm() {
 
 bool StopRequest::Requested() { return requested.load(); }
 
-void StopRequest::Wait(std::chrono::milliseconds duration) {
+Waking StopRequest::Wait(std::chrono::milliseconds duration, int output) {
   const auto end = std::chrono::steady_clock::now() + duration;
-  // Bounded by the duration: each pass waits for what is left of it.
-  while (!Requested()) {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return;
-    pollfd readable{wakeUp[0], POLLIN, 0};
-    ::poll(&readable, 1, static_cast<int>(left.count()));
+  // Nothing is asked of the output: POLLERR and POLLHUP come unasked, and on the writing end
+  // of a pipe POLLERR means that its reader has gone.
+  std::array<pollfd, 2> watched{{{wakeUp[0], POLLIN, 0}, {output, 0, 0}}};
+  // Bounded by the duration: each pass waits for what is left of it, and the output is
+  // looked at once at least.
+  for (;;) {
+    if (Requested()) return Waking::Stopped;
+    const auto left = std::max(std::chrono::ceil<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()),
+                               std::chrono::milliseconds(0));
+    ::poll(watched.data(), watched.size(), static_cast<int>(left.count()));
+    if ((watched[1].revents & (POLLERR | POLLHUP)) != 0) return Waking::ReaderGone;
+    if ((watched[1].revents & POLLNVAL) != 0) watched[1].fd = -1;
+    if (left.count() == 0) return Requested() ? Waking::Stopped : Waking::Elapsed;
   }
 }
 

@@ -5,6 +5,9 @@
 
 namespace veltrane::cli {
 
+// What ended a wait between rounds.
+enum class Waking { Elapsed, Stopped, ReaderGone };
+
 // What tells a command that runs until told to stop when to stop, and how it waits between
 // its rounds.
 class Stopping {
@@ -12,8 +15,9 @@ class Stopping {
   // From here on a stop may be requested.
   virtual void Arm() = 0;
   virtual bool Requested() = 0;
-  // Waits up to `duration`, ending early when a stop is requested (or was already).
-  virtual void Wait(std::chrono::milliseconds duration) = 0;
+  // Waits up to `duration`, ending early when a stop is requested (or was already), or when
+  // nobody reads `output` any more.
+  virtual Waking Wait(std::chrono::milliseconds duration, int output) = 0;
 
  protected:
   ~Stopping() = default;
@@ -26,8 +30,10 @@ class StopRequest {
   // From here on SIGINT and SIGTERM request a stop instead of ending the program.
   static void Arm();
   static bool Requested();
-  // Waits up to `duration`, ending early when a stop is requested (or was already).
-  static void Wait(std::chrono::milliseconds duration);
+  // Waits up to `duration`, ending early when a stop is requested (or was already), or when
+  // nobody reads `output` any more: a pipe or a socket closed at its other end, found without
+  // writing to it. A descriptor that is not open is not watched.
+  static Waking Wait(std::chrono::milliseconds duration, int output);
 };
 
 // StopRequest's signals, as a Stopping.

@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: MIT
+#include <unistd.h>
+
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <string>
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/descriptor_output.h"
 #include "cli/time_stamp.h"
 #include "inventory/device_changes.h"
 #include "inventory/device_formats.h"
@@ -65,7 +69,8 @@ ExitStatus RunWatch(Session& session, const Invocation& invocation) {
     if (format.format == invocation.format) line = format.line;
   }
   WatchedDevices watched(invocation.goneAfter);
-  // Ends when a stop is requested, after the round under way, or when the output fails.
+  // Ends when a stop is requested, after the round under way, or when the output fails: at
+  // the write that failed, or as soon as its reader has gone while the rounds wait.
   for (;;) {
     const MonotonicTime start = session.sockets.Now();
     // A failed discovery is said on the error stream and counts as a round nobody answered.
@@ -78,9 +83,17 @@ ExitStatus RunWatch(Session& session, const Invocation& invocation) {
     session.out << std::flush;
     if (!session.out) return ExitStatus::LocalFailure;
     if (session.stopping.Requested()) return ExitStatus::Success;
-    session.stopping.Wait(std::chrono::ceil<std::chrono::milliseconds>(
-        start + invocation.interval - session.sockets.Now()));
-    if (session.stopping.Requested()) return ExitStatus::Success;
+    // session.out is the program's standard output.
+    switch (session.stopping.Wait(std::chrono::ceil<std::chrono::milliseconds>(
+                                      start + invocation.interval - session.sockets.Now()),
+                                  STDOUT_FILENO)) {
+      case Waking::Elapsed: break;
+      case Waking::Stopped: return ExitStatus::Success;
+      case Waking::ReaderGone:
+        // What the next write would meet.
+        session.Fail(WriteError(EPIPE));
+        return ExitStatus::LocalFailure;
+    }
   }
 }
 

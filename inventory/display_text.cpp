@@ -113,6 +113,10 @@ std::string DisplayText(std::string_view deviceText, TextEnd end) {
   return shown;
 }
 
+std::string QuotedText(std::string_view text) {
+  return "\"" + DisplayText(text, TextEnd::AtZero) + "\"";
+}
+
 std::size_t DisplayWidth(std::string_view utf8) {
   std::size_t width = 0;
   for (std::size_t i = 0; i < utf8.size();) {

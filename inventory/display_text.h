@@ -28,6 +28,11 @@ std::string DisplayText(const TextField<N>& field) {
   return DisplayText(text, text.size() == N ? TextEnd::AtFieldEnd : TextEnd::AtZero);
 }
 
+// Text from outside the tool that a message quotes (a value on the command line, a file's
+// name, a cell of a plan, an interface's name), between double quotes and shown by the rule
+// above, so that no message carries a control character or an invisible one.
+std::string QuotedText(std::string_view text);
+
 // Terminal columns the UTF-8 text takes: two for a wide (East Asian) character, none for a
 // combining mark or a control character, one for anything else, a byte that is not UTF-8
 // included.

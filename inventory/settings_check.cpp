@@ -5,6 +5,7 @@
 #include <iterator>
 #include <optional>
 
+#include "inventory/display_text.h"
 #include "inventory/ipv4_address.h"
 
 namespace veltrane {
@@ -40,7 +41,7 @@ std::optional<std::string> FormFinding(AddressField field, const AddressValue& v
     return The(field) + " is empty.";
   }
   if (!value.edited || ParseDottedQuad(value.text)) return std::nullopt;
-  const std::string quoted = " \"" + value.text + "\"";
+  const std::string quoted = " " + QuotedText(value.text);
   if (IsPartialDottedQuad(value.text)) return The(field) + quoted + " is incomplete.";
   return The(field) + quoted +
          " is not an IPv4 address (four numbers from 0 to 255, such as 192.168.1.20).";

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "inventory/csv.h"
+#include "inventory/display_text.h"
 #include "inventory/ipv4_address.h"
 #include "inventory/mac_text.h"
 #include "inventory/settings_fields.h"
@@ -31,8 +32,6 @@ struct ProtocolText {
 };
 constexpr std::array<ProtocolText, 2> kProtocolTexts{{{0, "static"}, {kDhcpProtocol, "dhcp"}}};
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
-
 std::optional<std::string> RowFault(const std::vector<std::string>& cells, PlanRow& row) {
   if (cells.size() != kPlanColumns.size()) {
     return std::to_string(cells.size()) + " cells, not the " + std::to_string(kPlanColumns.size()) +
@@ -40,14 +39,14 @@ std::optional<std::string> RowFault(const std::vector<std::string>& cells, PlanR
   }
   const auto mac = ParseMac(cells[0]);
   if (!mac) {
-    return "mac " + Quoted(cells[0]) +
+    return "mac " + QuotedText(cells[0]) +
            " is not a MAC address (six two-digit hexadecimal numbers joined by colons or dashes)";
   }
   row.mac = *mac;
   row.name = cells[1];
   const auto protocol = std::find_if(kProtocolTexts.begin(), kProtocolTexts.end(),
                                      [&](const ProtocolText& p) { return p.text == cells[2]; });
-  if (protocol == kProtocolTexts.end()) return "protocol " + Quoted(cells[2]) + " is neither static nor dhcp";
+  if (protocol == kProtocolTexts.end()) return "protocol " + QuotedText(cells[2]) + " is neither static nor dhcp";
   row.protocol = protocol->protocol;
   for (std::size_t i = 0; i < row.addresses.size(); ++i) {
     const std::string& value = cells[kFirstAddressColumn + i];
@@ -55,7 +54,7 @@ std::optional<std::string> RowFault(const std::vector<std::string>& cells, PlanR
     if (row.protocol == kDhcpProtocol) continue;
     const bool required = kAddressFields[i].required;
     if (value.empty() ? !required : ParseDottedQuad(value).has_value()) continue;
-    return std::string(kPlanColumns[kFirstAddressColumn + i]) + " " + Quoted(value) +
+    return std::string(kPlanColumns[kFirstAddressColumn + i]) + " " + QuotedText(value) +
            " is not an IPv4 address in dotted decimal (four numbers of 0 to 255, no leading zeros)" +
            (required ? "; a static device needs one" : "");
   }

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
@@ -65,17 +66,28 @@ CliProcess::CliProcess(const std::vector<std::string>& args, CliOptions options)
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
   }
   posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
+  // SIGPIPE's default action, as a shell starts a program in a pipeline, whatever the test
+  // was started with.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t pipeSignal;
+  sigemptyset(&pipeSignal);
+  sigaddset(&pipeSignal, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attributes, &pipeSignal);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
   std::vector<std::string> argv{options_.program.empty() ? CliProgram() : options_.program};
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<std::string> environment = Environment(options_.environment);
   run_.started = Clock::now();
-  const int error = ::posix_spawn(&pid_, argv[0].c_str(), &actions, nullptr,
+  const int error = ::posix_spawn(&pid_, argv[0].c_str(), &actions, &attributes,
                                   Pointers(argv).data(), Pointers(environment).data());
   posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
   ::close(out[1]);
   ::close(err[1]);
   out_ = out[0];
   err_ = err[0];
+  if (options_.linesRead == 0u) CloseOutput();
   if (error != 0) {
     pid_ = -1;
     errno = error;
@@ -93,6 +105,11 @@ CliProcess::~CliProcess() {
 }
 
 void CliProcess::Signal(int signal) const { ::kill(pid_, signal); }
+
+void CliProcess::CloseOutput() {
+  ::close(out_);
+  out_ = -1;
+}
 
 CliRun CliProcess::Wait() {
   const Clock::time_point deadline = run_.started + options_.timeLimit;
@@ -119,6 +136,10 @@ CliRun CliProcess::Wait() {
         ::close(*fd);
         *fd = -1;
       }
+    }
+    if (out_ >= 0 && options_.linesRead &&
+        static_cast<std::size_t>(std::count(run_.out.begin(), run_.out.end(), '\n')) >= *options_.linesRead) {
+      CloseOutput();
     }
     if (watched[2].revents != 0 && !exited) {
       exited = true;

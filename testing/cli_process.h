@@ -4,6 +4,8 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,10 @@ struct CliOptions {
   std::string outputFile{};
   // The program starts with its output closed.
   bool outputClosed = false;
+  // The reading end of the program's output is closed once this many lines came, as
+  // `| head -1` closes it after one; 0 closes it before the program starts. Unset: the output
+  // is read to its end.
+  std::optional<std::size_t> linesRead{};
   // The program started in veltrane-cli's place, e.g. a launcher that runs it (given its path
   // among the arguments) and measures it, or a plain counterpart; empty: veltrane-cli.
   std::string program{};
@@ -54,6 +60,9 @@ class CliProcess {
   CliRun Wait();
 
  private:
+  // Closes the reading end of the program's output.
+  void CloseOutput();
+
   CliOptions options_;
   CliRun run_;
   pid_t pid_ = -1;

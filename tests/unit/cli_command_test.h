@@ -24,10 +24,11 @@ class ScriptedStopping final : public Stopping {
 
   void Arm() override {}
   bool Requested() override { return requested; }
-  void Wait(std::chrono::milliseconds duration) override {
+  Waking Wait(std::chrono::milliseconds duration, int) override {
     sockets_.Sleep(duration);
     if (onWait) onWait(++waits_);
     if (waits_ >= kMostWaits) requested = true;
+    return requested ? Waking::Stopped : Waking::Elapsed;
   }
   int waits() const { return waits_; }
 

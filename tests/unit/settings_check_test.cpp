@@ -97,6 +97,13 @@ const CheckCase kCases[] = {
     {"not an address", With(AddressField::IpAddress, "192.168.1.x"),
      {"The IP address \"192.168.1.x\" is not an IPv4 address (four numbers from 0 to 255, such "
       "as 192.168.1.20)."}},
+    // What the user entered is quoted as device text is shown: U+FFFD for an escape and a line feed.
+    {"an entry with an escape sequence", With(AddressField::IpAddress, "\x1b[2J10.0.0.1"),
+     {"The IP address \"\xEF\xBF\xBD[2J10.0.0.1\" is not an IPv4 address (four numbers from 0 to 255, "
+      "such as 192.168.1.20)."}},
+    {"an entry with a line feed", With(AddressField::Gateway, "10.1.\n"),
+     {"The default gateway \"10.1.\xEF\xBF\xBD\" is not an IPv4 address (four numbers from 0 to 255, "
+      "such as 192.168.1.20)."}},
     {"a part over 255", With(AddressField::SubnetMask, "255.255.256.0"),
      {"The subnet mask \"255.255.256.0\" is not an IPv4 address (four numbers from 0 to 255, "
       "such as 192.168.1.20)."}},

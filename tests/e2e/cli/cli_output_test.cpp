@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// veltrane-cli whose output cannot be written: a full disk, a closed output. Whatever the
-// command, the run says "write error" with the reason and does not end in success.
+// veltrane-cli whose output cannot be written: a full disk, a closed output, a pipe whose
+// reader has gone. Whatever the command, the run says "write error" with the reason and does
+// not end in success.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -12,7 +13,9 @@ namespace {
 using ::testing::EndsWith;
 using ::testing::HasSubstr;
 
-enum class Output { FullDisk, Closed };
+// A full disk; a descriptor closed before the start; a pipe whose reader has gone.
+enum class Output { FullDisk, Closed, ReaderGone };
+constexpr const char* kReasons[] = {"No space left on device", "Bad file descriptor", "Broken pipe"};
 
 struct UnwritableCase {
   const char* name;
@@ -31,13 +34,13 @@ TEST_P(CliOutput, thatCannotBeWrittenFailsTheRunWithTheReason) {
   CliOptions options;
   options.outputClosed = c.output == Output::Closed;
   if (c.output == Output::FullDisk) options.outputFile = "/dev/full";
+  if (c.output == Output::ReaderGone) options.linesRead = 0;
 
   const CliRun run = RunCli(c.args, options);
 
   EXPECT_EQ(run.status, c.status);
-  EXPECT_THAT(run.err, EndsWith(c.output == Output::FullDisk
-                                    ? "veltrane-cli: write error: No space left on device\n"
-                                    : "veltrane-cli: write error: Bad file descriptor\n"));
+  EXPECT_THAT(run.err, EndsWith("veltrane-cli: write error: " +
+                                std::string(kReasons[static_cast<int>(c.output)]) + "\n"));
   EXPECT_THAT(run.err, HasSubstr(c.otherwise));
 }
 
@@ -61,6 +64,9 @@ INSTANTIATE_TEST_SUITE_P(
         // watch ends at the first round it cannot write, without a signal.
         UnwritableCase{"watchToAFullDisk", {"watch", "--interval", "0.3", "--timeout", "0.3"}, Output::FullDisk, 1, ""},
         UnwritableCase{"watchJsonlClosed", {"watch", "--format", "jsonl", "--timeout", "0.3"}, Output::Closed, 1, ""},
+        // A pipe nobody reads (`| true`): the write fails, never a silent SIGPIPE.
+        UnwritableCase{"listToAPipeWithoutReader", {"list", "--expect", "5"}, Output::ReaderGone, 1, ""},
+        UnwritableCase{"helpToAPipeWithoutReader", {"--help"}, Output::ReaderGone, 1, ""},
         UnwritableCase{"listCheckWebToAFullDisk", {"list", "--check-web", "--expect", "5"}, Output::FullDisk, 1, ""},
         UnwritableCase{"helpToAFullDisk", {"--help"}, Output::FullDisk, 1, ""},
         UnwritableCase{"commandHelpClosed", {"set", "--help"}, Output::Closed, 1, ""},

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// veltrane-cli watch against the simulator, ended by SIGINT or SIGTERM. Its rounds, events
-// and lines are told over the fake socket layer (tests/unit/cli_watch_test.cpp).
+// veltrane-cli watch against the simulator: the end on SIGINT or SIGTERM, and the end when its
+// output's reader has gone. Its rounds, events and lines are told over the fake socket layer
+// (tests/unit/cli_watch_test.cpp).
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -80,6 +81,42 @@ INSTANTIATE_TEST_SUITE_P(Signals, CliWatchStopped,
                                            StopCase{"sigintAroundTheWait", SIGINT, "0.1"},
                                            StopCase{"sigtermAroundTheWait", SIGTERM, "0.1"}),
                          [](const ::testing::TestParamInfo<StopCase>& param) { return std::string(param.param.name); });
+
+struct GoneReaderCase {
+  const char* name;
+  const char* format;
+  std::size_t linesRead;  // before the reader closes its end; 0: before the program starts
+  friend void PrintTo(const GoneReaderCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class CliWatchReaderGone : public CliWatch, public ::testing::WithParamInterface<GoneReaderCase> {};
+
+// `veltrane-cli watch | head -1`: the reader goes after the first line while watch waits the
+// hour between its rounds, and it ends then, not at its next line; a reader gone before the
+// first line fails the write of that line. Either way "write error", exit status 1, and no
+// round after it. The time limit is a backstop, far below the interval.
+TEST_P(CliWatchReaderGone, endsWithAWriteErrorAtOnce) {
+  const GoneReaderCase& c = GetParam();
+  StartDevsim(CamA("127.0.0.81"));
+  CliOptions options;
+  options.timeLimit = std::chrono::seconds(30);
+  options.linesRead = c.linesRead;
+
+  const CliRun run = RunCli({"watch", "--interval", "3600", "--timeout", "0.2", "--format", c.format}, options);
+
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(run.err, "veltrane-cli: write error: Broken pipe\n");
+  EXPECT_THAT(Lines(run.out), SizeIs(c.linesRead));
+  EXPECT_THAT(devsim->LogLines(), SizeIs(1)) << "no round after the output failed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Readers, CliWatchReaderGone,
+                         ::testing::Values(GoneReaderCase{"tableReadForOneLine", "table", 1},
+                                           GoneReaderCase{"jsonlReadForOneLine", "jsonl", 1},
+                                           GoneReaderCase{"goneBeforeTheFirstLine", "table", 0}),
+                         [](const ::testing::TestParamInfo<GoneReaderCase>& param) {
+                           return std::string(param.param.name);
+                         });
 
 }  // namespace
 }  // namespace veltrane::e2e
