@@ -113,6 +113,29 @@ TEST_F(CliWatch, tableLineHoldsTheTimeTheEventAndTheDevice) {
                                                        "  Cam-A  127\\.0\\.0\\.81  http://127\\.0\\.0\\.81:80  lo")));
 }
 
+// The line of --format jsonl as written, the time stamp aside: the time, the event and the
+// changed fields, then the device's members as the list's JSON has them.
+TEST_F(CliWatch, jsonlLineHoldsTheTimeTheEventAndTheListsObject) {
+  StartDevsim({std::string(R"({"devices": [{"name": "Cam \"A\" \\", "mac": ")") + kCamA +
+               R"(", "ip": "127.0.0.81"}]})"});
+  CliProcess cli({"watch", "--interval", "0.3", "--timeout", "0.2", "--format", "jsonl"});
+  AwaitRounds(1);
+
+  cli.Signal(SIGINT);
+  const CliRun run = cli.Wait();
+
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string start = "{\"time\": \"";
+  const std::size_t stampEnd = run.out.find('"', start.size());
+  ASSERT_EQ(run.out.substr(0, start.size()), start) << run.out;
+  ASSERT_NE(stampEnd, std::string::npos) << run.out;
+  EXPECT_THAT(run.out.substr(start.size(), stampEnd - start.size()), MatchesRegex(kTimeStamp));
+  EXPECT_EQ(run.out.substr(stampEnd),
+            std::string("\", \"event\": \"appeared\", \"changed\": [], \"name\": \"Cam \\\"A\\\" \\\\\", "
+                        "\"ip\": \"127.0.0.81\", \"mac\": \"") +
+                kCamA + "\", \"web_url\": \"http://127.0.0.81:80\", \"interfaces\": [\"lo\"]}\n");
+}
+
 // Device text reaches the terminal plain: an escape sequence or invalid UTF-8 in a name
 // shows as U+FFFD, in the table and in the JSON lines alike.
 TEST_F(CliWatch, hostileNamesArePrintedPlain) {
