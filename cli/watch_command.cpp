@@ -13,6 +13,7 @@
 #include "inventory/device_changes.h"
 #include "inventory/device_formats.h"
 #include "inventory/device_rows.h"
+#include "inventory/json_writer.h"
 
 namespace veltrane::cli {
 
@@ -40,16 +41,17 @@ std::string TableLine(const std::string& time, const DeviceChange& change) {
          Cell(row.webUrl) + "  " + Cell(JoinedInterfaces(row)) + "\n";
 }
 
-// The device's object with the time, the event and the changed fields put first. The time
-// and the names are the tool's own ASCII texts, which JSON takes as they are.
+// One object: the time, the event and the changed fields, then the device as the list has it.
 std::string JsonLine(const std::string& time, const DeviceChange& change) {
-  std::string changed;
-  for (const std::string_view field : change.changed) {
-    changed += (changed.empty() ? "\"" : ", \"") + std::string(field) + "\"";
-  }
-  const std::string device = DeviceAsJsonObject(change.row);
-  return "{\"time\": \"" + time + "\", \"event\": \"" + std::string(EventName(change.event)) +
-         "\", \"changed\": [" + changed + "], " + device.substr(1) + "\n";
+  std::string line;
+  JsonWriter json(line);
+  json.BeginObject().Key("time").String(time).Key("event").String(EventName(change.event));
+  json.Key("changed").BeginArray();
+  for (const std::string_view field : change.changed) json.String(field);
+  json.EndArray();
+  WriteDeviceMembers(json, change.row);
+  json.EndObject();
+  return line;
 }
 
 using LineWriter = std::string (*)(const std::string&, const DeviceChange&);

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <sstream>
@@ -11,6 +13,7 @@
 
 #include "inventory/csv.h"
 #include "inventory/display_text.h"
+#include "inventory/json_writer.h"
 
 namespace veltrane {
 
@@ -159,80 +162,42 @@ void WriteDelimited(std::ostream& stream, const DelimitedFormat& format, const R
   out.Flush();
 }
 
-// The escape after the backslash for each control character that has a short one.
-constexpr std::array<std::pair<char, char>, 5> kShortEscapes{
-    {{'\b', 'b'}, {'\f', 'f'}, {'\n', 'n'}, {'\r', 'r'}, {'\t', 't'}}};
-
-}  // namespace
-
-void AppendJsonString(std::string& text, std::string_view value) {
-  constexpr std::string_view kHex = "0123456789abcdef";
-  text += '"';
-  std::size_t plain = 0;  // where the text not yet copied begins
-  for (std::size_t i = 0; i < value.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(value[i]);
-    if (byte >= 0x20 && byte != '"' && byte != '\\') continue;
-    text.append(value, plain, i - plain);
-    plain = i + 1;
-    text += '\\';
-    if (byte >= 0x20) {
-      text += value[i];
-      continue;
-    }
-    const auto shortEscape = std::find_if(kShortEscapes.begin(), kShortEscapes.end(),
-                                          [&](const auto& escape) { return escape.first == value[i]; });
-    if (shortEscape != kShortEscapes.end()) {
-      text += shortEscape->second;
-    } else {
-      text += "u00";
-      text += kHex[byte >> 4];
-      text += kHex[byte & 0xF];
-    }
+// Digits of our own making; a device that did not say has none.
+void WriteNumber(JsonWriter& json, std::string_view digits) {
+  std::int64_t value = 0;
+  if (digits.empty() || std::from_chars(digits.data(), digits.data() + digits.size(), value).ec != std::errc()) {
+    json.Null();
+  } else {
+    json.Number(value);
   }
-  text.append(value, plain);
-  text += '"';
 }
 
-namespace {
-
-// How the members of an object are laid out.
-struct JsonLayout {
-  std::string_view open;
-  std::string_view between;
-  std::string_view close;
-};
-constexpr JsonLayout kOneLine{"{", ", ", "}"};
-constexpr JsonLayout kMemberALine{"{\n    ", ",\n    ", "\n}\n"};
-
-void AppendJsonObject(std::string& text, const DeviceRow& row, RowColumns which, const JsonLayout& layout) {
+// A row's members in the order of its columns, into the object `json` has open.
+void WriteMembers(JsonWriter& json, const DeviceRow& row, RowColumns which) {
   std::string interfaces;
   const Cells cells = CellsOf(row, which, interfaces);
   const std::vector<FieldColumn>& columns = ColumnsOf(which);
-  text += layout.open;
   for (std::size_t c = 0; c < columns.size(); ++c) {
-    if (c > 0) text += layout.between;
-    AppendJsonString(text, columns[c].key);
-    text += ": ";
+    json.Key(columns[c].key);
     switch (columns[c].kind) {
       case FieldKind::Text:
-        AppendJsonString(text, cells.text[c]);
+        json.String(cells.text[c]);
         break;
       case FieldKind::Number:
-        // Digits of our own making; a device that did not say has none.
-        text += cells.text[c].empty() ? "null" : cells.text[c];
+        WriteNumber(json, cells.text[c]);
         break;
       case FieldKind::Names:
-        text += '[';
-        for (std::size_t i = 0; i < row.interfaces.size(); ++i) {
-          if (i > 0) text += ", ";
-          AppendJsonString(text, row.interfaces[i]);
-        }
-        text += ']';
+        json.BeginArray();
+        for (const std::string& name : row.interfaces) json.String(name);
+        json.EndArray();
         break;
     }
   }
-  text += layout.close;
 }
+
+// The list: an object a line. `show`: a member a line.
+constexpr JsonLayout kListLayout{.itemIndent = 2};
+constexpr JsonLayout kDeviceLayout{.itemIndent = 4};
 
 std::string TextOf(void (*write)(std::ostream&, const RowSource&), const std::vector<DeviceRow>& rows) {
   std::ostringstream text;
@@ -244,26 +209,17 @@ std::string TextOf(void (*write)(std::ostream&, const RowSource&), const std::ve
 
 void WriteDevicesAsCsv(std::ostream& out, const RowSource& rows) { WriteDelimited(out, kCsv, rows); }
 
-void WriteDevicesAsJson(std::ostream& stream, const RowSource& rows) {
-  Output out(stream);
+void WriteDevicesAsJson(std::ostream& out, const RowSource& rows) {
+  JsonWriter json(out, kListLayout);
   const RowColumns which = ColumnsOf(rows);
-  out.text() += '[';
+  json.BeginArray();
   for (std::size_t i = 0; i < rows.count; ++i) {
-    out.text() += i > 0 ? ",\n  " : "\n  ";
-    AppendJsonObject(out.text(), rows.rowAt(i), which, kOneLine);
-    // The added columns go in before the object's closing brace.
-    out.text().pop_back();
-    for (const AddedColumn& column : rows.added) {
-      out.text() += kOneLine.between;
-      AppendJsonString(out.text(), column.key);
-      out.text() += ": ";
-      AppendJsonString(out.text(), column.cellAt(i));
-    }
-    out.text() += kOneLine.close;
-    out.RowDone();
+    json.BeginObject();
+    WriteMembers(json, rows.rowAt(i), which);
+    for (const AddedColumn& column : rows.added) json.Key(column.key).String(column.cellAt(i));
+    json.EndObject();
   }
-  out.text() += rows.count == 0 ? "]\n" : "\n]\n";
-  out.Flush();
+  json.EndArray();
 }
 
 void WriteDevicesAsTable(std::ostream& stream, const RowSource& rows) {
@@ -317,11 +273,7 @@ std::string DevicesAsTabSeparated(const std::vector<DeviceRow>& rows) {
                 rows);
 }
 
-std::string DeviceAsJsonObject(const DeviceRow& row) {
-  std::string text;
-  AppendJsonObject(text, row, RowColumns::Discovery, kOneLine);
-  return text;
-}
+void WriteDeviceMembers(JsonWriter& json, const DeviceRow& row) { WriteMembers(json, row, RowColumns::Discovery); }
 
 std::string DeviceAsTabSeparatedLine(const DeviceRow& row) {
   std::string line;
@@ -348,7 +300,10 @@ std::string DeviceAsTable(const DeviceRow& row) {
 
 std::string DeviceAsJson(const DeviceRow& row) {
   std::string text;
-  AppendJsonObject(text, row, RowColumns::Details, kMemberALine);
+  JsonWriter json(text, kDeviceLayout);
+  json.BeginObject();
+  WriteMembers(json, row, RowColumns::Details);
+  json.EndObject();
   return text;
 }
 

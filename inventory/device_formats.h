@@ -3,19 +3,18 @@
 
 #include <ostream>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "inventory/device_rows.h"
 
 namespace veltrane {
 
+class JsonWriter;
+
 // The formats below write every field of every row, empty ones included. In CSV and the
 // tab-separated text, which spreadsheets open, a cell that starts with '=', '+', '-', '@', a
 // tab or a CR is written with a leading "'", so that it is read as text and never run as a
-// formula; JSON and the tables keep every text exact. JSON strings are written in UTF-8 as
-// they are, with `"` and `\` escaped, the short escapes \b \f \n \r \t and \u00XX for the
-// other control characters.
+// formula; JSON and the tables keep every text exact (JSON's escapes: inventory/json_writer.h).
 
 // The columns are those of inventory/detail_field.h: the discovery fields, and for rows from a
 // details query the detail fields and the status after them. A row without details has its
@@ -38,14 +37,12 @@ std::string DevicesAsTable(const std::vector<DeviceRow>& rows);
 // Tab-separated lines for the clipboard, with a header row (name, IP, MAC, web address,
 // interfaces). Tabs and line breaks inside a cell become spaces.
 std::string DevicesAsTabSeparated(const std::vector<DeviceRow>& rows);
-// One device as one JSON object on one line, as the list's JSON writes it.
-std::string DeviceAsJsonObject(const DeviceRow& row);
 // One device as one tab-separated line without a header: name, IP, MAC, web address.
 std::string DeviceAsTabSeparatedLine(const DeviceRow& row);
 
-// `value` as a JSON string, quoted and escaped as above, appended to `text`. The value must
-// be UTF-8, as every text made plain is.
-void AppendJsonString(std::string& text, std::string_view value);
+// One device's discovery fields as members of the object `json` has open, keyed and typed as
+// the list's JSON writes them.
+void WriteDeviceMembers(JsonWriter& json, const DeviceRow& row);
 
 // One device's discovery and detail fields as "Caption:  text" lines in the columns' order,
 // the texts aligned.

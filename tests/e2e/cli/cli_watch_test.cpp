@@ -16,9 +16,12 @@
 namespace veltrane::e2e {
 namespace {
 
+using ::testing::MatchesRegex;
 using ::testing::SizeIs;
 
 constexpr const char* kCamA = "02:4e:56:00:40:01";
+// As watch prints the local time: ISO 8601 with the offset.
+constexpr const char* kTimeStamp = "[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}[+-][0-9]{2}:[0-9]{2}";
 
 DevicesJson CamA(const char* ip) {
   return {std::string(R"({"devices": [{"name": "Cam-A", "mac": ")") + kCamA + R"(", "ip": ")" + ip +
@@ -45,7 +48,38 @@ std::vector<Event> Events(const std::string& out) {
   return events;
 }
 
-class CliWatch : public CliTest {};
+class CliWatch : public CliTest {
+ protected:
+  // Lets the watch run at least one whole round against the simulator now playing: a
+  // round that began after the simulator's first logged discovery has ended once it logs
+  // the `rounds`+1st.
+  void AwaitRounds(std::size_t rounds) {
+    ASSERT_THAT(devsim->WaitForLogLines(rounds + 1, std::chrono::seconds(20)), SizeIs(rounds + 1));
+  }
+};
+
+// The line of --format jsonl as written, the time stamp aside: the time, the event and the
+// changed fields, then the device's members as the list's JSON has them.
+TEST_F(CliWatch, jsonlLineHoldsTheTimeTheEventAndTheListsObject) {
+  StartDevsim({std::string(R"({"devices": [{"name": "Cam \"A\" \\", "mac": ")") + kCamA +
+               R"(", "ip": "127.0.0.81"}]})"});
+  CliProcess cli({"watch", "--interval", "0.3", "--timeout", "0.2", "--format", "jsonl"});
+  AwaitRounds(1);
+
+  cli.Signal(SIGINT);
+  const CliRun run = cli.Wait();
+
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string start = "{\"time\": \"";
+  const std::size_t stampEnd = run.out.find('"', start.size());
+  ASSERT_EQ(run.out.substr(0, start.size()), start) << run.out;
+  ASSERT_NE(stampEnd, std::string::npos) << run.out;
+  EXPECT_THAT(run.out.substr(start.size(), stampEnd - start.size()), MatchesRegex(kTimeStamp));
+  EXPECT_EQ(run.out.substr(stampEnd),
+            std::string("\", \"event\": \"appeared\", \"changed\": [], \"name\": \"Cam \\\"A\\\" \\\\\", "
+                        "\"ip\": \"127.0.0.81\", \"mac\": \"") +
+                kCamA + "\", \"web_url\": \"http://127.0.0.81:80\", \"interfaces\": [\"lo\"]}\n");
+}
 
 struct StopCase {
   const char* name;
