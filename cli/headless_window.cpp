@@ -43,6 +43,7 @@ void HeadlessWindow::EditEntry(ControlId entry, std::string_view text) {
 
 void HeadlessWindow::ChooseProtocol(int index) {
   protocolChoice_ = index;
+  protocolChosen_ = true;
   OnSelchangeProtocol(*this);
 }
 

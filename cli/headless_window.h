@@ -30,7 +30,11 @@ class HeadlessWindow final : public WindowOps {
   std::string ReadEntryText(ControlId entry) const override;
   bool EntryEdited(ControlId entry) const override { return edited_.count(entry) != 0; }
   int ProtocolChoice() const override { return protocolChoice_; }
-  void SetProtocolChoice(int index) override { protocolChoice_ = index; }
+  void SetProtocolChoice(int index) override {
+    protocolChoice_ = index;
+    protocolChosen_ = false;
+  }
+  bool ProtocolChosen() const override { return protocolChosen_; }
   void EnableControl(ControlId, bool) override {}
   void RepaintNow() override {}
   void ShowMessage(std::string_view text) override;
@@ -55,6 +59,7 @@ class HeadlessWindow final : public WindowOps {
   std::set<ControlId> edited_;
   int selectedRow_ = -1;
   int protocolChoice_ = -1;
+  bool protocolChosen_ = false;
   std::string lastMessage_;
 };
 

@@ -12,11 +12,13 @@ namespace {
 
 ProposedSettings ReadProposedSettings(const WindowOps& window, const DeviceRecord& device) {
   ProposedSettings proposed;
-  // No protocol chosen (-1) goes out as 255.
-  proposed.protocol = static_cast<std::uint8_t>(window.ProtocolChoice());
+  // The box cannot show every protocol a device reports, and may hold what was chosen for
+  // another device: unless the user chose one, the device's own value goes back.
+  proposed.protocol = window.ProtocolChosen() ? static_cast<std::uint8_t>(window.ProtocolChoice())
+                                              : device.protocol;
   // Under DHCP the disabled entries may still hold what was typed under Static before; the
   // device's own addresses go back instead.
-  const bool typedCounts = window.ProtocolChoice() != kDhcpProtocol;
+  const bool typedCounts = proposed.protocol != kDhcpProtocol;
   for (const AddressFieldInfo& field : kAddressFields) {
     proposed.addresses[static_cast<std::size_t>(field.field)] =
         typedCounts && window.EntryEdited(field.entry)
