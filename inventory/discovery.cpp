@@ -32,7 +32,9 @@ ListOutcome DiscoverDevices(ToolContext& tool, const DiscoveryLimits& limits) {
     return ListOutcome::ServerSocketFailed;
   }
   exchange.AllowBroadcast();
-  exchange.Send(Request(CMD_DISCOVER, MacAddress{}));
+  // The collection runs its whole time also when the request went out nowhere, as a wait
+  // does after a failed send.
+  const bool sent = exchange.Send(Request(CMD_DISCOVER, MacAddress{}));
   ListedReplies replies(tool.devices);
   exchange.Collect(
       {limits.listening, kDiscoveryWait.pause, kDiscoveryGather},
@@ -41,7 +43,8 @@ ListOutcome DiscoverDevices(ToolContext& tool, const DiscoveryLimits& limits) {
       },
       [&] { return limits.enough && limits.enough(tool.devices); });
   exchange.Close();
-  return exchange.FailureReported() ? ListOutcome::NetworkFailed : ListOutcome::Listed;
+  if (exchange.FailureReported()) return ListOutcome::NetworkFailed;
+  return sent ? ListOutcome::Listed : ListOutcome::NotSent;
 }
 
 }  // namespace veltrane

@@ -45,7 +45,11 @@ void Note(ApplyOutcome& ending, ApplyOutcome wrong) {
 // in `ending` what went wrong.
 ApplyOutcome ShowAgain(ToolContext& tool, const MacAddress& mac, ApplyOutcome ending,
                        const DiscoveryLimits& rediscovery) {
-  if (RefreshList(tool, rediscovery) != ListOutcome::Listed) Note(ending, ApplyOutcome::RediscoveryFailed);
+  // A request that went out nowhere is not reported: the device is then not found again.
+  if (const ListOutcome listed = RefreshList(tool, rediscovery);
+      listed != ListOutcome::Listed && listed != ListOutcome::NotSent) {
+    Note(ending, ApplyOutcome::RediscoveryFailed);
+  }
   const auto index = tool.devices.FindDeviceByMac(mac);
   if (!index) {
     Note(ending, ApplyOutcome::NotFoundAgain);

@@ -445,8 +445,9 @@ void CDeviceToolDlg::UpdateEmptyListNotice() {
     emptyListNotice_->Show({});
     return;
   }
-  const std::string notice = veltrane::NoDeviceNotice(
-      veltrane::AskedInterfaceNames(tool_.sockets.Interfaces()), veltrane::kDiscoveryWait.span());
+  const std::string notice = veltrane::DiscoveryEndNotice(
+      devices_.Discovered(), veltrane::AskedInterfaceNames(tool_.sockets.Interfaces()),
+      veltrane::kDiscoveryWait.span());
   emptyListNotice_->Show(FromUtf8(notice));
 }
 

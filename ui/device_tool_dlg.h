@@ -117,7 +117,8 @@ class CDeviceToolDlg final : public QDialog, public veltrane::WindowOps {
   void AddDeviceItems(QMenu& menu, int row);
   void CopySelectedDevice();
   void SaveDeviceList();
-  // Shown once an operation has ended with an empty list, which only a discovery leaves.
+  // Shown once an operation has ended with an empty list, which only a discovery leaves: how
+  // that discovery ended.
   void UpdateEmptyListNotice();
 
   EmptyListNotice* emptyListNotice_ = nullptr;
