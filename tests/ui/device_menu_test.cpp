@@ -249,7 +249,11 @@ void DeviceMenuTest::shouldLeaveTheSelectionAndTheWireAlone() {
   const bool webEnabled = harness.Find("accessViaWebButton")->isEnabled();
   const std::size_t sent = harness.sockets.sent().size();
   QGuiApplication::clipboard()->setText(QStringLiteral("before"));
-  const ModalAnswerer answerer([&](QWidget& opened) { Choose(static_cast<QMenu&>(opened), item, false); });
+  // Anything but the menu (a time-out message) is only dismissed, and seen.
+  const ModalAnswerer answerer([&](QWidget& opened) {
+    if (auto* menu = qobject_cast<QMenu*>(&opened)) return Choose(*menu, item, false);
+    ModalAnswerer::Dismiss(opened);
+  });
 
   harness.RightClickRow(clicked);
 
@@ -274,13 +278,10 @@ void DeviceMenuTest::shouldKeepTheKeyboardOnTheSelectedRow() {
   QStringList items;
   bool copy = false;
   const ModalAnswerer answerer([&](QWidget& popup) {
-    auto& menu = static_cast<QMenu&>(popup);
-    items = ItemsOf(menu);
-    if (copy) {
-      Choose(menu, "Copy name", true);
-    } else {
-      ModalAnswerer::Dismiss(menu);
-    }
+    auto* menu = qobject_cast<QMenu*>(&popup);
+    if (menu == nullptr || !copy) return ModalAnswerer::Dismiss(popup);
+    items = ItemsOf(*menu);
+    Choose(*menu, "Copy name", true);
   });
   const QPoint third = list->visualItemRect(list->item(2)).center();
 
@@ -288,6 +289,12 @@ void DeviceMenuTest::shouldKeepTheKeyboardOnTheSelectedRow() {
   QCOMPARE(harness.window->SelectedDeviceRow(), 0);
   QCOMPARE(pages.urls(), QStringList{});
 
+  // The offscreen platform may leave no window active once the popups are gone; the user's
+  // Menu key comes to the list of the active window.
+  harness.window->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(harness.window.get()));
+  list->setFocus();
+  QCOMPARE(QApplication::focusWidget(), list);
   copy = true;
   QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, third, list->viewport()->mapToGlobal(third));
   QApplication::sendEvent(list, &menuKey);
