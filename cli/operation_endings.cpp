@@ -18,6 +18,8 @@ Ending EndingOf(ListOutcome outcome) {
     case ListOutcome::Listed: return kGoOn;
     case ListOutcome::NetworkFailed:
     case ListOutcome::ServerSocketFailed: return kSaid;
+    case ListOutcome::NotSent:
+      return {ExitStatus::DevicesFailed, "the request for devices could not be sent on any interface"};
   }
   return kSaid;
 }

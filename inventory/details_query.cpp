@@ -13,10 +13,14 @@ namespace veltrane {
 
 namespace {
 
-// Selects the record's protocol without it counting as the user's choice; a value other
-// than static or DHCP leaves the choice and the entries as they are.
+// Selects the record's protocol without it counting as the user's choice. A value other
+// than static or DHCP leaves the choice and the entries as they are, the choice set again as
+// it stands: what the user chose for another device is not a choice for this one.
 void ShowProtocol(WindowOps& window, std::uint8_t protocol) {
-  if (protocol >= kProtocols.size()) return;
+  if (protocol >= kProtocols.size()) {
+    window.SetProtocolChoice(window.ProtocolChoice());
+    return;
+  }
   window.SetProtocolChoice(protocol);
   EnableAddressFields(window, protocol == 0);
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "inventory/device_record.h"
+#include "inventory/list_outcome.h"
 #include "inventory/window_ops.h"
 #include "protocol/socket_layer.h"
 
@@ -48,6 +49,11 @@ class DeviceList {
   // when none is known.
   InterfaceIndex FirstHeardOn(std::size_t index) const;
 
+  // How the discovery that made the list ended: an empty list after one that failed says
+  // nothing of the devices. Listed before the first.
+  ListOutcome Discovered() const { return discovered_; }
+  void NoteDiscovered(ListOutcome outcome) { discovered_ = outcome; }
+
  private:
   WindowOps* window_ = nullptr;
   std::vector<std::unique_ptr<DeviceRecord>> records_;
@@ -57,6 +63,7 @@ class DeviceList {
   // has a list of them apart, first one first.
   std::vector<InterfaceIndex> firstHeardOn_;
   std::unordered_map<std::size_t, std::vector<InterfaceIndex>> heardOnSeveral_;
+  ListOutcome discovered_ = ListOutcome::Listed;
 };
 
 }  // namespace veltrane

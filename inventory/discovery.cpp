@@ -39,7 +39,9 @@ ListOutcome DiscoverDevices(SocketLayer& sockets, MessageSink& messages, DeviceL
     return ListOutcome::ServerSocketFailed;
   }
   exchange.AllowBroadcast();
-  exchange.Send(Request(CMD_DISCOVER, MacAddress{}));
+  // The collection runs its whole time also when the request went out nowhere, as a wait
+  // does after a failed send.
+  const bool sent = exchange.Send(Request(CMD_DISCOVER, MacAddress{}));
   ListedReplies replies(devices);
   exchange.Collect(
       {limits.listening, kDiscoveryWait.pause, kDiscoveryGather},
@@ -48,7 +50,8 @@ ListOutcome DiscoverDevices(SocketLayer& sockets, MessageSink& messages, DeviceL
       },
       [&] { return limits.enough && limits.enough(devices); });
   exchange.Close();
-  return exchange.FailureReported() ? ListOutcome::NetworkFailed : ListOutcome::Listed;
+  if (exchange.FailureReported()) return ListOutcome::NetworkFailed;
+  return sent ? ListOutcome::Listed : ListOutcome::NotSent;
 }
 
 }  // namespace veltrane

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <functional>
 
+#include "inventory/list_outcome.h"
 #include "inventory/tool_context.h"
 #include "protocol/device_exchange.h"
 
@@ -24,15 +25,6 @@ struct DiscoveryLimits {
   std::chrono::milliseconds listening = kDiscoveryListening;
   // Asked after each datagram handled; true ends the listening there.
   std::function<bool(const DeviceList&)> enough;
-};
-
-// How a discovery ended.
-enum class ListOutcome {
-  Listed,              // it listened to its end, or had enough; every device that answered is
-                       // listed
-  NetworkFailed,       // the sockets reported a failure (its message shown); whoever answered
-                       // all the same is listed
-  ServerSocketFailed,  // no stream socket for the device port (the message shown): nothing sent
 };
 
 // A discovery of `listening` that ends as soon as the device of `mac` answered. Only the

@@ -48,4 +48,25 @@ std::string NoDeviceNotice(std::uint32_t askedAddress, std::chrono::milliseconds
   return Notice(" at " + DottedQuad(askedAddress), wait);
 }
 
+std::string DiscoveryEndNotice(ListOutcome outcome, const std::vector<std::string>& interfaceNames,
+                               std::chrono::milliseconds wait) {
+  // What went wrong, in the words of the message it showed where there was one. A switch, so
+  // that an outcome without a notice draws a warning.
+  std::string failure;
+  switch (outcome) {
+    case ListOutcome::Listed: return NoDeviceNotice(interfaceNames, wait);
+    case ListOutcome::NetworkFailed:
+      failure = "network communication failed (the message shown said with which error)";
+      break;
+    case ListOutcome::ServerSocketFailed:
+      failure = "creating its server socket failed, and no request was sent";
+      break;
+    case ListOutcome::NotSent:
+      failure = "its request could not be sent" +
+                (interfaceNames.empty() ? "" : " on " + JoinedInterfaces(interfaceNames));
+      break;
+  }
+  return "The discovery failed: " + failure + ".\nSee TROUBLESHOOTING in man veltrane.";
+}
+
 }  // namespace veltrane

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "inventory/list_outcome.h"
 #include "protocol/local_interfaces.h"
 
 namespace veltrane {
@@ -24,5 +25,11 @@ std::string NoDeviceNotice(const std::vector<std::string>& interfaceNames,
 // The same for a discovery sent to one address (host byte order) instead of the broadcast:
 // "No device answered at 192.168.7.255 within 2 seconds."
 std::string NoDeviceNotice(std::uint32_t askedAddress, std::chrono::milliseconds wait);
+
+// What to tell the user of the list a discovery that ended so left empty: the notice above
+// after one that asked, otherwise what went wrong ("The discovery failed: ...") and where to
+// read on.
+std::string DiscoveryEndNotice(ListOutcome outcome, const std::vector<std::string>& interfaceNames,
+                               std::chrono::milliseconds wait);
 
 }  // namespace veltrane

@@ -16,6 +16,7 @@ ListOutcome RefreshList(ToolContext& tool, const DiscoveryLimits& limits) {
   tool.devices.ClearDevices();
   ClearDeviceFields(tool.window);
   const ListOutcome outcome = DiscoverDevices(tool, limits);
+  tool.devices.NoteDiscovered(outcome);
   tool.window.EnableControl(ControlId::RefreshListButton, true);
   return outcome;
 }

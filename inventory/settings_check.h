@@ -20,7 +20,7 @@ struct AddressValue {
 
 // What an update is about to send.
 struct ProposedSettings {
-  std::uint8_t protocol = 0;  // 0 static, kDhcpProtocol, 255 none chosen
+  std::uint8_t protocol = 0;  // 0 static, kDhcpProtocol, or another value a device reported
   std::array<AddressValue, kAddressFields.size()> addresses;  // indexed by AddressField
 };
 

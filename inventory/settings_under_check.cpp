@@ -11,17 +11,20 @@ namespace veltrane {
 namespace {
 
 ProposedSettings ReadProposedSettings(const WindowOps& window, const DeviceRecord& device) {
+  // The box cannot show every protocol a device reports, and may hold what was chosen for
+  // another device: unless the user chose one, the device's own value goes back.
+  const std::uint8_t protocol = window.ProtocolChosen() ? static_cast<std::uint8_t>(window.ProtocolChoice())
+                                                        : device.protocol;
   // Under DHCP the disabled entries may still hold what was typed under Static before; the
   // device's own addresses go back instead.
-  const bool typedCounts = window.ProtocolChoice() != kDhcpProtocol;
+  const bool typedCounts = protocol != kDhcpProtocol;
   GivenAddresses typed;
   for (const AddressFieldInfo& field : kAddressFields) {
     if (typedCounts && window.EntryEdited(field.entry)) {
       typed[static_cast<std::size_t>(field.field)] = window.ReadEntryText(field.entry);
     }
   }
-  // No protocol chosen (-1) goes out as 255.
-  return ProposeSettings(device, static_cast<std::uint8_t>(window.ProtocolChoice()), typed);
+  return ProposeSettings(device, protocol, typed);
 }
 
 // A device heard on a loopback interface runs on this workstation, as the simulator does.

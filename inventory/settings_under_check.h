@@ -34,9 +34,9 @@ struct SettingsUnderCheck {
   SettingsSurroundings surroundings;
 };
 
-// Read from the window: the protocol choice, and for each address field the entry's text when
-// the user edited it, else the device's own text; under DHCP every field is the device's own.
-// Nothing when no device is selected.
+// Read from the window: the protocol the user chose, else the device's own, and for each
+// address field the entry's text when the user edited it, else the device's own text; under
+// DHCP every field is the device's own. Nothing when no device is selected.
 std::optional<SettingsUnderCheck> SelectedDeviceSettings(ToolContext& tool);
 
 }  // namespace veltrane

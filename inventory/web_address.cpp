@@ -22,7 +22,6 @@ std::optional<std::string> ComposeWebAddress(std::string_view host, std::uint16_
   return address;
 }
 
-
 std::optional<std::string> WebPageAddress(const DeviceRecord& device) {
   const auto host = DottedQuad(device.ipAddress.text());
   if (!host) return std::nullopt;
@@ -30,8 +29,14 @@ std::optional<std::string> WebPageAddress(const DeviceRecord& device) {
 }
 
 std::string NoWebAddressMessage(const DeviceRecord& device) {
-  return "The device reported no usable web address (IP address \"" +
-         DisplayText(device.ipAddress) + "\").";
+  // What the device reported for each part of the address that is wrong.
+  std::string causes;
+  const auto add = [&](const std::string& cause) { causes += (causes.empty() ? "" : "; ") + cause; };
+  if (!DottedQuad(device.ipAddress.text())) add("IP address \"" + DisplayText(device.ipAddress) + "\"");
+  if (device.webScheme >= kSchemePrefixes.size()) {
+    add("web scheme " + std::to_string(device.webScheme) + ", neither http nor https");
+  }
+  return "The device reported no usable web address (" + causes + ").";
 }
 
 }  // namespace veltrane

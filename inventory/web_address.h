@@ -19,7 +19,8 @@ std::optional<std::string> ComposeWebAddress(std::string_view host, std::uint16_
 // the device's text must not decide what the desktop opens.
 std::optional<std::string> WebPageAddress(const DeviceRecord& device);
 
-// What the user is told when the device has no web page address to open.
+// What the user is told when the device has no web page address to open: what it reported
+// for each part that is wrong, its IP address or its web scheme.
 std::string NoWebAddressMessage(const DeviceRecord& device);
 
 }  // namespace veltrane

@@ -57,8 +57,10 @@ class WindowOps : public MessageSink {
 
   // 0 "Static IP", 1 "DHCP", -1 none.
   virtual int ProtocolChoice() const = 0;
-  // Selects without raising the change event.
+  // Selects without raising the change event; the choice is then the program's.
   virtual void SetProtocolChoice(int index) = 0;
+  // Whether the user chose a protocol since the program last set the choice.
+  virtual bool ProtocolChosen() const = 0;
 
   virtual void EnableControl(ControlId control, bool enabled) = 0;
   // Paints whatever waits to be painted before returning.

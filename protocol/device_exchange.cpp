@@ -59,7 +59,7 @@ void DeviceExchange::AllowBroadcast() {
   destination_ = {BROADCAST_ADDRESS, DEVICE_PORT};
 }
 
-void DeviceExchange::Send(const Request& request, InterfaceIndex interfaceIndex) {
+bool DeviceExchange::Send(const Request& request, InterfaceIndex interfaceIndex) {
   // One network reached over several links would get a broadcast once per link. A request
   // for one device goes out once, on the link it was heard on; on every link only when that
   // one is gone or refuses the datagram (which then did not go out). Whether it is there the
@@ -68,8 +68,9 @@ void DeviceExchange::Send(const Request& request, InterfaceIndex interfaceIndex)
   // looks the interfaces up again.
   const bool sentThere = interfaceIndex != kNoInterface && InterfacePresent(interfaceIndex) &&
                          sockets_.SendTo(socket_, request.bytes(), destination_, interfaceIndex);
-  if (!sentThere) sockets_.SendTo(socket_, request.bytes(), destination_, kNoInterface);
+  const bool sent = sentThere || sockets_.SendTo(socket_, request.bytes(), destination_, kNoInterface);
   sentAt_ = sockets_.Now();
+  return sent;
 }
 
 bool DeviceExchange::InterfacePresent(InterfaceIndex interfaceIndex) {

@@ -78,8 +78,9 @@ class DeviceExchange {
 
   // Sends once, through the interface `interfaceIndex` while it is there and takes the
   // datagram, otherwise (and with kNoInterface) on every interface that carries broadcasts.
-  // A failure is not reported and shows as a time-out of the wait that follows.
-  void Send(const Request& request, InterfaceIndex interfaceIndex = kNoInterface);
+  // A failure is not reported and shows as a time-out of the wait that follows; false when
+  // the request went out nowhere.
+  bool Send(const Request& request, InterfaceIndex interfaceIndex = kNoInterface);
   // One receive. A datagram over MAX_DATAGRAM_SIZE is found but dropped: no datagram is
   // yielded for it. The bytes stay valid until the next receive.
   struct Polled {

@@ -2,10 +2,22 @@
 #include "ui/device_list_box.h"
 
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QHelpEvent>
 #include <QToolTip>
 
 namespace veltrane::ui {
+
+namespace {
+
+bool IsRightButton(const QEvent& event) {
+  const QEvent::Type type = event.type();
+  return (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
+          type == QEvent::MouseButtonDblClick) &&
+         static_cast<const QMouseEvent&>(event).button() == Qt::RightButton;
+}
+
+}  // namespace
 
 DeviceListBox::DeviceListBox(QWidget* parent) : QListWidget(parent) {
   setSelectionMode(QAbstractItemView::SingleSelection);
@@ -31,6 +43,13 @@ void DeviceListBox::SetRowToolTips(std::function<QString(int row)> toolTipOf) {
 }
 
 bool DeviceListBox::viewportEvent(QEvent* event) {
+  // The window opens the context menu after the right button's press or release, whatever the
+  // list does with them. The list would select the row and make it the keyboard's, and two
+  // clicks would press "Access via web".
+  if (IsRightButton(*event)) {
+    event->accept();
+    return true;
+  }
   if (event->type() != QEvent::ToolTip || !toolTipOf_) return QListWidget::viewportEvent(event);
   const auto* help = static_cast<QHelpEvent*>(event);
   const QModelIndex index = indexAt(help->pos());

@@ -9,9 +9,10 @@ namespace veltrane::ui {
 
 // The device list: one row per device in the order they were added, one row selected at a
 // time. The user moves the selection but cannot take it away: a click beside the rows or a
-// Ctrl+click on the selected row leaves it as it is. With no row selected, the first Up or
-// Down selects the row the keyboard starts from (the first, once the list is tabbed into)
-// rather than the one past it.
+// Ctrl+click on the selected row leaves it as it is. The right button only brings the context
+// menu of the row under the pointer: the selection and the keyboard's row stay where they
+// were. With no row selected, the first Up or Down selects the row the keyboard starts from
+// (the first, once the list is tabbed into) rather than the one past it.
 class DeviceListBox : public QListWidget {
   Q_OBJECT
 

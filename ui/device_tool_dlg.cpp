@@ -233,7 +233,10 @@ bool CDeviceToolDlg::EntryEdited(ControlId entry) const {
 
 int CDeviceToolDlg::ProtocolChoice() const { return protocolCombo_->currentIndex(); }
 
-void CDeviceToolDlg::SetProtocolChoice(int index) { protocolCombo_->setCurrentIndex(index); }
+void CDeviceToolDlg::SetProtocolChoice(int index) {
+  protocolCombo_->setCurrentIndex(index);
+  protocolChosen_ = false;
+}
 
 void CDeviceToolDlg::EnableControl(ControlId control, bool enabled) {
   Control(control)->setEnabled(enabled);
@@ -359,7 +362,10 @@ void CDeviceToolDlg::OnSelchangeDeviceList() {
   if (!RunDeviceOperation(veltrane::QueryDeviceDetails)) selectionQueryDropped_ = true;
 }
 
-void CDeviceToolDlg::OnSelchangeProtocol() { veltrane::OnSelchangeProtocol(*this); }
+void CDeviceToolDlg::OnSelchangeProtocol() {
+  protocolChosen_ = true;
+  veltrane::OnSelchangeProtocol(*this);
+}
 
 // Move, minimise and close belong to the window manager; only our own item arrives here.
 void CDeviceToolDlg::OnSysCommand(unsigned command) {
@@ -439,8 +445,9 @@ void CDeviceToolDlg::UpdateEmptyListNotice() {
     emptyListNotice_->Show({});
     return;
   }
-  const std::string notice = veltrane::NoDeviceNotice(
-      veltrane::AskedInterfaceNames(tool_.sockets.Interfaces()), veltrane::kDiscoveryWait.span());
+  const std::string notice = veltrane::DiscoveryEndNotice(
+      devices_.Discovered(), veltrane::AskedInterfaceNames(tool_.sockets.Interfaces()),
+      veltrane::kDiscoveryWait.span());
   emptyListNotice_->Show(FromUtf8(notice));
 }
 

@@ -43,6 +43,7 @@ class CDeviceToolDlg final : public QDialog, public veltrane::WindowOps {
   bool EntryEdited(veltrane::ControlId entry) const override;
   int ProtocolChoice() const override;
   void SetProtocolChoice(int index) override;
+  bool ProtocolChosen() const override { return protocolChosen_; }
   void EnableControl(veltrane::ControlId control, bool enabled) override;
   void RepaintNow() override;
   bool ConfirmSettings(const std::vector<std::string>& findings) override;
@@ -94,6 +95,7 @@ class CDeviceToolDlg final : public QDialog, public veltrane::WindowOps {
   std::map<ControlId, QWidget*> controls_;
   DeviceListBox* deviceList_ = nullptr;
   QComboBox* protocolCombo_ = nullptr;
+  bool protocolChosen_ = false;  // by the user, since the program last set the choice
   std::optional<veltrane::MonotonicTime> lastRepaint_;
   // Rows appended during an operation and not yet in the list: added by the next repaint
   // that paints, before another change of the list, at the operation's end or as soon as
@@ -115,7 +117,8 @@ class CDeviceToolDlg final : public QDialog, public veltrane::WindowOps {
   void AddDeviceItems(QMenu& menu, int row);
   void CopySelectedDevice();
   void SaveDeviceList();
-  // Shown once an operation has ended with an empty list, which only a discovery leaves.
+  // Shown once an operation has ended with an empty list, which only a discovery leaves: how
+  // that discovery ended.
   void UpdateEmptyListNotice();
 
   EmptyListNotice* emptyListNotice_ = nullptr;

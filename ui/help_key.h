@@ -21,16 +21,22 @@ class HelpKey : public QObject {
   Q_OBJECT
 
  public:
-  // Hands an address to the desktop; false when that failed.
-  using Opener = std::function<bool(const QUrl&)>;
+  // Hands an address to the desktop; calls `notOpened`, at once or later, when nothing opened
+  // it.
+  using Opener = std::function<void(const QUrl&, std::function<void()> notOpened)>;
 
   explicit HelpKey(QWidget& window);
+  ~HelpKey() override;
 
-  // QDesktopServices::openUrl unless another opener is put in its place.
+  // xdg-open where it is installed, else QDesktopServices::openUrl, unless another opener is
+  // put in their place.
   void SetOpener(Opener open);
 
  private:
   void OpenHelp();
+  // QDesktopServices starts xdg-open and counts that as opened, whatever xdg-open then finds:
+  // the tool runs it itself, to hear how it ended.
+  void OpenThroughDesktop(const QUrl& url, std::function<void()> notOpened);
 
   QWidget& window_;
   Opener open_;

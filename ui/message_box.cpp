@@ -29,6 +29,14 @@ void ShowToolMessage(QWidget* parent, const QString& text) {
   box.exec();
 }
 
+void OpenToolMessage(QWidget* parent, const QString& text) {
+  auto* box = new QMessageBox(parent);
+  SetUp(*box, text);
+  box->setStandardButtons(QMessageBox::Ok);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->open();
+}
+
 bool AskToolWarning(QWidget* parent, const QString& text, const QString& goOn) {
   QMessageBox box(parent);
   SetUp(box, text);

@@ -63,7 +63,13 @@ void FakeWindow::SetFieldText(ControlId field, std::string_view text) {
 
 void FakeWindow::SetProtocolChoice(int index) {
   protocolChoice = index;
+  protocolChosen = false;
   log.push_back("protocol " + std::to_string(index));
+}
+
+void FakeWindow::ChooseProtocol(int index) {
+  protocolChoice = index;
+  protocolChosen = true;
 }
 
 void FakeWindow::EnableControl(ControlId control, bool on) {

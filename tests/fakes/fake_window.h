@@ -30,6 +30,7 @@ class FakeWindow final : public WindowOps {
   std::vector<std::string> messages;
   int selectedRow = -1;
   int protocolChoice = -1;
+  bool protocolChosen = false;  // by the user, since the program last set the choice
   int repaints = 0;
   // Every call in order, controls by their ControlId names, e.g. "append Alpha",
   // "text IpStatusField=", "enable RefreshListButton off", "protocol 0".
@@ -52,6 +53,9 @@ class FakeWindow final : public WindowOps {
   bool EntryEdited(ControlId entry) const override { return edited.count(entry) != 0; }
   int ProtocolChoice() const override { return protocolChoice; }
   void SetProtocolChoice(int index) override;
+  bool ProtocolChosen() const override { return protocolChosen; }
+  // The user's choice, as the protocol box takes it.
+  void ChooseProtocol(int index);
   void EnableControl(ControlId control, bool enabled) override;
   void RepaintNow() override;
   bool ConfirmSettings(const std::vector<std::string>& findings) override;

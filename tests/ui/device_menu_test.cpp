@@ -10,9 +10,11 @@
 #include <QTest>
 
 #include "tests/ui/modal_answerer.h"
+#include "tests/ui/opened_urls.h"
 #include "tests/ui/window_harness.h"
 
 using veltrane::testing::ModalAnswerer;
+using veltrane::testing::OpenedUrls;
 using veltrane::testing::WindowHarness;
 
 namespace {
@@ -77,6 +79,9 @@ class DeviceMenuTest : public QObject {
   void shouldCopyWhatTheItemNames_data();
   void shouldCopyWhatTheItemNames();
   void shouldOpenOnTheSelectedRowFromTheKeyboard();
+  void shouldLeaveTheSelectionAndTheWireAlone_data();
+  void shouldLeaveTheSelectionAndTheWireAlone();
+  void shouldKeepTheKeyboardOnTheSelectedRow();
   void shouldCopyTheSelectedDeviceOnCtrlC();
   void shouldCopyNothingOnCtrlCWithoutASelection();
   void shouldCopyAFieldsValueSelected_data();
@@ -134,8 +139,8 @@ void DeviceMenuTest::shouldOfferOnlyTheAboutItemElsewhere() {
 void DeviceMenuTest::shouldDisableAnItemWithNothingToCopy() {
   WindowHarness harness;
   auto device = WindowHarness::NumberedDevice(1);
-  // No name, and an address the window would not open as a web page; the right click selects
-  // the row, so the details query's replies say the same.
+  // No name, and an address the window would not open as a web page; the details query's
+  // replies say the same.
   device.announcement = veltrane::testing::Announcement(device.mac, "", "nas.local");
   device.replies[16] = veltrane::testing::SystemInfoReply(device.mac, "V1.0", "", "Shelf");
   device.replies[18] = veltrane::testing::NetworkInfoReply(device.mac, 0, "nas.local", "", "", "", "");
@@ -209,6 +214,95 @@ void DeviceMenuTest::shouldOpenOnTheSelectedRowFromTheKeyboard() {
 
   QCOMPARE(items, kDeviceMenu);
   QCOMPARE(Clipboard(), QStringLiteral("Device-3"));
+}
+
+void DeviceMenuTest::shouldLeaveTheSelectionAndTheWireAlone_data() {
+  QTest::addColumn<int>("selected");  // by a click, before; -1: none. Device 3 does not answer it
+  QTest::addColumn<int>("clicked");
+  QTest::addColumn<QString>("item");
+  QTest::addColumn<QString>("copied");
+  QTest::newRow("none selected, a silent device's name") << -1 << 2 << "Copy name" << "Device-3";
+  QTest::newRow("another selected, a silent device's name") << 0 << 2 << "Copy name" << "Device-3";
+  QTest::newRow("another selected, its IP address") << 0 << 1 << "Copy IP address" << "10.0.0.2";
+  QTest::newRow("another selected, its MAC address") << 0 << 1 << "Copy MAC address" << "02:00:00:00:00:02";
+  QTest::newRow("another selected, its web address") << 1 << 0 << "Copy web address" << "http://10.0.0.1:80";
+  QTest::newRow("the selected row itself") << 1 << 1 << "Copy name" << "Device-2";
+}
+
+// The menu is about the row under the pointer, which the right button neither selects nor
+// asks for its details: a device that does not answer them costs nothing.
+void DeviceMenuTest::shouldLeaveTheSelectionAndTheWireAlone() {
+  QFETCH(int, selected);
+  QFETCH(int, clicked);
+  QFETCH(QString, item);
+  QFETCH(QString, copied);
+  WindowHarness harness;
+  harness.sockets.interfaces = {{.index = veltrane::testing::FakeSocketLayer::kDefaultInterface, .name = "eth0"}};
+  harness.AddDevice(1);
+  harness.AddDevice(2);
+  harness.AddDevice(3).replies.clear();  // answers discovery only
+  harness.Open();
+  if (selected >= 0) harness.ClickRow(selected);
+  auto* list = harness.Find<QListWidget>("deviceList");
+  const auto* ipAddress = harness.Find<QLabel>("ipAddressField");
+  const QString shown = ipAddress->text();
+  const bool webEnabled = harness.Find("accessViaWebButton")->isEnabled();
+  const std::size_t sent = harness.sockets.sent().size();
+  QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+  // Anything but the menu (a time-out message) is only dismissed, and seen.
+  const ModalAnswerer answerer([&](QWidget& opened) {
+    if (auto* menu = qobject_cast<QMenu*>(&opened)) return Choose(*menu, item, false);
+    ModalAnswerer::Dismiss(opened);
+  });
+
+  harness.RightClickRow(clicked);
+
+  QCOMPARE(answerer.seen(), QStringList{"QMenu"});  // no time-out message after it
+  QCOMPARE(Clipboard(), copied);
+  QCOMPARE(harness.window->SelectedDeviceRow(), selected);
+  QCOMPARE(list->selectedItems().size(), selected >= 0 ? 1 : 0);
+  QCOMPARE(harness.sockets.sent().size(), sent);
+  QCOMPARE(ipAddress->text(), shown);
+  QCOMPARE(harness.Find("accessViaWebButton")->isEnabled(), webEnabled);
+  QCOMPARE(list->count(), 3);
+}
+
+// After right clicks on another row, the Menu key and the arrow keys go on from the row the
+// user selected; two right clicks are no double-click that opens a web page.
+void DeviceMenuTest::shouldKeepTheKeyboardOnTheSelectedRow() {
+  const OpenedUrls pages;
+  WindowHarness harness;
+  OpenWithDevices(harness, 3);
+  harness.ClickRow(0);
+  auto* list = harness.Find<QListWidget>("deviceList");
+  QStringList items;
+  bool copy = false;
+  const ModalAnswerer answerer([&](QWidget& popup) {
+    auto* menu = qobject_cast<QMenu*>(&popup);
+    if (menu == nullptr || !copy) return ModalAnswerer::Dismiss(popup);
+    items = ItemsOf(*menu);
+    Choose(*menu, "Copy name", true);
+  });
+  const QPoint third = list->visualItemRect(list->item(2)).center();
+
+  harness.MouseThroughWindow(QTest::MouseDClick, Qt::RightButton, *list->viewport(), third);
+  QCOMPARE(harness.window->SelectedDeviceRow(), 0);
+  QCOMPARE(pages.urls(), QStringList{});
+
+  // The offscreen platform may leave no window active once the popups are gone; the user's
+  // Menu key comes to the list of the active window.
+  harness.window->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(harness.window.get()));
+  list->setFocus();
+  QCOMPARE(QApplication::focusWidget(), list);
+  copy = true;
+  QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, third, list->viewport()->mapToGlobal(third));
+  QApplication::sendEvent(list, &menuKey);
+  QCOMPARE(items, kDeviceMenu);
+  QCOMPARE(Clipboard(), QStringLiteral("Device-1"));
+
+  QTest::keyClick(list, Qt::Key_Down);
+  QCOMPARE(harness.window->SelectedDeviceRow(), 1);
 }
 
 void DeviceMenuTest::shouldCopyTheSelectedDeviceOnCtrlC() {

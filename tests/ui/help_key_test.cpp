@@ -1,17 +1,21 @@
 // SPDX-License-Identifier: MIT
 // F1 opens the help through the desktop: the README where it is installed beside the program,
 // the manual page where it is not, and a message saying where to read it when nothing could
-// open either.
+// open either, also where xdg-open starts and then finds nothing to open it with.
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "tests/ui/bare_desktop.h"
 #include "tests/ui/modal_answerer.h"
 #include "tests/ui/window_harness.h"
 #include "ui/help_key.h"
 
+using veltrane::testing::BareDesktop;
 using veltrane::testing::ModalAnswerer;
 using veltrane::testing::WindowHarness;
 using veltrane::ui::HelpAddress;
@@ -29,9 +33,9 @@ struct Pressed {
 };
 Pressed PressF1(WindowHarness& harness, const char* focus, bool opens) {
   Pressed pressed;
-  harness.window->findChild<HelpKey*>()->SetOpener([&](const QUrl& url) {
+  harness.window->findChild<HelpKey*>()->SetOpener([&, opens](const QUrl& url, std::function<void()> notOpened) {
     pressed.opened << url;
-    return opens;
+    if (!opens) notOpened();
   });
   QWidget* control = harness.Find(focus);
   control->setFocus();
@@ -43,8 +47,33 @@ Pressed PressF1(WindowHarness& harness, const char* focus, bool opens) {
     ModalAnswerer::Dismiss(opened);
   });
   QTest::keyClick(control, Qt::Key_F1);
+  // The message opens without holding anything up; the answerer deals with it meanwhile.
+  if (!QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; })) {
+    qWarning("the message stayed open");
+  }
   return pressed;
 }
+
+// Presses F1 on "Refresh list" with the desktop's own opener. Returns the texts of the
+// messages shown once every xdg-open it started has ended and been heard.
+QStringList PressF1AtTheDesktop(WindowHarness& harness) {
+  QStringList messages;
+  const ModalAnswerer answerer([&](QWidget& opened) {
+    messages << static_cast<QMessageBox&>(opened).text();
+    ModalAnswerer::Dismiss(opened);
+  });
+  const auto* helpKey = harness.window->findChild<HelpKey*>();
+  QTest::keyClick(harness.Find("refreshListButton"), Qt::Key_F1);
+  if (!QTest::qWaitFor([&] {
+        return helpKey->findChildren<QProcess*>().isEmpty() && QApplication::activeModalWidget() == nullptr;
+      })) {
+    qWarning("xdg-open did not end, or its message stayed open");
+  }
+  return messages;
+}
+
+const QString kNotOpened =
+    QStringLiteral("Nothing could open the help (man:veltrane(1)). In a terminal, man veltrane shows it.");
 
 }  // namespace
 
@@ -55,6 +84,9 @@ class HelpKeyTest : public QObject {
   void shouldHandTheHelpToTheDesktopOnF1_data();
   void shouldHandTheHelpToTheDesktopOnF1();
   void shouldSayWhereToReadItWhenNothingOpensIt();
+  void shouldHearHowXdgOpenEnded_data();
+  void shouldHearHowXdgOpenEnded();
+  void shouldLetXdgOpenOutliveTheWindow();
   void shouldFindTheReadmeInstalledBesideTheProgram_data();
   void shouldFindTheReadmeInstalledBesideTheProgram();
 };
@@ -93,6 +125,64 @@ void HelpKeyTest::shouldSayWhereToReadItWhenNothingOpensIt() {
            QStringList{"Nothing could open the help (man:veltrane(1)). In a terminal, man veltrane "
                        "shows it."});
   QVERIFY(harness.window->isVisible());
+}
+
+// xdg-open starts, but finds nothing to open the help with: the desktop's start counts for
+// nothing, only how xdg-open ended.
+void HelpKeyTest::shouldHearHowXdgOpenEnded_data() {
+  QTest::addColumn<QByteArray>("xdgOpen");  // the script's end; empty: no xdg-open on PATH
+  QTest::addColumn<QStringList>("messages");
+  QTest::newRow("opened it") << QByteArray("exit 0") << QStringList{};
+  QTest::newRow("no program for it") << QByteArray("exit 3") << QStringList{kNotOpened};
+  QTest::newRow("the program failed") << QByteArray("exit 4") << QStringList{kNotOpened};
+  QTest::newRow("killed") << QByteArray("kill -KILL $$") << QStringList{kNotOpened};
+  QTest::newRow("no xdg-open, nothing else either") << QByteArray() << QStringList{kNotOpened};
+}
+
+void HelpKeyTest::shouldHearHowXdgOpenEnded() {
+  QFETCH(QByteArray, xdgOpen);
+  QFETCH(QStringList, messages);
+  BareDesktop desktop;
+  if (!xdgOpen.isEmpty()) {
+    desktop.AddProgram(QStringLiteral("xdg-open"), "printf '%s\\n' \"$*\" >> \"$0.args\"\n" + xdgOpen + "\n");
+  }
+  WindowHarness harness;
+  harness.Open();
+
+  QCOMPARE(PressF1AtTheDesktop(harness), messages);
+
+  QFile args(desktop.folder() + QStringLiteral("/xdg-open.args"));
+  QCOMPARE(args.open(QIODevice::ReadOnly) ? args.readAll() : QByteArray(),
+           xdgOpen.isEmpty() ? QByteArray() : QByteArray("man:veltrane(1)\n"));
+  QVERIFY(harness.window->isVisible());
+}
+
+// An xdg-open that waits for the program it started, here until the test lets it end: the
+// window closes without ending it.
+void HelpKeyTest::shouldLetXdgOpenOutliveTheWindow() {
+  BareDesktop desktop;
+  desktop.AddProgram(QStringLiteral("xdg-open"),
+                     "PATH=/usr/bin:/bin  # the desktop's PATH has xdg-open alone\n"
+                     "i=0\nwhile [ ! -e \"$0.go\" ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i + 1)); done\n"
+                     "[ -e \"$0.go\" ]\n");
+  QProcess* opening = nullptr;
+  {
+    WindowHarness harness;
+    harness.Open();
+    QTest::keyClick(harness.Find("refreshListButton"), Qt::Key_F1);
+    const auto processes = harness.window->findChild<HelpKey*>()->findChildren<QProcess*>();
+    QCOMPARE(processes.size(), 1);
+    opening = processes.front();
+    QVERIFY(opening->waitForStarted());
+  }
+  QCOMPARE(opening->parent(), nullptr);
+  QCOMPARE(opening->state(), QProcess::Running);
+  QFile go(desktop.folder() + QStringLiteral("/xdg-open.go"));
+  QVERIFY(go.open(QIODevice::WriteOnly));
+  QVERIFY(opening->waitForFinished(30000));
+  QCOMPARE(opening->exitStatus(), QProcess::NormalExit);
+  QCOMPARE(opening->exitCode(), 0);
+  delete opening;
 }
 
 void HelpKeyTest::shouldFindTheReadmeInstalledBesideTheProgram_data() {

@@ -1,17 +1,20 @@
 // SPDX-License-Identifier: MIT
 // An empty list after a discovery tells why it may be empty: in the list itself and as the
-// list's accessible description, naming the interfaces that were asked. Never while a
-// discovery runs, and gone with the first row.
+// list's accessible description, naming the interfaces that were asked, or what went wrong
+// when the discovery failed. Never while a discovery runs, and gone with the first row.
 #include <QAccessible>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 
+#include "tests/ui/modal_answerer.h"
 #include "tests/ui/window_harness.h"
 
 using veltrane::InterfaceIndex;
 using veltrane::LocalInterface;
+using veltrane::testing::ModalAnswerer;
 using veltrane::testing::WindowHarness;
 
 namespace {
@@ -50,6 +53,9 @@ class NoDeviceNoticeTest : public QObject {
   void initTestCase() { QAccessible::setActive(true); }
   void shouldNameTheInterfacesAskedAfterAnEmptyDiscovery_data();
   void shouldNameTheInterfacesAskedAfterAnEmptyDiscovery();
+  void shouldNameTheFailureAfterADiscoveryThatFailed_data();
+  void shouldNameTheFailureAfterADiscoveryThatFailed();
+  void shouldFollowTheLatestDiscovery();
   void shouldShowItInPlainTextOverTheWholeList();
   void shouldNotShowItWhileADiscoveryRuns();
   void shouldNotShowItWhenDevicesAnswered();
@@ -76,6 +82,68 @@ void NoDeviceNoticeTest::shouldNameTheInterfacesAskedAfterAnEmptyDiscovery() {
   const QString notice = firstLine + QLatin1Char('\n') + kSecondLine;
   QCOMPARE(Shown(harness), notice);
   QCOMPARE(Described(harness), notice);
+}
+
+void NoDeviceNoticeTest::shouldNameTheFailureAfterADiscoveryThatFailed_data() {
+  using Failures = veltrane::testing::FakeSocketLayer::Failures;
+  QTest::addColumn<Failures>("failures");
+  QTest::addColumn<QStringList>("messages");
+  QTest::addColumn<QString>("failure");
+  const auto failing = [](void (*set)(Failures&)) {
+    Failures failures;
+    set(failures);
+    return failures;
+  };
+  const QString networkFailed =
+      QStringLiteral("network communication failed (the message shown said with which error)");
+  QTest::newRow("socket layer not started") << failing([](Failures& f) { f.startupError = 10091; })
+                                            << QStringList{"Network communication failed with error 10091\n"}
+                                            << networkFailed;
+  QTest::newRow("no socket") << failing([](Failures& f) { f.datagramSocket = true; })
+                             << QStringList{"Network communication failed with error 0\n"} << networkFailed;
+  QTest::newRow("broadcast refused") << failing([](Failures& f) { f.broadcast = f.send = true; })
+                                     << QStringList{"Network communication failed with error -1\n"}
+                                     << networkFailed;
+  QTest::newRow("no server socket") << failing([](Failures& f) { f.streamSocket = true; })
+                                    << QStringList{"Creating Server socket failed!\n"}
+                                    << "creating its server socket failed, and no request was sent";
+  QTest::newRow("send failed") << failing([](Failures& f) { f.send = true; }) << QStringList{}
+                               << "its request could not be sent on eth0, wlan0";
+}
+
+void NoDeviceNoticeTest::shouldNameTheFailureAfterADiscoveryThatFailed() {
+  using Failures = veltrane::testing::FakeSocketLayer::Failures;
+  QFETCH(Failures, failures);
+  QFETCH(QStringList, messages);
+  QFETCH(QString, failure);
+  WindowHarness harness;
+  harness.sockets.interfaces = kTwoLinks;
+  harness.sockets.fail = failures;
+  QStringList shown;
+  const ModalAnswerer answerer([&](QWidget& box) {
+    shown << static_cast<QMessageBox&>(box).text();
+    ModalAnswerer::Dismiss(box);
+  });
+
+  harness.Open();
+
+  QCOMPARE(shown, messages);
+  const QString notice = "The discovery failed: " + failure + ".\nSee TROUBLESHOOTING in man veltrane.";
+  QCOMPARE(Shown(harness), notice);
+  QCOMPARE(Described(harness), notice);
+}
+
+void NoDeviceNoticeTest::shouldFollowTheLatestDiscovery() {
+  WindowHarness harness;
+  harness.sockets.interfaces = kTwoLinks;
+  harness.sockets.fail.send = true;
+  harness.Open();
+  QVERIFY(Shown(harness).startsWith(QStringLiteral("The discovery failed: its request could not be sent")));
+
+  harness.sockets.fail.send = false;
+  QTest::mouseClick(harness.Find("refreshListButton"), Qt::LeftButton);
+
+  QCOMPARE(Shown(harness), "No device answered on eth0, wlan0 within 2 seconds.\n" + kSecondLine);
 }
 
 void NoDeviceNoticeTest::shouldShowItInPlainTextOverTheWholeList() {

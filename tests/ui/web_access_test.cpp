@@ -2,21 +2,20 @@
 // "Access via web": the address composed from the device's record, and what is handed to
 // the desktop: only an address whose host is an IPv4 address in dotted decimal. Where the device
 // reported none, or the desktop cannot open it, the user is told so.
-#include <QDesktopServices>
 #include <QLabel>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
-#include <map>
 #include <optional>
 
 #include "inventory/web_address.h"
 #include "tests/fakes/datagram_bytes.h"
+#include "tests/ui/bare_desktop.h"
 #include "tests/ui/modal_answerer.h"
 #include "tests/ui/opened_urls.h"
 #include "tests/ui/window_harness.h"
 
+using veltrane::testing::BareDesktop;
 using veltrane::testing::DatagramBytes;
 using veltrane::testing::ModalAnswerer;
 using veltrane::testing::OpenedUrls;
@@ -28,38 +27,17 @@ QString NoAddress(const QString& shown) {
   return QStringLiteral("The device reported no usable web address (IP address \"%1\").").arg(shown);
 }
 
+// `what` is what the device reported wrong, the scheme last.
+QString NoScheme(const QString& what) {
+  return QStringLiteral("The device reported no usable web address (%1, neither http nor https).").arg(what);
+}
+
 QString NotOpened(const QString& address) {
   return QStringLiteral(
              "The desktop has no program to open the device's web page. Open this address in a web "
              "browser:\n\n%1")
       .arg(address);
 }
-
-// A desktop with nothing to open an address with: no handler of ours, and none of the
-// programs a platform would look for (on PATH, or named by the environment). The offscreen
-// platform opens nothing anyway; this keeps it so on a real display too.
-class NoProgramToOpen {
- public:
-  NoProgramToOpen() {
-    for (const char* name : {"PATH", "BROWSER", "DEFAULT_BROWSER", "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION",
-                             "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID"}) {
-      if (qEnvironmentVariableIsSet(name)) saved_[name] = qgetenv(name);
-      qunsetenv(name);
-    }
-    qputenv("PATH", QFile::encodeName(emptyFolder_.path()));
-    for (const char* scheme : {"http", "https"}) QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
-  }
-  ~NoProgramToOpen() {
-    qunsetenv("PATH");
-    for (const auto& [name, value] : saved_) qputenv(name, value);
-  }
-  NoProgramToOpen(const NoProgramToOpen&) = delete;
-  NoProgramToOpen& operator=(const NoProgramToOpen&) = delete;
-
- private:
-  QTemporaryDir emptyFolder_;
-  std::map<const char*, QByteArray> saved_;
-};
 
 }  // namespace
 
@@ -138,8 +116,14 @@ void WebAccessTest::shouldHandTheSelectedDevicesPageToTheDesktop_data() {
   QTest::newRow("text shown as the window shows it")
       << QByteArray("1.2.3.4\xE2\x80\xAE<b>") << 80 << 0 << QStringList{}
       << QStringList{NoAddress(QStringLiteral("1.2.3.4\uFFFD<b>"))} << true;
+  // The message names what is wrong, not the address that is sound.
   QTest::newRow("an unknown scheme") << QByteArray("10.0.0.7") << 80 << 2 << QStringList{}
-                                     << QStringList{NoAddress("10.0.0.7")} << true;
+                                     << QStringList{NoScheme("web scheme 2")} << true;
+  QTest::newRow("the last scheme") << QByteArray("10.0.0.7") << 80 << 255 << QStringList{}
+                                   << QStringList{NoScheme("web scheme 255")} << true;
+  QTest::newRow("a name and an unknown scheme")
+      << QByteArray("nas.local") << 80 << 7 << QStringList{}
+      << QStringList{NoScheme("IP address \"nas.local\"; web scheme 7")} << true;
   // The address is said so that the user can open it themselves.
   QTest::newRow("a desktop that cannot open http")
       << QByteArray("10.0.0.7") << 8080 << 0 << QStringList{}
@@ -159,7 +143,7 @@ void WebAccessTest::shouldHandTheSelectedDevicesPageToTheDesktop() {
   QFETCH(QStringList, opened);
   QFETCH(QStringList, messages);
   QFETCH(bool, desktopOpens);
-  std::optional<NoProgramToOpen> bareDesktop;
+  std::optional<BareDesktop> bareDesktop;
   if (!desktopOpens) bareDesktop.emplace();
   WindowHarness harness;
   auto device = WindowHarness::NumberedDevice(7);

@@ -51,6 +51,9 @@ INSTANTIATE_TEST_SUITE_P(
         EndingCase{"listed", ListOutcome::Listed, kGoOn, ""},
         EndingCase{"listNetworkFailed", ListOutcome::NetworkFailed, kFailed, ""},
         EndingCase{"listWithoutServerSocket", ListOutcome::ServerSocketFailed, kFailed, ""},
+        // No message has said it.
+        EndingCase{"listNotSent", ListOutcome::NotSent, kFailed,
+                   "veltrane-cli: the request for devices could not be sent on any interface\n"},
         EndingCase{"detailsShown", DetailsOutcome::Shown, kGoOn, ""},
         EndingCase{"detailsWithNothingSelected", DetailsOutcome::NothingSelected, kFailed,
                    "veltrane-cli: no device is selected\n"},

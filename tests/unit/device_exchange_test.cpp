@@ -160,6 +160,21 @@ TEST_F(DeviceExchangeTest, sendFailureIsSilentAndTheWaitRunsToItsTimeOut) {
   EXPECT_THAT(window.messages, IsEmpty());
 }
 
+// The sender learns it, though no message says it.
+TEST_F(DeviceExchangeTest, sendTellsWhetherTheRequestWentOutAnywhere) {
+  sockets.interfaces = {{.index = InterfaceIndex{3}, .name = "eth0"}};
+  ASSERT_TRUE(exchange.Open(kSocketVersion11));
+
+  sockets.fail.sendVia = {InterfaceIndex{3}};
+  EXPECT_TRUE(exchange.Send(Request(CMD_GET_SYSTEM_INFO, kDevice), InterfaceIndex{3}));
+  sockets.fail.sendVia = {InterfaceIndex{3}, kNoInterface};
+  EXPECT_FALSE(exchange.Send(Request(CMD_GET_SYSTEM_INFO, kDevice), InterfaceIndex{3}));
+  sockets.fail.sendVia.clear();
+  sockets.fail.send = true;
+  EXPECT_FALSE(exchange.Send(Request(CMD_DISCOVER, MacAddress{})));
+  EXPECT_THAT(window.messages, IsEmpty());
+}
+
 TEST_F(DeviceExchangeTest, collectTellsTheInterfaceEachDatagramCameInOn) {
   sockets.Arrive(100ms, Reply(CMD_DISCOVER, kDevice, 53), InterfaceIndex{7});
   sockets.Arrive(200ms, Reply(CMD_DISCOVER, kOther, 53));
@@ -218,7 +233,7 @@ TEST_P(SendInterface, goesOutOnceOnTheInterfaceHeardOnOrElseOnEvery) {
   DeviceExchange exchange(sockets, window);
   ASSERT_TRUE(exchange.Open(kSocketVersion11));
 
-  exchange.Send(Request(CMD_GET_SYSTEM_INFO, kDevice), c.heardOn);
+  EXPECT_TRUE(exchange.Send(Request(CMD_GET_SYSTEM_INFO, kDevice), c.heardOn));
   const auto reply = exchange.Await({CMD_GET_SYSTEM_INFO, kDevice, 116}, kShortWait);
 
   std::vector<std::string> sends;

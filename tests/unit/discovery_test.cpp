@@ -284,6 +284,16 @@ INSTANTIATE_TEST_SUITE_P(
                          [](auto& f) { f.broadcast = true; },
                          {"Network communication failed with error -1\n"},
                          kWholeDiscovery, {"Alpha"}, 23, ListOutcome::NetworkFailed},
+        // As far as the fake goes, a device answers all the same.
+        DiscoveryFailure{"sendFailedCollectsToTheDeadlineUnreported", [](auto& f) { f.send = true; },
+                         {}, kWholeDiscovery, {"Alpha"}, 23, ListOutcome::NotSent},
+        DiscoveryFailure{"sendFailedAfterARefusedBroadcastIsTheRefusal",
+                         [](auto& f) {
+                           f.broadcast = true;
+                           f.send = true;
+                         },
+                         {"Network communication failed with error -1\n"},
+                         kWholeDiscovery, {"Alpha"}, 23, ListOutcome::NetworkFailed},
         DiscoveryFailure{"releaseFailureIsReportedAndTheDevicesStay",
                          [](auto& f) {
                            f.cleanup = true;

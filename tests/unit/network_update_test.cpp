@@ -50,6 +50,7 @@ class OnApplyTest : public ::testing::Test, protected testing::FakeTool {
       window.edited.insert(testing::kAddressEntries[i]);
     }
   }
+  testing::ScriptedDevices::Device& first() { return scripted.devices()[0]; }
   testing::ScriptedDevices::Device& second() { return scripted.devices()[1]; }
   // The update's 88 bytes to the second device, its header written out: command 19, status
   // 0, length 76, the device's MAC; the payload for the test to write.
@@ -78,15 +79,18 @@ TEST_F(OnApplyTest, sendsThePanelAsEightyEightBytes) {
   EXPECT_EQ(applyRequest(), expected);
 }
 
-// With no protocol chosen the typed entries go out even where they are disabled; under DHCP
+// With the box never set the device's own protocol goes back (static, as its announcement
+// left the record), and the typed entries go out even where they are disabled; under DHCP
 // the device's own texts go back (here those of its announcement: the IP address alone).
 TEST_F(OnApplyTest, sendsTheProtocolByteAsChosenAndTypedEntriesUnlessDhcp) {
   struct Case { int choice; std::uint8_t byte; const char* ip; const char* secondaryDns; };
-  for (const Case c : {Case{1, 0x01, "192.168.1.10", ""}, Case{-1, 0xFF, "192.168.1.77", "9.9.9.9"}}) {
+  for (const Case c : {Case{1, 0x01, "192.168.1.10", ""}, Case{-1, 0x00, "192.168.1.77", "9.9.9.9"}}) {
     testing::FakeTool quiet{.window = window};
     quiet.devices.AddDevice(ReadDiscoveryReply(Announcement(kSecond, "NAS", "192.168.1.10")));
     quiet.window.selectedRow = 0;
-    quiet.window.protocolChoice = c.choice;
+    quiet.window.protocolChoice = -1;
+    quiet.window.protocolChosen = false;
+    if (c.choice >= 0) quiet.window.ChooseProtocol(c.choice);
     for (ControlId entry : testing::kAddressEntries) quiet.window.disabled[entry] = true;
 
     OnApply(quiet.tool);
@@ -108,11 +112,11 @@ TEST_F(OnApplyTest, underDhcpSendsTheAddressesAsTheDeviceReportedThem) {
   second().replies[18] = NetworkInfoReply(kSecond, 1, "192.168.1.10", "255.255.255.0",
                                           "192.168.1.1", "192.168.1.2", "");
   QueryDeviceDetails(tool);
-  window.protocolChoice = 0;
+  window.ChooseProtocol(0);
   window.texts[ControlId::IpAddressEntry] = "10.1..";
   window.texts[ControlId::SecondaryDnsEntry] = "8.8.8.8";
   window.edited = {ControlId::IpAddressEntry, ControlId::SecondaryDnsEntry};
-  window.protocolChoice = 1;
+  window.ChooseProtocol(1);
   const std::size_t before = sockets.sent().size();
 
   OnApply(tool);
@@ -135,7 +139,7 @@ TEST_F(OnApplyTest, staticWithTheDevicesBlankAddressIsConfirmedFirst) {
   second().replies[18] = NetworkInfoReply(kSecond, 1, "", "", "", "", "");
   QueryDeviceDetails(tool);
   window.edited.clear();
-  window.protocolChoice = 0;
+  window.ChooseProtocol(0);
   const std::size_t before = sockets.sent().size();
 
   OnApply(tool);
@@ -171,6 +175,82 @@ TEST_F(OnApplyTest, sendsUneditedFieldsBackAsTheDeviceReportedThem) {
                            .At(73, "1.2.3");
   EXPECT_EQ(sockets.sent()[before].bytes, expected);
   EXPECT_THAT(window.confirmations, IsEmpty());
+}
+
+// The protocol byte of an update the user may not have touched. The box shows only static
+// and DHCP: a device reporting another value leaves whatever was there before in it.
+struct ProtocolByteCase {
+  const char* name;
+  int shownBefore;     // the protocol the other device reported, shown first; -1: none shown
+  int chosenBefore;    // the user's choice while that device was shown; -1: none
+  std::uint8_t reported;  // by the device updated
+  int chosen;          // the user's choice for it; -1: the box left as it was
+  std::uint8_t sent;   // byte 12 of the update
+  friend void PrintTo(const ProtocolByteCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class OnApplyProtocolByte : public OnApplyTest, public ::testing::WithParamInterface<ProtocolByteCase> {};
+
+TEST_P(OnApplyProtocolByte, isTheDevicesOwnUnlessTheUserChoseOne) {
+  const ProtocolByteCase& c = GetParam();
+  second().replies[18] = NetworkInfoReply(kSecond, c.reported, "192.168.1.11", "255.255.255.0",
+                                          "192.168.1.1", "192.168.1.2", "192.168.1.3");
+  window.protocolChoice = -1;  // as the window starts
+  window.protocolChosen = false;
+  if (c.shownBefore >= 0) {
+    first().replies[18] = NetworkInfoReply(kFirst, static_cast<std::uint8_t>(c.shownBefore), "192.168.1.9",
+                                           "255.255.255.0", "192.168.1.1", "", "");
+    window.selectedRow = 0;
+    ASSERT_EQ(QueryDeviceDetails(tool), DetailsOutcome::Shown);
+    if (c.chosenBefore >= 0) window.ChooseProtocol(c.chosenBefore);
+  }
+  window.selectedRow = 1;
+  ASSERT_EQ(QueryDeviceDetails(tool), DetailsOutcome::Shown);
+  if (c.chosen >= 0) window.ChooseProtocol(c.chosen);
+  const std::size_t before = sockets.sent().size();
+
+  OnApply(tool);
+
+  ASSERT_GT(sockets.sent().size(), before);
+  const Bytes expected = RequestToSecond()
+                           .At(12, {c.sent})
+                           .At(13, "192.168.1.11")
+                           .At(28, "255.255.255.0")
+                           .At(43, "192.168.1.1")
+                           .At(58, "192.168.1.2")
+                           .At(73, "192.168.1.3");
+  EXPECT_EQ(sockets.sent()[before].bytes, expected);
+  EXPECT_THAT(window.confirmations, IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OnApplyProtocolByte,
+    ::testing::Values(
+        ProtocolByteCase{"untouchedAfterADhcpDevice", 1, -1, 2, -1, 0x02},
+        ProtocolByteCase{"untouchedAfterAProtocolTwoDevice", 2, -1, 1, -1, 0x01},
+        ProtocolByteCase{"untouchedWithTheBoxNeverSet", -1, -1, 2, -1, 0x02},
+        ProtocolByteCase{"chosenForTheDeviceShownBefore", 0, 1, 2, -1, 0x02},
+        ProtocolByteCase{"changedByTheUserToStatic", 1, -1, 2, 0, 0x00},
+        ProtocolByteCase{"changedByTheUserToTheDhcpShown", 1, -1, 2, 1, 0x01},
+        ProtocolByteCase{"changedByTheUserFromDhcp", -1, -1, 1, 0, 0x00}),
+    [](const auto& test) { return test.param.name; });
+
+// The check judges what goes out: a device that reports protocol 2 and no addresses, shown
+// after a DHCP device, would get them back blank with protocol 2, not DHCP.
+TEST_F(OnApplyTest, checksTheProtocolByteItWouldSend) {
+  first().replies[18] = NetworkInfoReply(kFirst, 1, "192.168.1.9", "255.255.255.0", "", "", "");
+  second().replies[18] = NetworkInfoReply(kSecond, 2, "", "", "", "", "");
+  window.selectedRow = 0;
+  QueryDeviceDetails(tool);
+  window.selectedRow = 1;
+  QueryDeviceDetails(tool);
+  const std::size_t before = sockets.sent().size();
+
+  EXPECT_EQ(OnApply(tool), ApplyOutcome::Declined);
+
+  EXPECT_THAT(window.confirmations,
+              ElementsAre(ElementsAre("The IP address is empty.", "The subnet mask is empty.")));
+  EXPECT_EQ(sockets.sent().size(), before);
 }
 
 // A settings check finding is put to the user before anything goes out.

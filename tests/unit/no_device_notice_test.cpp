@@ -43,6 +43,43 @@ TEST(NoDeviceNotice, namesTheAddressAskedInsteadOfTheInterfaces) {
             "man veltrane).");
 }
 
+struct EndCase {
+  const char* name;
+  ListOutcome outcome;
+  std::vector<std::string> interfaces;
+  std::string notice;
+  friend void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class DiscoveryEndNoticeTest : public ::testing::TestWithParam<EndCase> {};
+
+// After a discovery that failed, no word of devices that did not answer nor of a firewall.
+TEST_P(DiscoveryEndNoticeTest, namesWhatWentWrongOrWhoWasAsked) {
+  const EndCase& c = GetParam();
+  EXPECT_EQ(DiscoveryEndNotice(c.outcome, c.interfaces, kDiscoveryWait.span()), c.notice);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DiscoveryEndNoticeTest,
+    ::testing::Values(
+        EndCase{"listed", ListOutcome::Listed, {"eth0"},
+                "No device answered on eth0 within 2 seconds.\n"
+                "Replies come from UDP port 1638; a firewall must let them in (see TROUBLESHOOTING in "
+                "man veltrane)."},
+        EndCase{"networkFailed", ListOutcome::NetworkFailed, {"eth0"},
+                "The discovery failed: network communication failed (the message shown said with "
+                "which error).\nSee TROUBLESHOOTING in man veltrane."},
+        EndCase{"serverSocketFailed", ListOutcome::ServerSocketFailed, {"eth0"},
+                "The discovery failed: creating its server socket failed, and no request was sent.\n"
+                "See TROUBLESHOOTING in man veltrane."},
+        EndCase{"notSent", ListOutcome::NotSent, {"eth0", "wlan0"},
+                "The discovery failed: its request could not be sent on eth0, wlan0.\n"
+                "See TROUBLESHOOTING in man veltrane."},
+        EndCase{"notSentWithNoInterfaceUp", ListOutcome::NotSent, {},
+                "The discovery failed: its request could not be sent.\n"
+                "See TROUBLESHOOTING in man veltrane."}),
+    [](const auto& test) { return test.param.name; });
+
 TEST(AskedInterfaceNames, theInterfacesABroadcastLeavesOnEachOnce) {
   const std::vector<LocalInterface> interfaces{
       Interface("lo", true, true, false),      Interface("eth0", true, false, true),

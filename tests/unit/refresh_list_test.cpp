@@ -68,5 +68,21 @@ TEST_F(RefreshListTest, enablesRefreshAgainWhenDiscoveryFailed) {
   EXPECT_EQ(window.log.back(), "enable RefreshListButton on");
 }
 
+// Whoever shows the list learns how it came about, however the refresh was reached.
+TEST_F(RefreshListTest, leavesTheListKnowingHowItsDiscoveryEnded) {
+  sockets.fail.send = true;
+  RefreshList(tool);
+  EXPECT_EQ(devices.Discovered(), ListOutcome::NotSent);
+
+  sockets.fail.send = false;
+  sockets.fail.streamSocket = true;
+  RefreshList(tool);
+  EXPECT_EQ(devices.Discovered(), ListOutcome::ServerSocketFailed);
+
+  sockets.fail.streamSocket = false;
+  RefreshList(tool);
+  EXPECT_EQ(devices.Discovered(), ListOutcome::Listed);
+}
+
 }  // namespace
 }  // namespace veltrane

@@ -48,7 +48,7 @@ TEST_F(SelectedDeviceSettingsTest, takesWhatTheUserEditedAndTheDevicesOwnTextFor
   const auto settings = SelectedDeviceSettings(tool);
 
   ASSERT_TRUE(settings.has_value());
-  EXPECT_EQ(settings->proposed.protocol, 255);
+  EXPECT_EQ(settings->proposed.protocol, 0);  // the record's: the box was never set
   const auto& addresses = settings->proposed.addresses;
   EXPECT_EQ(addresses[0].text, "192.168.1.20 ");  // the record's, from discovery
   EXPECT_FALSE(addresses[0].edited);
@@ -77,7 +77,7 @@ TEST_P(EntriesUnderProtocolTest, typedTextCountsOnlyUnlessDhcp) {
   const ProtocolCase& c = GetParam();
   Add(kSelected, "192.168.1.20");
   window.selectedRow = 0;
-  window.protocolChoice = c.choice;
+  if (c.choice >= 0) window.ChooseProtocol(c.choice);
   window.texts[ControlId::IpAddressEntry] = "192.168.1.77";
   window.texts[ControlId::GatewayEntry] = "10.1..";
   window.edited = {ControlId::IpAddressEntry, ControlId::GatewayEntry};

@@ -113,7 +113,8 @@ TEST_F(CliWeb, aDeviceTextThatIsNoAddressOpensNothing) {
   struct Case { const char* device; const char* message; };
   for (const Case c : {
            Case{"02:4e:56:00:50:01", "veltrane-cli: The device reported no usable web address (IP address \"nas.local\").\n"},
-           Case{"02:4e:56:00:50:02", "veltrane-cli: The device reported no usable web address (IP address \"127.0.0.51\").\n"}}) {
+           Case{"02:4e:56:00:50:02", "veltrane-cli: The device reported no usable web address (web scheme 7, "
+                                     "neither http nor https).\n"}}) {
     const CliRun run = RunCli({"web", c.device, "--open"}, {.environment = {"PATH=/nonexistent"}});
 
     EXPECT_EQ(run.status, 1);
