@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
@@ -20,9 +21,10 @@ class DeviceList {
  public:
   explicit DeviceList(WindowOps& window);
 
-  // Appends the record, heard on `interfaceIndex`, and a row showing its name as it is now,
-  // then repaints at once.
-  void AddDevice(std::unique_ptr<DeviceRecord> record, InterfaceIndex interfaceIndex = kNoInterface);
+  // Appends the record, heard on `interfaceIndex` from the address `repliedFrom` (host byte
+  // order, 0 where not known), and a row showing its name as it is now, then repaints at once.
+  void AddDevice(std::unique_ptr<DeviceRecord> record, InterfaceIndex interfaceIndex = kNoInterface,
+                 std::uint32_t repliedFrom = 0);
   // Notes that the device at `index` was heard on one more interface.
   void NoteHeardOn(std::size_t index, InterfaceIndex interfaceIndex);
   // Removes every row (always row 0, once per record) and every record.
@@ -42,6 +44,9 @@ class DeviceList {
   const DeviceRecord& operator[](std::size_t index) const { return *records_[index]; }
   // The interfaces the device at `index` was heard on, first one first.
   std::span<const InterfaceIndex> HeardOn(std::size_t index) const;
+  // The address the device's reply came from, its own whatever its record says; 0 where not
+  // known.
+  std::uint32_t RepliedFrom(std::size_t index) const { return repliedFrom_[index]; }
 
  private:
   WindowOps& window_;
@@ -52,6 +57,7 @@ class DeviceList {
   // has a list of them apart, first one first.
   std::vector<InterfaceIndex> firstHeardOn_;
   std::unordered_map<std::size_t, std::vector<InterfaceIndex>> heardOnSeveral_;
+  std::vector<std::uint32_t> repliedFrom_;
 };
 
 }  // namespace veltrane

@@ -36,8 +36,8 @@ ListOutcome DiscoverDevices(ToolContext& tool, const DiscoveryLimits& limits) {
   ListedReplies replies(tool.devices);
   exchange.Collect(
       {limits.listening, kDiscoveryWait.pause, kDiscoveryGather},
-      [&](DeviceExchange::Datagram datagram, InterfaceIndex interfaceIndex) {
-        replies.Take(datagram, interfaceIndex);
+      [&](DeviceExchange::Datagram datagram, InterfaceIndex interfaceIndex, std::uint32_t from) {
+        replies.Take(datagram, interfaceIndex, from);
       },
       [&] { return limits.enough && limits.enough(tool.devices); });
   exchange.Close();

@@ -30,8 +30,11 @@ class DevicePort {
 
   // The next waiting datagram, whole, or nothing.
   std::optional<Received> Receive();
-  // Failures are not reported: a real device does not know whether its answer arrived.
-  void Send(const Bytes& datagram, const sockaddr_in& to);
+  // Sends from `from`, as the device of that address answers, where this host holds the
+  // address and may send from it to `to` (every 127.x.x.x address to loopback); else, and
+  // without `from`, from the port's own address, the kernel's choice for `to`. Failures are
+  // not reported: a real device does not know whether its answer arrived.
+  void Send(const Bytes& datagram, const sockaddr_in& to, std::optional<in_addr> from);
 
  private:
   int socket_ = -1;
