@@ -96,13 +96,13 @@ ExitStatus RunList(Session& session, const Invocation& invocation) {
   // The metrics give the discovery's time beside the rows.
   const auto write = [&](const RowSource& source) {
     if (invocation.format == OutputFormat::OpenMetrics) {
-      WebChecked checked;
+      WebPortStates states;
       if (invocation.checkWeb) {
-        checked = [&reaches](std::size_t i) {
-          return WebCheck{reaches[i] == WebReach::Reachable, WebReachText(reaches[i])};
+        states = [&reaches](std::size_t i) {
+          return WebPortState{reaches[i] == WebReach::Reachable, WebReachText(reaches[i])};
         };
       }
-      WriteDevicesAsMetrics(session.out, source, listened, checked);
+      WriteDevicesAsMetrics(session.out, source, listened, states);
     } else {
       WriterOf(invocation.format)(session.out, source);
     }

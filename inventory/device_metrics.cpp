@@ -67,7 +67,7 @@ std::string MetricLabelValue(std::string_view text) {
 }
 
 void WriteDevicesAsMetrics(std::ostream& out, const RowSource& rows, std::chrono::milliseconds listened,
-                           const WebChecked& webChecked) {
+                           const WebPortStates& webStates) {
   WriteFamily(out, "veltrane_device_info",
               "A device that answered the discovery, once for each interface it was heard on.");
   std::unordered_set<std::string> written;
@@ -86,14 +86,14 @@ void WriteDevicesAsMetrics(std::ostream& out, const RowSource& rows, std::chrono
   out << "veltrane_devices " << macs.size() << '\n';
   WriteFamily(out, "veltrane_discovery_duration_seconds", "How long the discovery listened, in seconds.");
   out << "veltrane_discovery_duration_seconds " << Seconds(listened) << '\n';
-  if (webChecked) {
+  if (webStates) {
     WriteWebFamily(out, rows, "veltrane_device_web_reachable",
                    "Whether the device's web port took a TCP connection: 1 if it did, else 0.",
-                   [&](std::size_t i) { return std::string(webChecked(i).reachable ? "} 1" : "} 0"); });
+                   [&](std::size_t i) { return std::string(webStates(i).reachable ? "} 1" : "} 0"); });
     WriteWebFamily(out, rows, "veltrane_device_web_state",
                    "What the check of the device's web port found, in the label state as the list's web column "
                    "tells it.",
-                   [&](std::size_t i) { return ",state=\"" + MetricLabelValue(webChecked(i).state) + "\"} 1"; });
+                   [&](std::size_t i) { return ",state=\"" + MetricLabelValue(webStates(i).state) + "\"} 1"; });
   }
   out << "# EOF\n";
 }

@@ -46,7 +46,7 @@ TEST(DeviceMetrics, webReachabilityAndStateAreOneSeriesADeviceAfterTheOthersWher
   const DeviceRow closed{"Closed", "10.0.0.2", "02:4e:56:00:10:02", "http://10.0.0.2:80", {"eth0"}};
   const DeviceRow elsewhere{"Elsewhere", "10.0.0.3", "02:4e:56:00:10:03", "http://10.0.0.3:80", {"eth0"}};
   const std::vector<DeviceRow> rows{open, closed, open, elsewhere};
-  const std::array<WebCheck, 4> checks{{{true, "reachable"}, {false, "refused"}, {true, "reachable"},
+  const std::array<WebPortState, 4> checks{{{true, "reachable"}, {false, "refused"}, {true, "reachable"},
                                         {false, "other host"}}};
   std::ostringstream out;
   WriteDevicesAsMetrics(out, RowsOf(rows), std::chrono::milliseconds(2000),

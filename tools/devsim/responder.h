@@ -13,9 +13,9 @@
 
 namespace devsim {
 
-// A datagram to send back to the request's sender once `delay` has passed, from the
-// answering device's own address: its IP text as it is when it answers, nothing where that
-// names no address.
+// A datagram to send back to the request's sender once `delay` has passed, from the address
+// the answering device sends from: its sendsFrom, else its IP text as it is when it answers;
+// nothing where that names no address.
 struct Answer {
   std::chrono::milliseconds delay;
   Bytes bytes;

@@ -76,22 +76,32 @@ TEST_F(CliCheckWeb, csvAndTableEndWithTheWebColumn) {
   EXPECT_THAT(lines[3], ::testing::EndsWith("no address"));
 }
 
+sockaddr_in Endpoint(const char* ip, std::uint16_t port) {
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(port);
+  ::inet_pton(AF_INET, ip, &address.sin_addr);
+  return address;
+}
+
+// A TCP socket listening at `address`; `flags` as socket(2) takes them.
+int Listening(const sockaddr_in& address, int backlog, int flags = 0) {
+  const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | flags, 0);
+  EXPECT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  EXPECT_EQ(::listen(listener, backlog), 0);
+  return listener;
+}
+
 // A port whose listener takes no more connections: the kernel drops the SYN, as a host
 // behind a filter does, and the connection never comes to an end.
 class FullListener {
  public:
   FullListener(const char* ip, std::uint16_t port) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    ::inet_pton(AF_INET, ip, &address.sin_addr);
-    const auto* at = reinterpret_cast<const sockaddr*>(&address);
-    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    EXPECT_EQ(::bind(listener_, at, sizeof address), 0);
-    EXPECT_EQ(::listen(listener_, 0), 0);
+    const sockaddr_in address = Endpoint(ip, port);
+    listener_ = Listening(address, 0);
     // One connection fills a backlog of 0; it is never accepted.
     filler_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    EXPECT_EQ(::connect(filler_, at, sizeof address), 0);
+    EXPECT_EQ(::connect(filler_, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
   }
   ~FullListener() {
     ::close(filler_);
@@ -122,15 +132,7 @@ TEST_F(CliCheckWeb, aPortThatNeverAnswersIsNoAnswerWithinTheTimeout) {
 // A listening port that counts the connections made to it, accepted once the run is over.
 class CountingListener {
  public:
-  CountingListener(const char* ip, std::uint16_t port) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    ::inet_pton(AF_INET, ip, &address.sin_addr);
-    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    EXPECT_EQ(::bind(listener_, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-    EXPECT_EQ(::listen(listener_, 16), 0);
-  }
+  CountingListener(const char* ip, std::uint16_t port) : listener_(Listening(Endpoint(ip, port), 16, SOCK_NONBLOCK)) {}
   ~CountingListener() { ::close(listener_); }
   CountingListener(const CountingListener&) = delete;
   CountingListener& operator=(const CountingListener&) = delete;
