@@ -35,12 +35,14 @@ struct WebChecks {
   int error = 0;
 };
 
+// The most connections under way at once, well within the usual limit of 1024 descriptors.
+inline constexpr std::size_t kMostAtOnce = 512;
+
 // Tries a TCP connection to every endpoint, non-blocking, in batches that are waited for
 // together, each for at most `timeout`. A batch holds at most kMostAtOnce sockets, and fewer
 // where the process may open no more (the descriptor limit): it then ends there, and the
 // next batch takes up from there once its sockets are closed. Nothing is sent on a
 // connection made.
-inline constexpr std::size_t kMostAtOnce = 512;
 WebChecks CheckWebPorts(const std::vector<WebTarget>& targets, std::chrono::milliseconds timeout);
 
 // "3 of the 40 web ports could not be tried: Too many open files", for checks with untried

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "device.h"
+#include "held_addresses.h"
 
 namespace devsim {
 
@@ -37,7 +38,11 @@ class DevicePort {
   void Send(const Bytes& datagram, const sockaddr_in& to, std::optional<in_addr> from);
 
  private:
+  // False where the kernel refused `from` as the source for `to`: nothing went out.
+  bool SendFrom(const Bytes& datagram, const sockaddr_in& to, in_addr from);
+
   int socket_ = -1;
+  HeldAddresses held_;
 };
 
 }  // namespace devsim
