@@ -85,13 +85,15 @@ void LeaveFree(int free) {
   }
 }
 
-// In the child: the checks as one line on standard error, for the parent to match.
+// In the child: the checks as one line on standard error, for the parent to match. It ends
+// at once: what runs at exit may want a descriptor the child no longer has.
 [[noreturn]] void Report(const WebChecks& checks) {
   std::string line = "states: ";
   for (const WebReach reach : checks.reach) line += std::string(WebReachText(reach)) + ",";
   if (checks.untried > 0) line += UntriedReason(checks);
   std::fprintf(stderr, "%s\n", line.c_str());
-  std::exit(0);
+  std::fflush(stderr);
+  std::_Exit(0);
 }
 
 TEST(WebPortBatchesDeathTest, everyPortIsTriedWithTwoDescriptorsLeft) {
