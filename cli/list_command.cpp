@@ -6,17 +6,15 @@
 #include <chrono>
 #include <ostream>
 #include <set>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "cli/web_reachability.h"
 #include "inventory/details_fetch.h"
+#include "cli/web_target.h"
 #include "inventory/device_formats.h"
 #include "inventory/device_metrics.h"
-#include "inventory/ipv4_address.h"
-#include "inventory/web_address.h"
 #include "inventory/no_device_notice.h"
 
 namespace veltrane::cli {
@@ -72,20 +70,12 @@ std::vector<DeviceRow> DetailedRows(Session& session, bool discovered,
   return rows;
 }
 
-// Whether each device's web port takes a connection, all tried at once.
-std::vector<WebReach> WebReaches(const DeviceList& devices, std::chrono::milliseconds timeout) {
-  std::vector<std::optional<Ipv4Endpoint>> endpoints;
-  for (std::size_t i = 0; i < devices.size(); ++i) {
-    const DeviceRecord& device = devices[i];
-    // Tried only where the window would open a page: at the address the IP text names.
-    const std::optional<std::string> host = DottedQuad(device.ipAddress.text());
-    if (host && WebPageAddress(device)) {
-      endpoints.push_back(Ipv4Endpoint{*ParseDottedQuad(*host), device.webPort});
-    } else {
-      endpoints.push_back(std::nullopt);
-    }
-  }
-  return CheckWebPorts(endpoints, timeout);
+// Whether each device's web port takes a connection, tried at the device's own address.
+WebChecks WebReaches(const DeviceList& devices, std::chrono::milliseconds timeout) {
+  std::vector<WebTarget> targets;
+  targets.reserve(devices.size());
+  for (std::size_t i = 0; i < devices.size(); ++i) targets.push_back(WebTargetOf(devices[i], devices.RepliedFrom(i)));
+  return CheckWebPorts(targets, timeout);
 }
 
 }  // namespace
@@ -103,16 +93,22 @@ ExitStatus RunList(Session& session, const Invocation& invocation) {
   const auto listened =
       std::chrono::duration_cast<std::chrono::milliseconds>(session.sockets.Now() - start);
   const std::vector<LocalInterface> interfaces = session.sockets.Interfaces();
-  const std::vector<WebReach> reaches =
-      invocation.checkWeb ? WebReaches(session.devices, invocation.listening) : std::vector<WebReach>{};
+  const WebChecks checks = invocation.checkWeb ? WebReaches(session.devices, invocation.listening) : WebChecks{};
+  if (checks.untried > 0) {
+    session.Fail(UntriedReason(checks));
+    return ExitStatus::LocalFailure;
+  }
+  const std::vector<WebReach>& reaches = checks.reach;
   // The metrics give the discovery's time beside the rows.
   const auto write = [&](const RowSource& source) {
     if (invocation.format == OutputFormat::OpenMetrics) {
-      WebReachable reachable;
+      WebPortStates states;
       if (invocation.checkWeb) {
-        reachable = [&reaches](std::size_t i) { return reaches[i] == WebReach::Reachable; };
+        states = [&reaches](std::size_t i) {
+          return WebPortState{reaches[i] == WebReach::Reachable, WebReachText(reaches[i])};
+        };
       }
-      WriteDevicesAsMetrics(session.out, source, listened, reachable);
+      WriteDevicesAsMetrics(session.out, source, listened, states);
     } else {
       WriterOf(invocation.format)(session.out, source);
     }

@@ -2,28 +2,51 @@
 #pragma once
 
 #include <chrono>
-#include <optional>
+#include <cstddef>
+#include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "protocol/socket_layer.h"
 
 namespace veltrane::cli {
 
-// Whether a device's web port takes a TCP connection.
-enum class WebReach { Reachable, Refused, NoAnswer, NoAddress };
+// Whether a device's web port takes a TCP connection, or why it was not tried.
+enum class WebReach { Reachable, Refused, NoAnswer, NoAddress, OtherHost };
 
-// "reachable", "refused", "no answer", "no address".
+// "reachable", "refused", "no answer", "no address", "other host".
 std::string_view WebReachText(WebReach reach);
 
 // What a connection's outcome says: `error` is connect(2)'s errno, at once or after the
 // wait (SO_ERROR); `completed` whether it came to an end at all within the wait.
 WebReach ReachOf(bool completed, int error);
 
-// Tries a TCP connection to every endpoint at once, non-blocking, and waits for them all
-// together for at most `timeout`. Nothing for an endpoint is NoAddress. One result an
-// endpoint, in their order; nothing is sent on a connection that is made.
-std::vector<WebReach> CheckWebPorts(const std::vector<std::optional<Ipv4Endpoint>>& endpoints,
-                                    std::chrono::milliseconds timeout);
+// An endpoint to try, or the state a device is reported with untried.
+using WebTarget = std::variant<WebReach, Ipv4Endpoint>;
+
+// What a check found: a state for every target, in their order. Where some endpoints could
+// not be tried at all, for want of a socket, no states: how many of the `ports` were not
+// tried, and socket(2)'s errno that said why.
+struct WebChecks {
+  std::vector<WebReach> reach;
+  std::size_t ports = 0;
+  std::size_t untried = 0;
+  int error = 0;
+};
+
+// The most connections under way at once, well within the usual limit of 1024 descriptors.
+inline constexpr std::size_t kMostAtOnce = 512;
+
+// Tries a TCP connection to every endpoint, non-blocking, in batches that are waited for
+// together, each for at most `timeout`. A batch holds at most kMostAtOnce sockets, and fewer
+// where the process may open no more (the descriptor limit): it then ends there, and the
+// next batch takes up from there once its sockets are closed. Nothing is sent on a
+// connection made.
+WebChecks CheckWebPorts(const std::vector<WebTarget>& targets, std::chrono::milliseconds timeout);
+
+// "3 of the 40 web ports could not be tried: Too many open files", for checks with untried
+// endpoints.
+std::string UntriedReason(const WebChecks& checks);
 
 }  // namespace veltrane::cli

@@ -9,10 +9,12 @@ namespace veltrane {
 
 DeviceList::DeviceList(WindowOps& window) : window_(&window) {}
 
-void DeviceList::AddDevice(std::unique_ptr<DeviceRecord> record, InterfaceIndex interfaceIndex) {
+void DeviceList::AddDevice(std::unique_ptr<DeviceRecord> record, InterfaceIndex interfaceIndex,
+                           std::uint32_t repliedFrom) {
   if (window_ != nullptr) window_->AppendDeviceRow(DisplayText(record->name));
   records_.push_back(std::move(record));
   firstHeardOn_.push_back(interfaceIndex);
+  repliedFrom_.push_back(repliedFrom);
   if (window_ != nullptr) window_->RepaintNow();
 }
 
@@ -46,6 +48,7 @@ void DeviceList::ClearDevices() {
   records_.clear();
   firstHeardOn_.clear();
   heardOnSeveral_.clear();
+  repliedFrom_.clear();
 }
 
 std::optional<std::size_t> DeviceList::SelectedIndex() const {

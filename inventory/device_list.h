@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
@@ -23,9 +24,10 @@ class DeviceList {
   DeviceList() = default;
   explicit DeviceList(WindowOps& window);
 
-  // Appends the record, heard on `interfaceIndex`, and the window's row showing its name as
-  // it is now, then repaints at once.
-  void AddDevice(std::unique_ptr<DeviceRecord> record, InterfaceIndex interfaceIndex = kNoInterface);
+  // Appends the record, heard on `interfaceIndex` from the address `repliedFrom` (host byte
+  // order, 0 where not known), and a row showing its name as it is now, then repaints at once.
+  void AddDevice(std::unique_ptr<DeviceRecord> record, InterfaceIndex interfaceIndex = kNoInterface,
+                 std::uint32_t repliedFrom = 0);
   // Notes that the device at `index` was heard on one more interface.
   void NoteHeardOn(std::size_t index, InterfaceIndex interfaceIndex);
   // Removes every record and the window's every row (always row 0, once per record).
@@ -54,6 +56,10 @@ class DeviceList {
   ListOutcome Discovered() const { return discovered_; }
   void NoteDiscovered(ListOutcome outcome) { discovered_ = outcome; }
 
+  // The address the device's reply came from, its own whatever its record says; 0 where not
+  // known.
+  std::uint32_t RepliedFrom(std::size_t index) const { return repliedFrom_[index]; }
+
  private:
   WindowOps* window_ = nullptr;
   std::vector<std::unique_ptr<DeviceRecord>> records_;
@@ -64,6 +70,7 @@ class DeviceList {
   std::vector<InterfaceIndex> firstHeardOn_;
   std::unordered_map<std::size_t, std::vector<InterfaceIndex>> heardOnSeveral_;
   ListOutcome discovered_ = ListOutcome::Listed;
+  std::vector<std::uint32_t> repliedFrom_;
 };
 
 }  // namespace veltrane

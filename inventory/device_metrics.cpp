@@ -35,6 +35,19 @@ std::string Labels(const DeviceRow& row, std::string_view interface) {
   return text + "}";
 }
 
+// A family of one series a device, each MAC address once: `{mac="…"` and then what `rest`
+// writes of the row.
+void WriteWebFamily(std::ostream& out, const RowSource& rows, std::string_view name, std::string_view help,
+                    const std::function<std::string(std::size_t row)>& rest) {
+  WriteFamily(out, name, help);
+  std::unordered_set<std::string> told;
+  for (std::size_t i = 0; i < rows.count; ++i) {
+    const DeviceRow row = rows.rowAt(i);
+    if (!told.insert(row.mac).second) continue;
+    out << name << "{mac=\"" << MetricLabelValue(row.mac) << '"' << rest(i) << '\n';
+  }
+}
+
 }  // namespace
 
 std::string MetricLabelValue(std::string_view text) {
@@ -54,7 +67,7 @@ std::string MetricLabelValue(std::string_view text) {
 }
 
 void WriteDevicesAsMetrics(std::ostream& out, const RowSource& rows, std::chrono::milliseconds listened,
-                           const WebReachable& webReachable) {
+                           const WebPortStates& webStates) {
   WriteFamily(out, "veltrane_device_info",
               "A device that answered the discovery, once for each interface it was heard on.");
   std::unordered_set<std::string> written;
@@ -73,16 +86,14 @@ void WriteDevicesAsMetrics(std::ostream& out, const RowSource& rows, std::chrono
   out << "veltrane_devices " << macs.size() << '\n';
   WriteFamily(out, "veltrane_discovery_duration_seconds", "How long the discovery listened, in seconds.");
   out << "veltrane_discovery_duration_seconds " << Seconds(listened) << '\n';
-  if (webReachable) {
-    WriteFamily(out, "veltrane_device_web_reachable",
-                "Whether the device's web port took a TCP connection: 1 if it did, else 0.");
-    std::unordered_set<std::string> told;
-    for (std::size_t i = 0; i < rows.count; ++i) {
-      const DeviceRow row = rows.rowAt(i);
-      if (!told.insert(row.mac).second) continue;
-      out << "veltrane_device_web_reachable{mac=\"" << MetricLabelValue(row.mac) << "\"} "
-          << (webReachable(i) ? 1 : 0) << '\n';
-    }
+  if (webStates) {
+    WriteWebFamily(out, rows, "veltrane_device_web_reachable",
+                   "Whether the device's web port took a TCP connection: 1 if it did, else 0.",
+                   [&](std::size_t i) { return std::string(webStates(i).reachable ? "} 1" : "} 0"); });
+    WriteWebFamily(out, rows, "veltrane_device_web_state",
+                   "What the check of the device's web port found, in the label state as the list's web column "
+                   "tells it.",
+                   [&](std::size_t i) { return ",state=\"" + MetricLabelValue(webStates(i).state) + "\"} 1"; });
   }
   out << "# EOF\n";
 }

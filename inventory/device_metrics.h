@@ -18,12 +18,20 @@ namespace veltrane {
 //   veltrane_devices                  the devices that answered, each MAC address once
 //   veltrane_discovery_duration_seconds  how long the discovery listened
 //   veltrane_device_web_reachable{mac=}  1 where the device's web port took a connection, else 0;
-//                                     only where `webReachable` tells it for each row
+//                                     only where `webStates` tells it for each row
+//   veltrane_device_web_state{mac=,state=} 1  what the check found, the state as the list's
+//                                     web column names it; as the one before
 // A series is written once however often its device answered: an exporter refuses a file
 // that holds one series twice.
-using WebReachable = std::function<bool(std::size_t row)>;
+// What the check of a row's web port found: whether it took a connection, and the state's
+// text (the tool's own words, never a device's).
+struct WebPortState {
+  bool reachable = false;
+  std::string_view state;
+};
+using WebPortStates = std::function<WebPortState(std::size_t row)>;
 void WriteDevicesAsMetrics(std::ostream& out, const RowSource& rows, std::chrono::milliseconds listened,
-                           const WebReachable& webReachable = {});
+                           const WebPortStates& webStates = {});
 
 // A label value as the format quotes it: backslash, double quote and line feed escaped.
 std::string MetricLabelValue(std::string_view text);

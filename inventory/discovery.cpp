@@ -45,8 +45,8 @@ ListOutcome DiscoverDevices(SocketLayer& sockets, MessageSink& messages, DeviceL
   ListedReplies replies(devices);
   exchange.Collect(
       {limits.listening, kDiscoveryWait.pause, kDiscoveryGather},
-      [&](DeviceExchange::Datagram datagram, InterfaceIndex interfaceIndex) {
-        replies.Take(datagram, interfaceIndex);
+      [&](DeviceExchange::Datagram datagram, InterfaceIndex interfaceIndex, std::uint32_t from) {
+        replies.Take(datagram, interfaceIndex, from);
       },
       [&] { return limits.enough && limits.enough(devices); });
   exchange.Close();

@@ -18,7 +18,8 @@ std::size_t HashOf(std::span<const std::uint8_t> bytes) {
 
 }  // namespace
 
-void ListedReplies::Take(std::span<const std::uint8_t> datagram, InterfaceIndex interfaceIndex) {
+void ListedReplies::Take(std::span<const std::uint8_t> datagram, InterfaceIndex interfaceIndex,
+                         std::uint32_t from) {
   if (!indexed_ && !listed_.empty() && interfaceIndex != firstInterface_) MakeTable();
   std::size_t hash = 0;
   std::size_t* slot = nullptr;
@@ -40,7 +41,7 @@ void ListedReplies::Take(std::span<const std::uint8_t> datagram, InterfaceIndex 
   }
   auto record = ReadDiscoveryReply(datagram);
   if (!record) return;
-  devices_.AddDevice(std::move(record), interfaceIndex);
+  devices_.AddDevice(std::move(record), interfaceIndex, from);
 
   if (listed_.empty()) firstInterface_ = interfaceIndex;
   Listed& listed = listed_.emplace_back(Listed{.row = devices_.size() - 1, .hash = hash, .block = 0,

@@ -20,9 +20,9 @@ class ListedReplies {
  public:
   explicit ListedReplies(DeviceList& devices) : devices_(devices) {}
 
-  // Lists an acceptable discovery reply heard on `interfaceIndex`, or notes the interface on
-  // the first row of these bytes not yet heard there.
-  void Take(std::span<const std::uint8_t> datagram, InterfaceIndex interfaceIndex);
+  // Lists an acceptable discovery reply heard on `interfaceIndex` from the address `from`, or
+  // notes the interface on the first row of these bytes not yet heard there.
+  void Take(std::span<const std::uint8_t> datagram, InterfaceIndex interfaceIndex, std::uint32_t from = 0);
 
  private:
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);

@@ -85,14 +85,15 @@ DeviceExchange::Polled DeviceExchange::Poll() {
   if (received->length > receiveBuffer_.size()) return {.found = true, .datagram = std::nullopt};
   return {.found = true,
           .datagram = Datagram(receiveBuffer_.data(), received->length),
-          .interfaceIndex = received->interfaceIndex};
+          .interfaceIndex = received->interfaceIndex,
+          .from = received->from};
 }
 
 std::optional<DeviceExchange::Datagram> DeviceExchange::Await(const AwaitedReply& awaited,
                                                               WaitLimits limits) {
   std::optional<Datagram> reply;
-  PollUntil({limits.span(), limits.pause}, [&](Datagram datagram, InterfaceIndex) {
-    if (awaited.MatchedBy(datagram)) reply = datagram;
+  PollUntil({limits.span(), limits.pause}, [&](const Polled& polled) {
+    if (awaited.MatchedBy(*polled.datagram)) reply = polled.datagram;
     return reply.has_value();
   });
   return reply;
@@ -100,14 +101,14 @@ std::optional<DeviceExchange::Datagram> DeviceExchange::Await(const AwaitedReply
 
 void DeviceExchange::Collect(Listening listening, const Handler& handle,
                              const std::function<bool()>& enough) {
-  PollUntil(listening, [&](Datagram datagram, InterfaceIndex interfaceIndex) {
-    handle(datagram, interfaceIndex);
+  PollUntil(listening, [&](const Polled& polled) {
+    handle(*polled.datagram, polled.interfaceIndex, polled.from);
     return enough();
   });
 }
 
 bool DeviceExchange::PollUntil(Listening listening,
-                               const std::function<bool(Datagram, InterfaceIndex)>& take) {
+                               const std::function<bool(const Polled&)>& take) {
   const MonotonicTime deadline = sentAt_ + listening.span;
   // Each round either takes a datagram from the queue or waits; the deadline is checked
   // after every round, so neither silence nor a flood can hold the wait past it.
@@ -115,7 +116,7 @@ bool DeviceExchange::PollUntil(Listening listening,
   MonotonicTime wokeAt = sockets_.Now();
   for (;;) {
     const Polled polled = Poll();
-    if (polled.datagram && take(*polled.datagram, polled.interfaceIndex)) return true;
+    if (polled.datagram && take(polled)) return true;
     const MonotonicTime now = sockets_.Now();
     if (now >= deadline) return false;
     // Only an empty receive waits. Behind a datagram, one dropped for its size included,

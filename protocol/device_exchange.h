@@ -87,15 +87,16 @@ class DeviceExchange {
     bool found = false;
     std::optional<Datagram> datagram;
     InterfaceIndex interfaceIndex = kNoInterface;  // the one it came in for
+    std::uint32_t from = 0;                        // its sender, as Received tells it
   };
   Polled Poll();
   // Waits for the awaited reply until `limits` after the last send, on whichever interface
   // it comes; other datagrams are passed over. Nothing means a time-out.
   std::optional<Datagram> Await(const AwaitedReply& awaited, WaitLimits limits);
-  // Hands every datagram, with the interface it came in for, to `handle` until
-  // `listening.span` after the last send, or as soon as `enough` says so after a datagram was
-  // handled.
-  using Handler = std::function<void(Datagram, InterfaceIndex interfaceIndex)>;
+  // Hands every datagram, with the interface it came in for and its sender's address, to
+  // `handle` until `listening.span` after the last send, or as soon as `enough` says so after
+  // a datagram was handled.
+  using Handler = std::function<void(Datagram, InterfaceIndex interfaceIndex, std::uint32_t from)>;
   void Collect(Listening listening, const Handler& handle, const std::function<bool()>& enough);
 
   // Closes the socket and releases the socket layer, each if held; reports a failed release.
@@ -105,7 +106,7 @@ class DeviceExchange {
 
  private:
   // Polls until `take` accepts a datagram (true) or the deadline passes (false).
-  bool PollUntil(Listening listening, const std::function<bool(Datagram, InterfaceIndex)>& take);
+  bool PollUntil(Listening listening, const std::function<bool(const Polled&)>& take);
   bool InterfacePresent(InterfaceIndex interfaceIndex);
   void Report(const std::string& message);
 

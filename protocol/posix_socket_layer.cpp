@@ -151,7 +151,7 @@ std::optional<Received> PosixSocketLayer::Receive(SocketHandle socket, std::span
   }
   const auto popped = queue.Pop(buffer);
   if (!popped) return std::nullopt;
-  return Received{popped->length, InterfaceFor(*popped)};
+  return Received{popped->length, InterfaceFor(*popped), popped->from};
 }
 
 // With two links into one network, a device may send its answer to the request of one link

@@ -38,11 +38,14 @@ int ReceiveQueue::Drain() {
   DropPopped();
   static thread_local std::array<std::array<std::uint8_t, kSlotSize>, kBatch> slots;
   static thread_local std::array<PacketInfoControl, kBatch> controls;
+  static thread_local std::array<sockaddr_in, kBatch> senders;
   while (held_.size() - next_ < kMaxQueued) {
     std::array<iovec, kBatch> vectors;
     std::array<mmsghdr, kBatch> messages{};
     for (unsigned i = 0; i < kBatch; ++i) {
       vectors[i] = {slots[i].data(), kSlotSize};
+      messages[i].msg_hdr.msg_name = &senders[i];
+      messages[i].msg_hdr.msg_namelen = sizeof senders[i];
       messages[i].msg_hdr.msg_iov = &vectors[i];
       messages[i].msg_hdr.msg_iovlen = 1;
       messages[i].msg_hdr.msg_control = controls[i].bytes.data();
@@ -59,7 +62,7 @@ int ReceiveQueue::Drain() {
       const auto info = PacketInfo(messages[i].msg_hdr);
       held_.push_back({bytes_.size(), stored, length,
                        info ? InterfaceIndex{static_cast<unsigned>(info->ipi_ifindex)} : kNoInterface,
-                       info ? ntohl(info->ipi_addr.s_addr) : 0u});
+                       info ? ntohl(info->ipi_addr.s_addr) : 0u, ntohl(senders[i].sin_addr.s_addr)});
       bytes_.insert(bytes_.end(), slots[i].begin(), slots[i].begin() + static_cast<std::ptrdiff_t>(stored));
     }
     if (received < room) return 0;
@@ -90,7 +93,7 @@ std::optional<ReceiveQueue::Popped> ReceiveQueue::Pop(std::span<std::uint8_t> bu
   ++poppedSinceDrain_;
   std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(oldest.offset), std::min(oldest.stored, buffer.size()),
               buffer.begin());
-  return Popped{oldest.length, oldest.arrivedOn, oldest.sentTo};
+  return Popped{oldest.length, oldest.arrivedOn, oldest.sentTo, oldest.from};
 }
 
 }  // namespace veltrane

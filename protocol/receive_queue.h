@@ -28,11 +28,12 @@ class ReceiveQueue {
   int Drain();
 
   // Where a datagram came in, as IP_PKTINFO on the socket tells it; kNoInterface and 0 when
-  // the socket does not tell.
+  // the socket does not tell. And who sent it.
   struct Popped {
     std::size_t length;    // as sent: more than the buffer when it did not fit
     InterfaceIndex arrivedOn;  // the interface it arrived on
     std::uint32_t sentTo;  // the address it was sent to, host byte order
+    std::uint32_t from;    // the sender's address, host byte order
   };
   // The oldest datagram into `buffer`, or nothing.
   std::optional<Popped> Pop(std::span<std::uint8_t> buffer);
@@ -47,6 +48,7 @@ class ReceiveQueue {
     std::size_t length;  // as sent
     InterfaceIndex arrivedOn;
     std::uint32_t sentTo;
+    std::uint32_t from;
   };
   // One byte more than any datagram the protocol accepts, so an oversize one shows.
   static constexpr std::size_t kSlotSize = 1025;

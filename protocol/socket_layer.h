@@ -33,6 +33,9 @@ struct Received {
   // The interface the datagram came in for: the one holding the address it was sent to, or,
   // sent to none of ours (a broadcast), the one it arrived on.
   InterfaceIndex interfaceIndex = kNoInterface;
+  // The sender's IPv4 address, host byte order: a device's own address, whatever its reply
+  // says. 0 where the platform did not tell.
+  std::uint32_t from = 0;
 
   friend bool operator==(const Received&, const Received&) = default;
 };

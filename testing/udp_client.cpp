@@ -12,6 +12,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace veltrane::e2e {
 
@@ -56,13 +57,24 @@ void UdpClient::SendTo(std::span<const std::uint8_t> datagram, std::uint32_t add
 }
 
 std::optional<Bytes> UdpClient::Receive(std::chrono::milliseconds timeout) {
+  std::optional<Sent> sent = ReceiveWithSender(timeout);
+  if (!sent) return std::nullopt;
+  return std::move(sent->bytes);
+}
+
+std::optional<UdpClient::Sent> UdpClient::ReceiveWithSender(std::chrono::milliseconds timeout) {
   pollfd readable{socket_, POLLIN, 0};
   if (::poll(&readable, 1, static_cast<int>(timeout.count())) <= 0) return std::nullopt;
   Bytes datagram(kReceiveSize);
-  const ssize_t length = ::recv(socket_, datagram.data(), datagram.size(), MSG_DONTWAIT);
+  sockaddr_in from{};
+  socklen_t fromLength = sizeof from;
+  const ssize_t length = ::recvfrom(socket_, datagram.data(), datagram.size(), MSG_DONTWAIT,
+                                    reinterpret_cast<sockaddr*>(&from), &fromLength);
   if (length < 0) return std::nullopt;
   datagram.resize(static_cast<std::size_t>(length));
-  return datagram;
+  char text[INET_ADDRSTRLEN] = {};
+  ::inet_ntop(AF_INET, &from.sin_addr, text, sizeof text);
+  return Sent{std::move(datagram), text};
 }
 
 std::vector<Bytes> UdpClient::ReceiveThrough(const std::function<bool(const Bytes&)>& last,

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace veltrane::e2e {
@@ -29,6 +30,12 @@ class UdpClient {
 
   // The next datagram, whole, if one arrives within `timeout`.
   std::optional<Bytes> Receive(std::chrono::milliseconds timeout);
+  // The same with the address it came from, in dotted decimal.
+  struct Sent {
+    Bytes bytes;
+    std::string from;
+  };
+  std::optional<Sent> ReceiveWithSender(std::chrono::milliseconds timeout);
   // Every datagram up to and including the first that `last` accepts, or those that came
   // within `timeout` when none of them did.
   std::vector<Bytes> ReceiveThrough(const std::function<bool(const Bytes&)>& last,

@@ -124,12 +124,37 @@ TEST_F(PosixSocketLayerTest, sendsThroughTheInterfaceAskedForAndTellsWhereEachDa
   SendToReceiver({1, 2}, loopback);
   SendToReceiver({3, 4, 5});
 
-  EXPECT_EQ(sockets.Receive(receiver, buffer), (Received{2, loopback}));
-  EXPECT_EQ(sockets.Receive(receiver, buffer), (Received{3, loopback}));
+  EXPECT_EQ(sockets.Receive(receiver, buffer), (Received{2, loopback, INADDR_LOOPBACK}));
+  EXPECT_EQ(sockets.Receive(receiver, buffer), (Received{3, loopback, INADDR_LOOPBACK}));
   EXPECT_FALSE(sockets.SendTo(sender, std::vector<std::uint8_t>{6}, {INADDR_LOOPBACK, port},
                               InterfaceIndex{999'999}))
       << "no such interface";
   EXPECT_EQ(sockets.Receive(receiver, buffer), std::nullopt);
+}
+
+TEST_F(PosixSocketLayerTest, tellsTheSenderOfEachDatagramOfABatch) {
+  // Two senders of addresses of their own, their datagrams taken from the kernel in one go.
+  const std::array<std::uint32_t, 2> addresses{0x7F000007, 0x7F000008};  // 127.0.0.7, 127.0.0.8
+  std::array<int, 2> senders{};
+  for (std::size_t i = 0; i < senders.size(); ++i) {
+    senders[i] = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(addresses[i]);
+    ASSERT_EQ(::bind(senders[i], reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  }
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  to.sin_port = htons(port);
+  for (const std::size_t from : {0u, 1u, 1u, 0u}) {
+    ASSERT_EQ(::sendto(senders[from], "x", 1, 0, reinterpret_cast<sockaddr*>(&to), sizeof to), 1);
+  }
+
+  std::vector<std::uint32_t> heardFrom;
+  while (const auto received = sockets.Receive(receiver, buffer)) heardFrom.push_back(received->from);
+  EXPECT_EQ(heardFrom, (std::vector<std::uint32_t>{addresses[0], addresses[1], addresses[1], addresses[0]}));
+  for (const int socket : senders) ::close(socket);
 }
 
 }  // namespace

@@ -5,8 +5,9 @@
 
 namespace veltrane::testing {
 
-void FakeSocketLayer::Arrive(std::chrono::microseconds at, Bytes bytes, InterfaceIndex interfaceIndex) {
-  arrivals_.emplace(at, Arrival{std::move(bytes), interfaceIndex});
+void FakeSocketLayer::Arrive(std::chrono::microseconds at, Bytes bytes, InterfaceIndex interfaceIndex,
+                             std::uint32_t from) {
+  arrivals_.emplace(at, Arrival{std::move(bytes), interfaceIndex, from});
 }
 
 int FakeSocketLayer::Startup(SocketVersion version) {
@@ -80,7 +81,7 @@ std::optional<Received> FakeSocketLayer::Receive(SocketHandle, std::span<std::ui
   arrivals_.erase(arrivals_.begin());
   elapsed_ += receiveCost;
   std::copy_n(arrival.bytes.begin(), std::min(arrival.bytes.size(), buffer.size()), buffer.begin());
-  return Received{arrival.bytes.size(), arrival.interfaceIndex};
+  return Received{arrival.bytes.size(), arrival.interfaceIndex, arrival.from};
 }
 
 void FakeSocketLayer::Pause(SocketHandle, std::chrono::milliseconds duration) {

@@ -58,12 +58,13 @@ class FakeSocketLayer final : public SocketLayer {
   std::chrono::microseconds receiveCost{0};
 
   // Queues a datagram that becomes readable at virtual time `at` (from the fake's start),
-  // coming in on `interfaceIndex`.
-  void Arrive(std::chrono::microseconds at, Bytes bytes, InterfaceIndex interfaceIndex = kDefaultInterface);
+  // coming in on `interfaceIndex` from the address `from` (0: the sender is not told).
+  void Arrive(std::chrono::microseconds at, Bytes bytes, InterfaceIndex interfaceIndex = kDefaultInterface,
+              std::uint32_t from = 0);
   // Queues a datagram readable `delay` after now.
   void ArriveIn(std::chrono::microseconds delay, Bytes bytes,
-                InterfaceIndex interfaceIndex = kDefaultInterface) {
-    Arrive(elapsed_ + delay, std::move(bytes), interfaceIndex);
+                InterfaceIndex interfaceIndex = kDefaultInterface, std::uint32_t from = 0) {
+    Arrive(elapsed_ + delay, std::move(bytes), interfaceIndex, from);
   }
 
   std::chrono::microseconds elapsed() const { return elapsed_; }
@@ -108,6 +109,7 @@ class FakeSocketLayer final : public SocketLayer {
   struct Arrival {
     Bytes bytes;
     InterfaceIndex interfaceIndex;
+    std::uint32_t from;
   };
   std::multimap<std::chrono::microseconds, Arrival> arrivals_;  // equal times keep their order
   std::vector<std::string> calls_;

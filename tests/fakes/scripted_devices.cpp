@@ -39,7 +39,7 @@ void ScriptedDevices::Answer(const FakeSocketLayer::Sent& request) {
     if (answer == nullptr) continue;
     for (const InterfaceIndex link : device.links) {
       if (request.interfaceIndex == kNoInterface || request.interfaceIndex == link) {
-        sockets_.ArriveIn(device.delay, *answer, link);
+        sockets_.ArriveIn(device.delay, *answer, link, device.address);
       }
     }
   }

@@ -26,6 +26,8 @@ class ScriptedDevices {
     // The workstation's interfaces that reach the device: a request sent on every interface
     // reaches it over each of them, one sent through an interface over that one alone.
     std::vector<InterfaceIndex> links{FakeSocketLayer::kDefaultInterface};
+    // Where its datagrams come from, host byte order; 0: the sender is not told.
+    std::uint32_t address = 0;
   };
 
   explicit ScriptedDevices(FakeSocketLayer& sockets);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <tuple>
 
 #include "tests/fakes/datagram_bytes.h"
 #include "tests/fakes/fake_socket_layer.h"
@@ -175,22 +176,22 @@ TEST_F(DeviceExchangeTest, sendTellsWhetherTheRequestWentOutAnywhere) {
   EXPECT_THAT(window.messages, IsEmpty());
 }
 
-TEST_F(DeviceExchangeTest, collectTellsTheInterfaceEachDatagramCameInOn) {
-  sockets.Arrive(100ms, Reply(CMD_DISCOVER, kDevice, 53), InterfaceIndex{7});
+TEST_F(DeviceExchangeTest, collectTellsTheInterfaceEachDatagramCameInOnAndItsSender) {
+  sockets.Arrive(100ms, Reply(CMD_DISCOVER, kDevice, 53), InterfaceIndex{7}, 0x0A000005);
   sockets.Arrive(200ms, Reply(CMD_DISCOVER, kOther, 53));
   ASSERT_TRUE(exchange.Open(kSocketVersion22));
   exchange.Send(Request(CMD_DISCOVER, MacAddress{}));
-  std::vector<std::pair<std::uint8_t, InterfaceIndex>> heard;
+  std::vector<std::tuple<std::uint8_t, InterfaceIndex, std::uint32_t>> heard;
 
   exchange.Collect(
       {kShortWait.span(), kShortWait.pause},
-      [&](DeviceExchange::Datagram datagram, InterfaceIndex interfaceIndex) {
-        heard.emplace_back(datagram[11], interfaceIndex);
+      [&](DeviceExchange::Datagram datagram, InterfaceIndex interfaceIndex, std::uint32_t from) {
+        heard.emplace_back(datagram[11], interfaceIndex, from);
       },
       [] { return false; });
 
-  EXPECT_THAT(heard, ElementsAre(std::pair{kDevice[5], InterfaceIndex{7}},
-                                 std::pair{kOther[5], testing::FakeSocketLayer::kDefaultInterface}));
+  EXPECT_THAT(heard, ElementsAre(std::tuple{kDevice[5], InterfaceIndex{7}, 0x0A000005u},
+                                 std::tuple{kOther[5], testing::FakeSocketLayer::kDefaultInterface, 0u}));
 }
 
 TEST_F(DeviceExchangeTest, awaitTakesTheReplyOnWhicheverInterfaceItComes) {

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <sstream>
 
 namespace veltrane {
@@ -40,21 +41,31 @@ TEST(DeviceMetrics, aSeriesForEachInterfaceTheCountOfMacsAndTheListeningTime) {
             "# EOF\n");
 }
 
-TEST(DeviceMetrics, webReachabilityIsOneSeriesADeviceAfterTheOthersWhereItWasTried) {
+TEST(DeviceMetrics, webReachabilityAndStateAreOneSeriesADeviceAfterTheOthersWhereItWasChecked) {
   const DeviceRow open{"Open", "10.0.0.1", "02:4e:56:00:10:01", "http://10.0.0.1:80", {"eth0"}};
   const DeviceRow closed{"Closed", "10.0.0.2", "02:4e:56:00:10:02", "http://10.0.0.2:80", {"eth0"}};
-  const std::vector<DeviceRow> rows{open, closed, open};
+  const DeviceRow elsewhere{"Elsewhere", "10.0.0.3", "02:4e:56:00:10:03", "http://10.0.0.3:80", {"eth0"}};
+  const std::vector<DeviceRow> rows{open, closed, open, elsewhere};
+  const std::array<WebPortState, 4> checks{{{true, "reachable"}, {false, "refused"}, {true, "reachable"},
+                                        {false, "other host"}}};
   std::ostringstream out;
   WriteDevicesAsMetrics(out, RowsOf(rows), std::chrono::milliseconds(2000),
-                        [](std::size_t i) { return i != 1; });
+                        [&](std::size_t i) { return checks[i]; });
   EXPECT_THAT(out.str(), HasSubstr("veltrane_discovery_duration_seconds 2\n"
                                    "# HELP veltrane_device_web_reachable Whether the device's web "
                                    "port took a TCP connection: 1 if it did, else 0.\n"
                                    "# TYPE veltrane_device_web_reachable gauge\n"
                                    "veltrane_device_web_reachable{mac=\"02:4e:56:00:10:01\"} 1\n"
                                    "veltrane_device_web_reachable{mac=\"02:4e:56:00:10:02\"} 0\n"
+                                   "veltrane_device_web_reachable{mac=\"02:4e:56:00:10:03\"} 0\n"
+                                   "# HELP veltrane_device_web_state What the check of the device's web "
+                                   "port found, in the label state as the list's web column tells it.\n"
+                                   "# TYPE veltrane_device_web_state gauge\n"
+                                   "veltrane_device_web_state{mac=\"02:4e:56:00:10:01\",state=\"reachable\"} 1\n"
+                                   "veltrane_device_web_state{mac=\"02:4e:56:00:10:02\",state=\"refused\"} 1\n"
+                                   "veltrane_device_web_state{mac=\"02:4e:56:00:10:03\",state=\"other host\"} 1\n"
                                    "# EOF\n"));
-  EXPECT_THAT(MetricsOf(rows, std::chrono::milliseconds(2000)), Not(HasSubstr("web_reachable")));
+  EXPECT_THAT(MetricsOf(rows, std::chrono::milliseconds(2000)), Not(HasSubstr("veltrane_device_web")));
 }
 
 TEST(DeviceMetrics, noDeviceIsACountOfZero) {

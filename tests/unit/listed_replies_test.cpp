@@ -88,6 +88,24 @@ INSTANTIATE_TEST_SUITE_P(
                    {{DatagramBytes(53).At(12, "0909"), kCable}, {DatagramBytes(53).At(12, "0909"), kWifi}}, {}}),
     [](const auto& test) { return test.param.name; });
 
+TEST(ListedRepliesSender, eachRowKeepsTheAddressItsReplyCameFromWhateverTheReplySays) {
+  testing::FakeSocketLayer sockets;
+  testing::FakeWindow window;
+  DeviceList devices(window);
+  ToolContext tool{sockets, window, devices};
+  constexpr std::uint32_t kNasAddress = 0x0A000014;    // 10.0.0.20
+  constexpr std::uint32_t kOtherAddress = 0x0A000015;  // 10.0.0.21
+  sockets.Arrive(100ms, kNas, kCable, kNasAddress);
+  sockets.Arrive(101ms, Announcement(0x02, "Other"), kCable, kOtherAddress);
+  sockets.Arrive(102ms, kNas, kWifi, kNasAddress);  // its row again, by another link
+
+  DiscoverDevices(tool);
+
+  ASSERT_EQ(devices.size(), 2u);
+  EXPECT_EQ(devices.RepliedFrom(0), kNasAddress) << "both say 192.168.1.20";
+  EXPECT_EQ(devices.RepliedFrom(1), kOtherAddress);
+}
+
 TEST(ListedRepliesScale, tenThousandDevicesOnTwoLinksMakeTenThousandRows) {
   testing::FakeWindow window;
   DeviceList devices(window);

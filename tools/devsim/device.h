@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <netinet/in.h>
+
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -128,6 +130,9 @@ struct Device {
   std::map<std::uint16_t, CommandFaults> faults;
   // Takes TCP connections on its IP address and web port, a loopback address only.
   bool webListen = false;
+  // Answers from this address rather than from its IP address: a responder that names
+  // another host in its replies.
+  std::optional<in_addr> sendsFrom;
 };
 
 }  // namespace devsim

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "device_file.h"
 
+#include <arpa/inet.h>
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -60,6 +62,7 @@ constexpr const char* kFormKey = "form";
 constexpr const char* kFaultsKey = "faults";
 constexpr const char* kBytesKey = "bytes";
 constexpr const char* kWebListenKey = "webListen";
+constexpr const char* kSendsFromKey = "sendsFrom";
 
 constexpr double kMaxDelayMs = 3'600'000;
 constexpr double kMaxDatagram = 65'507;  // the largest UDP payload over IPv4
@@ -85,6 +88,7 @@ class DeviceReader {
     }
     if (object_.contains(kFaultsKey)) device.faults = ReadFaults(object_.value(kFaultsKey));
     if (object_.contains(kWebListenKey)) device.webListen = ReadBool(kWebListenKey, object_.value(kWebListenKey));
+    if (object_.contains(kSendsFromKey)) device.sendsFrom = ReadAddress(kSendsFromKey, object_.value(kSendsFromKey));
     return device;
   }
 
@@ -94,7 +98,7 @@ class DeviceReader {
   }
 
   void CheckKeys() const {
-    QStringList known{kMacKey, kFormKey, kFaultsKey, kWebListenKey};
+    QStringList known{kMacKey, kFormKey, kFaultsKey, kWebListenKey, kSendsFromKey};
     for (const JsonField& field : kJsonFields) known << field.key;
     for (const QString& key : object_.keys()) {
       if (!known.contains(key)) Fail(key.toStdString(), "is not a device field");
@@ -195,6 +199,14 @@ class DeviceReader {
       }
     }
     return faults;
+  }
+
+  in_addr ReadAddress(const std::string& key, const QJsonValue& value) const {
+    in_addr address{};
+    if (!value.isString() || ::inet_pton(AF_INET, value.toString().toStdString().c_str(), &address) != 1) {
+      Fail(key, "must be an IPv4 address in dotted decimal");
+    }
+    return address;
   }
 
   bool ReadBool(const std::string& key, const QJsonValue& value) const {

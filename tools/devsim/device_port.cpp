@@ -69,9 +69,32 @@ std::optional<Received> DevicePort::Receive() {
   return received;
 }
 
-void DevicePort::Send(const Bytes& datagram, const sockaddr_in& to) {
+void DevicePort::Send(const Bytes& datagram, const sockaddr_in& to, std::optional<in_addr> from) {
+  if (from && held_.Holds(*from) && SendFrom(datagram, to, *from)) return;
   ::sendto(socket_, datagram.data(), datagram.size(), 0, reinterpret_cast<const sockaddr*>(&to),
            sizeof to);
+}
+
+bool DevicePort::SendFrom(const Bytes& datagram, const sockaddr_in& to, in_addr from) {
+  iovec payload{const_cast<std::uint8_t*>(datagram.data()), datagram.size()};
+  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))] = {};
+  msghdr message{};
+  message.msg_name = const_cast<sockaddr_in*>(&to);
+  message.msg_namelen = sizeof to;
+  message.msg_iov = &payload;
+  message.msg_iovlen = 1;
+  message.msg_control = control;
+  message.msg_controllen = sizeof control;
+  cmsghdr* header = CMSG_FIRSTHDR(&message);
+  header->cmsg_level = IPPROTO_IP;
+  header->cmsg_type = IP_PKTINFO;
+  header->cmsg_len = CMSG_LEN(sizeof(in_pktinfo));
+  // The source address of this datagram alone. The kernel refuses a loopback address
+  // towards another link (EINVAL), and one no longer held (ENETUNREACH).
+  in_pktinfo info{};
+  info.ipi_spec_dst = from;
+  std::memcpy(CMSG_DATA(header), &info, sizeof info);
+  return ::sendmsg(socket_, &message, 0) >= 0 || (errno != EINVAL && errno != ENETUNREACH);
 }
 
 }  // namespace devsim

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "device.h"
+#include "held_addresses.h"
 
 namespace devsim {
 
@@ -30,11 +31,18 @@ class DevicePort {
 
   // The next waiting datagram, whole, or nothing.
   std::optional<Received> Receive();
-  // Failures are not reported: a real device does not know whether its answer arrived.
-  void Send(const Bytes& datagram, const sockaddr_in& to);
+  // Sends from `from`, as the device of that address answers, where this host holds the
+  // address and may send from it to `to` (every 127.x.x.x address to loopback); else, and
+  // without `from`, from the port's own address, the kernel's choice for `to`. Failures are
+  // not reported: a real device does not know whether its answer arrived.
+  void Send(const Bytes& datagram, const sockaddr_in& to, std::optional<in_addr> from);
 
  private:
+  // False where the kernel refused `from` as the source for `to`: nothing went out.
+  bool SendFrom(const Bytes& datagram, const sockaddr_in& to, in_addr from);
+
   int socket_ = -1;
+  HeldAddresses held_;
 };
 
 }  // namespace devsim

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "responder.h"
 
+#include <arpa/inet.h>
+
 #include <algorithm>
+#include <string>
 
 #include "header.h"
 #include "reply_layouts.h"
@@ -21,6 +24,15 @@ Mac MacOf(std::span<const std::uint8_t> request) {
 // A discovery with no MAC is for everyone; anything else is for the device it names.
 bool IsFor(const Device& device, std::uint16_t command, const Mac& mac) {
   return (command == kDiscover && mac == kNoMac) || mac == device.mac;
+}
+
+// The address the device's IP text names, read as strictly as inet_pton(3) reads it.
+std::optional<in_addr> OwnAddress(const Device& device) {
+  const Bytes& field = device[Field::IpAddress];
+  const std::string text(field.begin(), std::find(field.begin(), field.end(), std::uint8_t{0}));
+  in_addr address{};
+  if (::inet_pton(AF_INET, text.c_str(), &address) != 1) return std::nullopt;
+  return address;
 }
 
 bool IsAnswered(std::uint16_t command) {
@@ -59,18 +71,20 @@ void Responder::AnswerAs(Device& device, std::uint16_t command,
   if (command == kSetNetworkInfo && faults.status == 0) StoreSettings(request, device);
 
   const Bytes reply = BuildReply(device, command, faults.status);
+  // A settings update takes effect at once: its reply comes from the new address.
+  const std::optional<in_addr> from = device.sendsFrom ? device.sendsFrom : OwnAddress(device);
   if (faults.strayCommand || faults.strayMac) {
     Bytes stray = reply;
     if (faults.strayCommand) PutU16(stray, kCommandOffset, *faults.strayCommand);
     if (faults.strayMac) {
       std::copy(faults.strayMac->begin(), faults.strayMac->end(), stray.begin() + kMacOffset);
     }
-    answers.push_back({faults.delay, std::move(stray)});
+    answers.push_back({faults.delay, std::move(stray), from});
   }
   Bytes sent = reply;
   if (faults.length) sent.resize(*faults.length, 0);
-  answers.push_back({faults.delay, sent});
-  if (faults.twice) answers.push_back({faults.delay, std::move(sent)});
+  answers.push_back({faults.delay, sent, from});
+  if (faults.twice) answers.push_back({faults.delay, std::move(sent), from});
 }
 
 }  // namespace devsim

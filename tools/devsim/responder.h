@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <netinet/in.h>
+
 #include <chrono>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -10,10 +13,13 @@
 
 namespace devsim {
 
-// A datagram to send back to the request's sender once `delay` has passed.
+// A datagram to send back to the request's sender once `delay` has passed, from the address
+// the answering device sends from: its sendsFrom, else its IP text as it is when it answers;
+// nothing where that names no address.
 struct Answer {
   std::chrono::milliseconds delay;
   Bytes bytes;
+  std::optional<in_addr> from;
 };
 
 struct Handling {

@@ -17,6 +17,7 @@ constexpr int kReceivesPerRound = 64;
 struct Pending {
   sockaddr_in to;
   Bytes bytes;
+  std::optional<in_addr> from;
 };
 
 // Answers by the time they are due; answers due at the same time keep their order.
@@ -24,7 +25,8 @@ using SendQueue = std::multimap<Clock::time_point, Pending>;
 
 void SendDue(DevicePort& port, SendQueue& queue, Clock::time_point now) {
   while (!queue.empty() && queue.begin()->first <= now) {
-    port.Send(queue.begin()->second.bytes, queue.begin()->second.to);
+    const Pending& due = queue.begin()->second;
+    port.Send(due.bytes, due.to, due.from);
     queue.erase(queue.begin());
   }
 }
@@ -56,7 +58,7 @@ void Serve(DevicePort& port, Responder& responder, DatagramLog& log,
       Handling handling = responder.Handle(request->bytes);
       log.Write(*request, handling.ignored);
       for (Answer& answer : handling.answers) {
-        queue.emplace(arrival + answer.delay, Pending{request->from, std::move(answer.bytes)});
+        queue.emplace(arrival + answer.delay, Pending{request->from, std::move(answer.bytes), answer.from});
       }
       SendDue(port, queue, arrival);
     }

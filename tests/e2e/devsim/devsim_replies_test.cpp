@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/e2e/devsim/same_bytes.h"
@@ -53,13 +54,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The tool's settings request: command 19, length 76, then the settings at the offsets of
 // the network-info reply.
-Bytes LobbySettingsRequest() {
+Bytes LobbySettingsRequest(std::string_view ip = "10.1.2.3") {
   return DatagramBytes(88)
       .At(0, {0x13, 0x00})
       .At(4, {0x4C, 0x00})
       .At(6, {0x00, 0x11, 0x22, 0x33, 0x44, 0x55})
       .At(12, {0x01})  // DHCP
-      .At(13, "10.1.2.3")
+      .At(13, ip)
       .At(28, "255.255.0.0")
       .At(43, "10.1.0.1")
       .At(58, "10.1.0.53")
@@ -91,6 +92,53 @@ TEST(DevsimSettingsUpdate, shouldTakeTheSettingsAndReportThemLater) {
   ExpectSameDatagrams(
       AnswersTo(client, kDiscoverRequest),
       {LobbyDiscoveryReply("10.1.2.3"), ArchiveDiscoveryReply(), ArchiveNetworkInfoReply()});
+}
+
+struct SenderCase {
+  std::string name;
+  std::string device;  // its keys besides name and MAC
+  std::string from;    // where its answer must come from
+};
+
+void PrintTo(const SenderCase& c, std::ostream* out) { *out << c.name; }
+
+class DevsimSender : public ::testing::TestWithParam<SenderCase> {};
+
+// Inside the private network loopback holds every 127.x.x.x address; the client's request
+// comes from 127.0.0.1, whence the simulator's own answers come too.
+TEST_P(DevsimSender, shouldAnswerFromTheDevicesOwnAddressWhereThisHostHoldsIt) {
+  const DevsimProcess devsim(
+      DevicesJson{R"({"devices": [{"name": "Cam", "mac": "00:11:22:33:44:55", )" + GetParam().device + "}]}"});
+  UdpClient client;
+  client.Broadcast(kDiscoverRequest);
+
+  const auto answer = client.ReceiveWithSender(std::chrono::seconds(5));
+
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->from, GetParam().from);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Addresses, DevsimSender,
+    ::testing::Values(SenderCase{"itsOwnLoopbackAddress", R"("ip": "127.0.0.41")", "127.0.0.41"},
+                      SenderCase{"anAddressNotHeldHere", R"("ip": "192.168.1.20")", "127.0.0.1"},
+                      SenderCase{"noAddress", R"("ip": "cam.local")", "127.0.0.1"},
+                      SenderCase{"leadingZerosNameNoAddress", R"("ip": "127.000.000.042")", "127.0.0.1"},
+                      SenderCase{"anotherAddressItIsToldToSendFrom",
+                                 R"("ip": "127.0.0.43", "sendsFrom": "127.0.0.44")", "127.0.0.44"}),
+    [](const auto& test) { return test.param.name; });
+
+TEST(DevsimSettingsUpdate, shouldMakeTheDeviceAnswerFromTheAddressItGave) {
+  DevsimProcess devsim(TwoDevices());
+  UdpClient client;
+  client.SendToLoopback(LobbySettingsRequest("127.0.0.46"));
+  ASSERT_TRUE(client.Receive(std::chrono::seconds(5)));  // the set's reply
+
+  client.SendToLoopback(Request(16, kLobbyMac));
+  const auto answer = client.ReceiveWithSender(std::chrono::seconds(5));
+
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->from, "127.0.0.46") << "192.168.1.20 before, not held here";
 }
 
 TEST(DevsimLog, shouldRecordEveryDatagramWithTheAddressItWasSentTo) {

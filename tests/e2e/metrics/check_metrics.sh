@@ -36,13 +36,16 @@ has sample 1 'veltrane_device_info{mac="02:4e:56:00:10:01",name="Office-NAS",ip=
 has sample 1 'veltrane_devices 5'
 tail -n 1 "$work/sample.prom" | grep -qx '# EOF' || fail "sample: the last line is not # EOF"
 
-# Nothing listens on the sample devices' web ports: every one is told unreachable, once.
+# Nothing listens on the sample devices' web ports: every one is told unreachable, once, and
+# refused at its own address.
 metrics_of reach "$sample" 5 --check-web
 has reach 5 'veltrane_device_web_reachable{'
 has reach 1 'veltrane_device_web_reachable{mac="02:4e:56:00:10:01"} 0'
+has reach 5 'veltrane_device_web_state{'
+has reach 1 'veltrane_device_web_state{mac="02:4e:56:00:10:01",state="refused"} 1'
 tail -n 1 "$work/reach.prom" | grep -qx '# EOF' || fail "reach: the last line is not # EOF"
 
-metrics_of hostile "$here/hostile.json" 7
+metrics_of hostile "$here/hostile.json" 8
 has hostile 1 'name="Say \"hi\""'
 has hostile 1 'name="C:\\share\\"'
 has hostile 1 'name="two�lines�"'
@@ -50,5 +53,10 @@ has hostile 1 'name="NASÿ�"'
 has hostile 1 'name="BÃ"'
 has hostile 1 'name="",ip="",web_url=""'
 has hostile 1 'name="Echo"'
-has hostile 1 'veltrane_devices 7'
-echo "check_metrics: promtool accepts both"
+has hostile 1 'veltrane_devices 8'
+# A reply that names another host than its own is told so; no address, and port 0, too.
+metrics_of hostile_web "$here/hostile.json" 8 --check-web
+has hostile_web 1 'veltrane_device_web_state{mac="02:4e:56:00:50:08",state="other host"} 1'
+has hostile_web 1 'veltrane_device_web_state{mac="02:4e:56:00:50:06",state="no address"} 1'
+has hostile_web 1 'veltrane_device_web_reachable{mac="02:4e:56:00:50:08"} 0'
+echo "check_metrics: promtool accepts them all"

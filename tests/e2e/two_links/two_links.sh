@@ -17,7 +17,8 @@ export VELTRANE_OWN_LINKS
 
 new_namespace 120
 lan=$holder
-nsenter -t "$lan" -n sh -c "ip link set lo up; ip link add br0 type bridge; ip addr add 10.9.0.10/24 dev br0; ip link set br0 up"
+# Both devices' addresses on the bridge, so that each answers from its own.
+nsenter -t "$lan" -n sh -c "ip link set lo up; ip link add br0 type bridge; ip addr add 10.9.0.10/24 dev br0; ip addr add 10.9.0.11/24 dev br0; ip link set br0 up"
 address=1
 for link in a b; do
   ip link add "lan-$link" type veth peer name "port-$link" netns "$lan"
