@@ -20,7 +20,7 @@
 #include "bench/raw_socket.h"
 #include "protocol/posix_socket_layer.h"
 #include "testing/cli_process.h"
-#include "tests/e2e/devsim/two_devices.h"
+#include "testing/two_devices.h"
 #include "testing/devsim_process.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "tests/e2e/devsim/same_bytes.h"
-#include "tests/e2e/devsim/two_devices.h"
+#include "testing/two_devices.h"
 #include "testing/devsim_log.h"
 #include "testing/devsim_process.h"
 #include "testing/udp_client.h"
