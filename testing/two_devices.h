@@ -14,7 +14,7 @@
 
 namespace veltrane::e2e {
 
-using testing::DatagramBytes;
+using fakes::DatagramBytes;
 
 inline const Bytes kLobbyMac{0x00, 0x11, 0x22, 0x33, 0x44, 0x55};
 inline const Bytes kArchiveMac{0x00, 0x0A, 0x1B, 0x2C, 0x3D, 0x4E};

@@ -21,8 +21,8 @@
 namespace veltrane {
 namespace {
 
-using testing::Bytes;
-using testing::DatagramBytes;
+using fakes::Bytes;
+using fakes::DatagramBytes;
 using ::testing::ElementsAre;
 
 // Answers the first discovery request it hears with the given datagrams, in order, then
@@ -71,7 +71,7 @@ class Responder {
   std::thread thread_;
 };
 
-class DiscoveryEndToEnd : public ::testing::Test, protected testing::FakeToolOn<PosixSocketLayer> {};
+class DiscoveryEndToEnd : public ::testing::Test, protected fakes::FakeToolOn<PosixSocketLayer> {};
 
 TEST_F(DiscoveryEndToEnd, listsBothReplyFormsInOrderOfArrival) {
   const Bytes second = DatagramBytes(53)

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace veltrane::testing {
+namespace veltrane::fakes {
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -34,4 +34,4 @@ class DatagramBytes {
   std::vector<std::uint8_t> bytes_;
 };
 
-}  // namespace veltrane::testing
+}  // namespace veltrane::fakes

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace veltrane::testing {
+namespace veltrane::fakes {
 
 using Record = std::vector<std::string>;
 
@@ -74,4 +74,4 @@ inline std::optional<std::vector<Record>> ParseTabSeparated(const std::string& t
   return records;
 }
 
-}  // namespace veltrane::testing
+}  // namespace veltrane::fakes

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-namespace veltrane::testing {
+namespace veltrane::fakes {
 
 void FakeSocketLayer::Arrive(std::chrono::microseconds at, Bytes bytes, InterfaceIndex interfaceIndex,
                              std::uint32_t from) {
@@ -104,4 +104,4 @@ const std::vector<LocalInterface>& FakeSocketLayer::InterfacesSentFrom() {
 
 MonotonicTime FakeSocketLayer::Now() const { return MonotonicTime{} + elapsed_; }
 
-}  // namespace veltrane::testing
+}  // namespace veltrane::fakes

@@ -13,7 +13,7 @@
 #include "protocol/socket_layer.h"
 #include "tests/fakes/datagram_bytes.h"
 
-namespace veltrane::testing {
+namespace veltrane::fakes {
 
 // A socket layer on a virtual clock. Tests script what arrives when, and which calls fail;
 // the fake records every call. Time moves only in Pause, which ends early at the next
@@ -124,4 +124,4 @@ class FakeSocketLayer final : public SocketLayer {
   int interfaceLookups_ = 0;
 };
 
-}  // namespace veltrane::testing
+}  // namespace veltrane::fakes

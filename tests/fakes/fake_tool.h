@@ -6,7 +6,7 @@
 #include "tests/fakes/fake_socket_layer.h"
 #include "tests/fakes/fake_window.h"
 
-namespace veltrane::testing {
+namespace veltrane::fakes {
 
 // What the device operations work with, on a recording window: a base or member of a test's
 // fixture. `Sockets` is the socket layer, held here, or a reference to one held elsewhere:
@@ -24,4 +24,4 @@ struct FakeToolOn {
 // Everything fake, the sockets on the virtual clock.
 using FakeTool = FakeToolOn<FakeSocketLayer>;
 
-}  // namespace veltrane::testing
+}  // namespace veltrane::fakes

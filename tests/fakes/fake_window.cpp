@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "tests/fakes/fake_window.h"
 
-namespace veltrane::testing {
+namespace veltrane::fakes {
 
 namespace {
 
@@ -94,4 +94,4 @@ void FakeWindow::ShowMessage(std::string_view text) {
   if (onMessage) onMessage(messages.back());
 }
 
-}  // namespace veltrane::testing
+}  // namespace veltrane::fakes

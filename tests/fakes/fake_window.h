@@ -10,7 +10,7 @@
 
 #include "inventory/window_ops.h"
 
-namespace veltrane::testing {
+namespace veltrane::fakes {
 
 // The five address entries, top to bottom as the window shows them. Written out here rather
 // than taken from the code under test, so that a test setting or checking them all still
@@ -62,4 +62,4 @@ class FakeWindow final : public WindowOps {
   void ShowMessage(std::string_view text) override;
 };
 
-}  // namespace veltrane::testing
+}  // namespace veltrane::fakes

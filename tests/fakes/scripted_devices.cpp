@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-namespace veltrane::testing {
+namespace veltrane::fakes {
 
 namespace {
 
@@ -78,4 +78,4 @@ Bytes SetNetworkInfoReply(const MacAddress& mac, std::uint8_t status) {
   return Header(12, 0x13, mac).At(2, {status, 0x00});
 }
 
-}  // namespace veltrane::testing
+}  // namespace veltrane::fakes

@@ -10,7 +10,7 @@
 #include "tests/fakes/datagram_bytes.h"
 #include "tests/fakes/fake_socket_layer.h"
 
-namespace veltrane::testing {
+namespace veltrane::fakes {
 
 // Devices on the fake socket layer. Each answers a discovery with its announcement and a
 // request naming its MAC with the reply scripted for that command, `delay` after the send,
@@ -51,4 +51,4 @@ Bytes NetworkInfoReply(const MacAddress& mac, std::uint8_t protocol, std::string
                        std::string_view dns2);
 Bytes SetNetworkInfoReply(const MacAddress& mac, std::uint8_t status);
 
-}  // namespace veltrane::testing
+}  // namespace veltrane::fakes

@@ -49,7 +49,7 @@ std::string MacText(const MacAddress& mac) {
 }
 
 // The panels show the record and nothing else.
-void RequireShowsRecord(const testing::FakeWindow& window, const DeviceRecord& record) {
+void RequireShowsRecord(const fakes::FakeWindow& window, const DeviceRecord& record) {
   const auto shows = [&](ControlId control, const auto& deviceText) {
     Require(window.text(control) == DisplayText(deviceText));
   };
@@ -68,7 +68,7 @@ void RequireShowsRecord(const testing::FakeWindow& window, const DeviceRecord& r
 }
 
 // After a time-out nothing of either reply was shown, not even for a moment.
-void RequireNothingShown(const testing::FakeWindow& window) {
+void RequireNothingShown(const fakes::FakeWindow& window) {
   for (const std::string& call : window.log) {
     if (call.starts_with("text ")) Require(call.back() == '=');
   }
@@ -77,19 +77,19 @@ void RequireNothingShown(const testing::FakeWindow& window) {
 }  // namespace
 
 void FuzzDetailsQuery(std::uint16_t fuzzedCommand, std::span<const std::uint8_t> input) {
-  testing::FakeSocketLayer fake;
+  fakes::FakeSocketLayer fake;
   WatchedSockets sockets(fake);
-  testing::ScriptedDevices scripted(fake);
-  testing::ScriptedDevices::Device& device =
-      scripted.Add({kDeviceMac, testing::Announcement(kDeviceMac, "Storage", "192.168.1.20"), {}, kAnswerDelay});
-  if (fuzzedCommand != 16) device.replies[16] = testing::SystemInfoReply(kDeviceMac, "V2.1", "Renamed", "Main office");
+  fakes::ScriptedDevices scripted(fake);
+  fakes::ScriptedDevices::Device& device =
+      scripted.Add({kDeviceMac, fakes::Announcement(kDeviceMac, "Storage", "192.168.1.20"), {}, kAnswerDelay});
+  if (fuzzedCommand != 16) device.replies[16] = fakes::SystemInfoReply(kDeviceMac, "V2.1", "Renamed", "Main office");
   if (fuzzedCommand != 18) {
-    device.replies[18] = testing::NetworkInfoReply(kDeviceMac, 1, "192.168.1.20", "255.255.255.0",
+    device.replies[18] = fakes::NetworkInfoReply(kDeviceMac, 1, "192.168.1.20", "255.255.255.0",
                                                    "192.168.1.1", "8.8.8.8", "8.8.4.4");
   }
   sockets.DeliverOnSend(fuzzedCommand, input);
 
-  testing::FakeToolOn<WatchedSockets&> app{sockets};
+  fakes::FakeToolOn<WatchedSockets&> app{sockets};
   app.devices.AddDevice(ReadDiscoveryReply(device.announcement));
   app.window.selectedRow = 0;
   app.window.log.clear();

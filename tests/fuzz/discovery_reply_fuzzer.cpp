@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(fuzz::BytesOf(*record) == expected);
   Require(fuzz::AllTextFieldsTerminated(*record));
 
-  testing::FakeWindow window;
+  fakes::FakeWindow window;
   DeviceList devices(window);
   const std::string shown = DisplayText(record->name);
   devices.AddDevice(std::move(record));

@@ -35,7 +35,7 @@ struct RequestShape {
 };
 constexpr RequestShape kRequestShapes[] = {{0, 0, false}, {16, 0, true}, {18, 0, true}, {19, 76, true}};
 
-bool IsRequest(const testing::Bytes& bytes, const RequestShape& shape, const MacAddress& mac) {
+bool IsRequest(const fakes::Bytes& bytes, const RequestShape& shape, const MacAddress& mac) {
   const MacAddress named = shape.toDevice ? mac : MacAddress{};
   return bytes.size() == 12 + shape.payload && U16At(bytes, 0) == shape.command &&
          U16At(bytes, 2) == 0 && U16At(bytes, 4) == shape.payload &&
@@ -87,14 +87,14 @@ bool IsPlainShownText(std::string_view text) {
   return true;
 }
 
-void RequireOnlyPlainTextShown(const testing::FakeWindow& window) {
+void RequireOnlyPlainTextShown(const fakes::FakeWindow& window) {
   for (const std::string& call : window.log) {
     if (call.starts_with("append ")) Require(IsPlainShownText(std::string_view(call).substr(7)));
     if (call.starts_with("text ")) Require(IsPlainShownText(std::string_view(call).substr(call.find('=') + 1)));
   }
 }
 
-void RequireOnlyRequestsTo(const testing::FakeSocketLayer& sockets, const MacAddress& mac) {
+void RequireOnlyRequestsTo(const fakes::FakeSocketLayer& sockets, const MacAddress& mac) {
   for (const auto& sent : sockets.sent()) {
     Require(sent.destination.address == 0xFFFFFFFFu && sent.destination.port == 1638);
     Require(std::any_of(std::begin(kRequestShapes), std::end(kRequestShapes),

@@ -46,10 +46,10 @@ bool AllTextFieldsTerminated(const DeviceRecord& record);
 // Well-formed UTF-8 without control characters: all the window may be given.
 bool IsPlainShownText(std::string_view text);
 // Every row and field text the window was given, over the whole run, was plain.
-void RequireOnlyPlainTextShown(const testing::FakeWindow& window);
+void RequireOnlyPlainTextShown(const fakes::FakeWindow& window);
 
 // Everything sent went to 255.255.255.255:1638 and was the discovery request or a request
 // of the tool's to the device `mac`.
-void RequireOnlyRequestsTo(const testing::FakeSocketLayer& sockets, const MacAddress& mac);
+void RequireOnlyRequestsTo(const fakes::FakeSocketLayer& sockets, const MacAddress& mac);
 
 }  // namespace veltrane::fuzz

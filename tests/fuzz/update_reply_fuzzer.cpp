@@ -45,18 +45,18 @@ std::vector<std::string> ExpectedMessages(const fuzz::WatchedSockets& sockets) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  testing::FakeSocketLayer fake;
+  fakes::FakeSocketLayer fake;
   fuzz::WatchedSockets sockets(fake);
-  testing::ScriptedDevices scripted(fake);
+  fakes::ScriptedDevices scripted(fake);
   const auto& device = scripted.Add(
-      {kDeviceMac, testing::Announcement(kDeviceMac, "Storage", "192.168.1.20"),
-       {{16, testing::SystemInfoReply(kDeviceMac, "V2.1", "Storage", "Main office")},
-        {18, testing::NetworkInfoReply(kDeviceMac, 0, "192.168.1.77", "255.255.255.0",
+      {kDeviceMac, fakes::Announcement(kDeviceMac, "Storage", "192.168.1.20"),
+       {{16, fakes::SystemInfoReply(kDeviceMac, "V2.1", "Storage", "Main office")},
+        {18, fakes::NetworkInfoReply(kDeviceMac, 0, "192.168.1.77", "255.255.255.0",
                                        "192.168.1.1", "8.8.8.8", "8.8.4.4")}},
        kAnswerDelay});
   sockets.DeliverOnSend(19, {data, size});
 
-  testing::FakeToolOn<fuzz::WatchedSockets&> app{sockets};
+  fakes::FakeToolOn<fuzz::WatchedSockets&> app{sockets};
   app.devices.AddDevice(ReadDiscoveryReply(device.announcement));
   app.window.selectedRow = 0;
   app.window.protocolChoice = 0;

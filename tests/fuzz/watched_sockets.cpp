@@ -13,7 +13,7 @@ constexpr std::size_t kFrameHeader = 4;
 
 bool IsAwaitedReply(const Handout& handout, std::uint16_t command, std::size_t length,
                     const MacAddress& mac) {
-  const testing::Bytes& bytes = handout.bytes;
+  const fakes::Bytes& bytes = handout.bytes;
   return handout.awaiting == command && handout.length <= 1024 &&
          bytes.size() >= std::max<std::size_t>(length, 12) && U16At(bytes, 0) == command &&
          std::equal(mac.begin(), mac.end(), bytes.begin() + 6);
@@ -34,7 +34,7 @@ bool WatchedSockets::SendTo(SocketHandle socket, std::span<const std::uint8_t> d
       const auto delay = std::chrono::milliseconds(U16At(rest, 0));
       const std::size_t length = std::min<std::size_t>(U16At(rest, 2), rest.size() - kFrameHeader);
       const auto bytes = rest.subspan(kFrameHeader, length);
-      fake_.ArriveIn(delay, testing::Bytes(bytes.begin(), bytes.end()));
+      fake_.ArriveIn(delay, fakes::Bytes(bytes.begin(), bytes.end()));
       rest = rest.subspan(kFrameHeader + length);
     }
   }
@@ -47,7 +47,7 @@ std::optional<Received> WatchedSockets::Receive(SocketHandle socket, std::span<s
   lastFound_ = received.has_value();
   if (received) {
     const std::size_t held = std::min(received->length, buffer.size());
-    received_.push_back({awaiting_, received->length, testing::Bytes(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(held))});
+    received_.push_back({awaiting_, received->length, fakes::Bytes(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(held))});
   }
   return received;
 }

@@ -18,7 +18,7 @@ namespace veltrane::fuzz {
 struct Handout {
   std::uint16_t awaiting;  // command of the last request sent before it
   std::size_t length;      // as it arrived; the tool drops it when over MAX_DATAGRAM_SIZE
-  testing::Bytes bytes;    // as much of it as the receive buffer held
+  fakes::Bytes bytes;    // as much of it as the receive buffer held
 };
 
 // Whether the tool must take `handout` as the awaited reply: handed over while `command` was
@@ -30,7 +30,7 @@ bool IsAwaitedReply(const Handout& handout, std::uint16_t command, std::size_t l
 // receive watched, so a target can check the tool between any two datagrams.
 class WatchedSockets final : public ForwardingSocketLayer {
  public:
-  explicit WatchedSockets(testing::FakeSocketLayer& fake) : ForwardingSocketLayer(fake), fake_(fake) {}
+  explicit WatchedSockets(fakes::FakeSocketLayer& fake) : ForwardingSocketLayer(fake), fake_(fake) {}
 
   // `input` is a script of frames: delay in ms (16 bits, little-endian), length (the same),
   // then that many bytes (fewer in a last frame cut short). Each frame's datagram arrives its
@@ -49,7 +49,7 @@ class WatchedSockets final : public ForwardingSocketLayer {
   std::optional<Received> Receive(SocketHandle socket, std::span<std::uint8_t> buffer) override;
 
  private:
-  testing::FakeSocketLayer& fake_;
+  fakes::FakeSocketLayer& fake_;
   std::optional<std::uint16_t> deliverOn_;
   std::span<const std::uint8_t> script_;
   std::uint16_t awaiting_ = 0;

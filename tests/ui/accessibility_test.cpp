@@ -8,7 +8,7 @@
 
 #include "tests/ui/window_harness.h"
 
-using veltrane::testing::WindowHarness;
+using veltrane::fakes::WindowHarness;
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <QDesktopServices>
 #include <QFile>
 
-namespace veltrane::testing {
+namespace veltrane::fakes {
 
 BareDesktop::BareDesktop() {
   for (const char* name : {"PATH", "BROWSER", "DEFAULT_BROWSER", "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION",
@@ -29,4 +29,4 @@ void BareDesktop::AddProgram(const QString& name, const QByteArray& script) {
   program.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
-}  // namespace veltrane::testing
+}  // namespace veltrane::fakes

@@ -7,7 +7,7 @@
 
 #include <map>
 
-namespace veltrane::testing {
+namespace veltrane::fakes {
 
 // A desktop with nothing to open an address with while it lives: no handler of ours, and none
 // of the programs a platform would look for (on PATH, or named by the environment), unless the
@@ -30,4 +30,4 @@ class BareDesktop {
   std::map<const char*, QByteArray> saved_;
 };
 
-}  // namespace veltrane::testing
+}  // namespace veltrane::fakes

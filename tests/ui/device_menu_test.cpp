@@ -13,9 +13,9 @@
 #include "tests/ui/opened_urls.h"
 #include "tests/ui/window_harness.h"
 
-using veltrane::testing::ModalAnswerer;
-using veltrane::testing::OpenedUrls;
-using veltrane::testing::WindowHarness;
+using veltrane::fakes::ModalAnswerer;
+using veltrane::fakes::OpenedUrls;
+using veltrane::fakes::WindowHarness;
 
 namespace {
 
@@ -60,7 +60,7 @@ QString Clipboard() { return QGuiApplication::clipboard()->text(); }
 
 // The devices answer on the fake's interface, which the workstation names eth0.
 void OpenWithDevices(WindowHarness& harness, int count) {
-  harness.sockets.interfaces = {{.index = veltrane::testing::FakeSocketLayer::kDefaultInterface, .name = "eth0"}};
+  harness.sockets.interfaces = {{.index = veltrane::fakes::FakeSocketLayer::kDefaultInterface, .name = "eth0"}};
   for (int n = 1; n <= count; ++n) harness.AddDevice(n);
   harness.Open();
   QGuiApplication::clipboard()->setText(QStringLiteral("before"));
@@ -141,9 +141,9 @@ void DeviceMenuTest::shouldDisableAnItemWithNothingToCopy() {
   auto device = WindowHarness::NumberedDevice(1);
   // No name, and an address the window would not open as a web page; the details query's
   // replies say the same.
-  device.announcement = veltrane::testing::Announcement(device.mac, "", "nas.local");
-  device.replies[16] = veltrane::testing::SystemInfoReply(device.mac, "V1.0", "", "Shelf");
-  device.replies[18] = veltrane::testing::NetworkInfoReply(device.mac, 0, "nas.local", "", "", "", "");
+  device.announcement = veltrane::fakes::Announcement(device.mac, "", "nas.local");
+  device.replies[16] = veltrane::fakes::SystemInfoReply(device.mac, "V1.0", "", "Shelf");
+  device.replies[18] = veltrane::fakes::NetworkInfoReply(device.mac, 0, "nas.local", "", "", "", "");
   harness.devices.Add(device);
   harness.Open();
   QStringList items;
@@ -237,7 +237,7 @@ void DeviceMenuTest::shouldLeaveTheSelectionAndTheWireAlone() {
   QFETCH(QString, item);
   QFETCH(QString, copied);
   WindowHarness harness;
-  harness.sockets.interfaces = {{.index = veltrane::testing::FakeSocketLayer::kDefaultInterface, .name = "eth0"}};
+  harness.sockets.interfaces = {{.index = veltrane::fakes::FakeSocketLayer::kDefaultInterface, .name = "eth0"}};
   harness.AddDevice(1);
   harness.AddDevice(2);
   harness.AddDevice(3).replies.clear();  // answers discovery only

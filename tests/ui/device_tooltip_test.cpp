@@ -8,8 +8,8 @@
 
 #include "tests/ui/window_harness.h"
 
-using veltrane::testing::Announcement;
-using veltrane::testing::WindowHarness;
+using veltrane::fakes::Announcement;
+using veltrane::fakes::WindowHarness;
 
 class DeviceTooltipTest : public QObject {
   Q_OBJECT

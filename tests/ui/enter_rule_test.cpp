@@ -14,9 +14,9 @@
 #include "tests/ui/window_harness.h"
 #include "ui/about_dlg.h"
 
-using veltrane::testing::ModalAnswerer;
-using veltrane::testing::OpenedUrls;
-using veltrane::testing::WindowHarness;
+using veltrane::fakes::ModalAnswerer;
+using veltrane::fakes::OpenedUrls;
+using veltrane::fakes::WindowHarness;
 using veltrane::ui::CAboutDlg;
 
 namespace {

@@ -15,9 +15,9 @@
 #include "tests/ui/window_harness.h"
 #include "ui/help_key.h"
 
-using veltrane::testing::BareDesktop;
-using veltrane::testing::ModalAnswerer;
-using veltrane::testing::WindowHarness;
+using veltrane::fakes::BareDesktop;
+using veltrane::fakes::ModalAnswerer;
+using veltrane::fakes::WindowHarness;
 using veltrane::ui::HelpAddress;
 using veltrane::ui::HelpKey;
 

@@ -336,7 +336,7 @@ void IpAddressEntryTest::shouldPasteThroughTheContextMenu() {
   entry.setCursorPosition(5);
   QApplication::clipboard()->setText(clipboard);
   QString pasted;
-  const veltrane::testing::ModalAnswerer answerer([&](QWidget& opened) {
+  const veltrane::fakes::ModalAnswerer answerer([&](QWidget& opened) {
     for (QAction* action : opened.actions()) {
       if (action->text().startsWith(QStringLiteral("&Paste"))) pasted = action->text();
     }
@@ -406,14 +406,14 @@ void IpAddressEntryTest::shouldEditThroughTheContextMenuInAnyLanguage() {
   // As the user reads it: the caption in their language, the shortcut after a tab aside.
   const QString caption = captions.value(item, item);
   bool found = false;
-  const veltrane::testing::ModalAnswerer answerer([&](QWidget& opened) {
+  const veltrane::fakes::ModalAnswerer answerer([&](QWidget& opened) {
     auto* menu = qobject_cast<QMenu*>(&opened);
     const QList<QAction*> items = menu->actions();
     const auto action = std::find_if(items.begin(), items.end(), [&](const QAction* candidate) {
       return candidate->text().section(QLatin1Char('\t'), 0, 0) == caption;
     });
     found = action != items.end();
-    if (!found) return veltrane::testing::ModalAnswerer::Dismiss(opened);
+    if (!found) return veltrane::fakes::ModalAnswerer::Dismiss(opened);
     menu->setActiveAction(*action);
     // Its Enter, once this answer is over.
     QTimer::singleShot(0, menu, [menu] { QTest::keyClick(menu, Qt::Key_Return); });

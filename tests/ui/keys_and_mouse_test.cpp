@@ -12,9 +12,9 @@
 #include "tests/ui/window_harness.h"
 
 using veltrane::ControlId;
-using veltrane::testing::ModalAnswerer;
-using veltrane::testing::OpenedUrls;
-using veltrane::testing::WindowHarness;
+using veltrane::fakes::ModalAnswerer;
+using veltrane::fakes::OpenedUrls;
+using veltrane::fakes::WindowHarness;
 
 class KeysAndMouseTest : public QObject {
   Q_OBJECT

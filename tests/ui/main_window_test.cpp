@@ -12,7 +12,7 @@
 
 #include "tests/ui/window_harness.h"
 
-using veltrane::testing::WindowHarness;
+using veltrane::fakes::WindowHarness;
 using veltrane::ui::CDeviceToolDlg;
 
 namespace {

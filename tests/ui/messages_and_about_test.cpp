@@ -20,9 +20,9 @@
 #include "ui/about_dlg.h"
 #include "ui/device_tool_app.h"
 
-using veltrane::testing::FakeSocketLayer;
-using veltrane::testing::ModalAnswerer;
-using veltrane::testing::WindowHarness;
+using veltrane::fakes::FakeSocketLayer;
+using veltrane::fakes::ModalAnswerer;
+using veltrane::fakes::WindowHarness;
 using veltrane::ui::CAboutDlg;
 using veltrane::ui::CDeviceToolDlg;
 using veltrane::ui::RunDeviceTool;

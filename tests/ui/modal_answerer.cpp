@@ -4,7 +4,7 @@
 #include <QApplication>
 #include <QDialog>
 
-namespace veltrane::testing {
+namespace veltrane::fakes {
 
 ModalAnswerer::ModalAnswerer(std::function<void(QWidget&)> answer) : answer_(std::move(answer)) {
   connect(&timer_, &QTimer::timeout, this, &ModalAnswerer::Look);
@@ -28,4 +28,4 @@ void ModalAnswerer::Look() {
   answer_(*open);
 }
 
-}  // namespace veltrane::testing
+}  // namespace veltrane::fakes

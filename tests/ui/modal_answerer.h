@@ -8,7 +8,7 @@
 
 #include <functional>
 
-namespace veltrane::testing {
+namespace veltrane::fakes {
 
 // Deals with each modal dialog or popup menu of the program as it opens, also one opened in
 // the middle of an operation: hands it to `answer`, which looks at it and closes it. By
@@ -31,4 +31,4 @@ class ModalAnswerer : public QObject {
   QStringList seen_;
 };
 
-}  // namespace veltrane::testing
+}  // namespace veltrane::fakes

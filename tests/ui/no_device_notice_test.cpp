@@ -14,8 +14,8 @@
 
 using veltrane::InterfaceIndex;
 using veltrane::LocalInterface;
-using veltrane::testing::ModalAnswerer;
-using veltrane::testing::WindowHarness;
+using veltrane::fakes::ModalAnswerer;
+using veltrane::fakes::WindowHarness;
 
 namespace {
 
@@ -85,7 +85,7 @@ void NoDeviceNoticeTest::shouldNameTheInterfacesAskedAfterAnEmptyDiscovery() {
 }
 
 void NoDeviceNoticeTest::shouldNameTheFailureAfterADiscoveryThatFailed_data() {
-  using Failures = veltrane::testing::FakeSocketLayer::Failures;
+  using Failures = veltrane::fakes::FakeSocketLayer::Failures;
   QTest::addColumn<Failures>("failures");
   QTest::addColumn<QStringList>("messages");
   QTest::addColumn<QString>("failure");
@@ -112,7 +112,7 @@ void NoDeviceNoticeTest::shouldNameTheFailureAfterADiscoveryThatFailed_data() {
 }
 
 void NoDeviceNoticeTest::shouldNameTheFailureAfterADiscoveryThatFailed() {
-  using Failures = veltrane::testing::FakeSocketLayer::Failures;
+  using Failures = veltrane::fakes::FakeSocketLayer::Failures;
   QFETCH(Failures, failures);
   QFETCH(QStringList, messages);
   QFETCH(QString, failure);

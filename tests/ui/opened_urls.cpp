@@ -3,7 +3,7 @@
 
 #include <QDesktopServices>
 
-namespace veltrane::testing {
+namespace veltrane::fakes {
 
 namespace {
 constexpr const char* kSchemes[] = {"http", "https"};
@@ -19,4 +19,4 @@ OpenedUrls::~OpenedUrls() {
 
 void OpenedUrls::Record(const QUrl& url) { urls_ << url.toString(); }
 
-}  // namespace veltrane::testing
+}  // namespace veltrane::fakes

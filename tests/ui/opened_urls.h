@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <QUrl>
 
-namespace veltrane::testing {
+namespace veltrane::fakes {
 
 // Stands in for the desktop's web browser while it lives: every http and https address handed
 // to QDesktopServices::openUrl is kept here instead of opened.
@@ -28,4 +28,4 @@ class OpenedUrls : public QObject {
   QStringList urls_;
 };
 
-}  // namespace veltrane::testing
+}  // namespace veltrane::fakes

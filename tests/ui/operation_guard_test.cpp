@@ -20,10 +20,10 @@
 #include "tests/ui/window_harness.h"
 
 using namespace std::chrono_literals;
-using veltrane::testing::FakeSocketLayer;
-using veltrane::testing::ModalAnswerer;
-using veltrane::testing::OpenedUrls;
-using veltrane::testing::WindowHarness;
+using veltrane::fakes::FakeSocketLayer;
+using veltrane::fakes::ModalAnswerer;
+using veltrane::fakes::OpenedUrls;
+using veltrane::fakes::WindowHarness;
 using veltrane::ui::CDeviceToolDlg;
 
 namespace {
@@ -147,7 +147,7 @@ void OperationGuardTest::shouldStartNothingInsideAWaitingQuery() {
   for (int n = 1; n <= 3; ++n) harness.AddDevice(n);
   CDeviceToolDlg& window = harness.Open();
   harness.ClickRow(0);  // a completed query enables "Access via web" and "Apply"
-  const veltrane::testing::Bytes slowAnswer = harness.devices.devices()[1].replies.extract(16).mapped();
+  const veltrane::fakes::Bytes slowAnswer = harness.devices.devices()[1].replies.extract(16).mapped();
   const ModalAnswerer answerer;
 
   QList<Request> sent;

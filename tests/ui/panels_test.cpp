@@ -14,8 +14,8 @@
 #include "tests/ui/window_harness.h"
 
 using veltrane::ControlId;
-using veltrane::testing::ModalAnswerer;
-using veltrane::testing::WindowHarness;
+using veltrane::fakes::ModalAnswerer;
+using veltrane::fakes::WindowHarness;
 using veltrane::ui::CDeviceToolDlg;
 
 namespace {
@@ -217,7 +217,7 @@ void PanelsTest::shouldKeepProtocolAndEntriesThroughARefresh() {
     bool refresh, web, apply, panelsEmpty;
   };
   QList<Seen> atDiscovery;
-  harness.OnEachRequest([&](const veltrane::testing::FakeSocketLayer::Sent& sent) {
+  harness.OnEachRequest([&](const veltrane::fakes::FakeSocketLayer::Sent& sent) {
     if (sent.bytes.at(0) == 0) {
       atDiscovery << Seen{Enabled(harness, "refreshListButton"), Enabled(harness, "accessViaWebButton"),
                           Enabled(harness, "applyButton"), PanelsEmpty(harness)};
@@ -413,8 +413,8 @@ void PanelsTest::shouldSelectFromTheFirstRowWhenTabbedInto() {
 void PanelsTest::shouldShowDeviceTextsAsPlainText() {
   WindowHarness harness;
   auto device = WindowHarness::NumberedDevice(1);
-  device.announcement = veltrane::testing::Announcement(device.mac, "<b>Bold</b>", "10.0.0.1");
-  device.replies[16] = veltrane::testing::SystemInfoReply(device.mac, "V1.0", "<b>Bold</b>",
+  device.announcement = veltrane::fakes::Announcement(device.mac, "<b>Bold</b>", "10.0.0.1");
+  device.replies[16] = veltrane::fakes::SystemInfoReply(device.mac, "V1.0", "<b>Bold</b>",
                                                           "<i>shelf</i> &amp; <a href=x>y</a>");
   harness.devices.Add(device);
   harness.Open();

@@ -22,8 +22,8 @@
 #include "tests/ui/modal_answerer.h"
 #include "tests/ui/window_harness.h"
 
-using veltrane::testing::ModalAnswerer;
-using veltrane::testing::WindowHarness;
+using veltrane::fakes::ModalAnswerer;
+using veltrane::fakes::WindowHarness;
 using veltrane::ui::DeviceListTarget;
 using veltrane::ui::DeviceListTargetFor;
 using veltrane::ui::DeviceListTargetProblem;
@@ -47,12 +47,12 @@ const QByteArray kJson =
 // Device 1 named `Lab, "B"`; device 2 announced in the second form with web scheme 7. Both
 // answer on the fake's interface, which the workstation names eth0.
 void AddTheTwoDevices(WindowHarness& harness) {
-  harness.sockets.interfaces = {{.index = veltrane::testing::FakeSocketLayer::kDefaultInterface, .name = "eth0"}};
+  harness.sockets.interfaces = {{.index = veltrane::fakes::FakeSocketLayer::kDefaultInterface, .name = "eth0"}};
   auto lab = WindowHarness::NumberedDevice(1);
-  lab.announcement = veltrane::testing::Announcement(lab.mac, "Lab, \"B\"", "10.0.0.1");
+  lab.announcement = veltrane::fakes::Announcement(lab.mac, "Lab, \"B\"", "10.0.0.1");
   harness.devices.Add(lab);
   auto second = WindowHarness::NumberedDevice(2);
-  second.announcement = veltrane::testing::DatagramBytes(54)
+  second.announcement = veltrane::fakes::DatagramBytes(54)
                             .At(6, {0x02, 0x00, 0x00, 0x00, 0x00, 0x02})
                             .At(12, "0102")
                             .At(16, "Device-2")

@@ -19,9 +19,9 @@
 #include "tests/ui/window_harness.h"
 
 using namespace std::chrono_literals;
-using veltrane::testing::FakeSocketLayer;
-using veltrane::testing::ModalAnswerer;
-using veltrane::testing::WindowHarness;
+using veltrane::fakes::FakeSocketLayer;
+using veltrane::fakes::ModalAnswerer;
+using veltrane::fakes::WindowHarness;
 
 namespace {
 
@@ -40,12 +40,12 @@ constexpr int kNever = -1;
 constexpr int kOutrunUs = 30;
 
 // The flood's datagrams, made once for every row.
-const std::vector<veltrane::testing::Bytes>& Flood() {
-  static const std::vector<veltrane::testing::Bytes> flood = [] {
+const std::vector<veltrane::fakes::Bytes>& Flood() {
+  static const std::vector<veltrane::fakes::Bytes> flood = [] {
     veltrane::robustness::JunkMaker junk(
         {WindowHarness::NumberedDevice(1).mac, WindowHarness::NumberedDevice(2).mac}, kSeed);
-    std::vector<veltrane::testing::Bytes> made(kFloodCount);
-    for (veltrane::testing::Bytes& datagram : made) junk.Next(datagram);
+    std::vector<veltrane::fakes::Bytes> made(kFloodCount);
+    for (veltrane::fakes::Bytes& datagram : made) junk.Next(datagram);
     return made;
   }();
   return flood;
@@ -123,7 +123,7 @@ void WaitUnderFloodTest::shouldEndAtItsReplyOrDeadlineAndShowOnlyTheDevices() {
   auto& device = harness.devices.devices()[0];
   const auto awaited = static_cast<std::uint16_t>(command);
   // The device's reply to the flooded request is held back and comes in its own time, once.
-  std::optional<veltrane::testing::Bytes> held;
+  std::optional<veltrane::fakes::Bytes> held;
   if (awaited != 0) {
     held = device.replies.at(awaited);
     device.replies.erase(awaited);

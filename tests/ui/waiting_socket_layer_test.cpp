@@ -13,7 +13,7 @@
 #include "ui/waiting_socket_layer.h"
 
 using namespace std::chrono_literals;
-using veltrane::testing::FakeSocketLayer;
+using veltrane::fakes::FakeSocketLayer;
 using veltrane::ui::WaitingSocketLayer;
 
 namespace {

@@ -15,11 +15,11 @@
 #include "tests/ui/opened_urls.h"
 #include "tests/ui/window_harness.h"
 
-using veltrane::testing::BareDesktop;
-using veltrane::testing::DatagramBytes;
-using veltrane::testing::ModalAnswerer;
-using veltrane::testing::OpenedUrls;
-using veltrane::testing::WindowHarness;
+using veltrane::fakes::BareDesktop;
+using veltrane::fakes::DatagramBytes;
+using veltrane::fakes::ModalAnswerer;
+using veltrane::fakes::OpenedUrls;
+using veltrane::fakes::WindowHarness;
 
 namespace {
 
@@ -156,7 +156,7 @@ void WebAccessTest::shouldHandTheSelectedDevicesPageToTheDesktop() {
                             .At(48, {static_cast<std::uint8_t>(port), static_cast<std::uint8_t>(port >> 8)})
                             .At(50, {static_cast<std::uint8_t>(scheme)})
                             .At(51, {0x03, 0x00});
-  device.replies[18] = veltrane::testing::NetworkInfoReply(device.mac, 0, ip.toStdString(),
+  device.replies[18] = veltrane::fakes::NetworkInfoReply(device.mac, 0, ip.toStdString(),
                                                            "255.0.0.0", "10.0.0.1", "", "");
   harness.devices.Add(device);
   harness.Open();

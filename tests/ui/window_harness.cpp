@@ -3,7 +3,7 @@
 
 #include <QListWidget>
 
-namespace veltrane::testing {
+namespace veltrane::fakes {
 
 ScriptedDevices::Device WindowHarness::NumberedDevice(int n, std::uint8_t protocol) {
   const auto octet = static_cast<std::uint8_t>(n);
@@ -75,4 +75,4 @@ void WindowHarness::DoubleClickRow(int row) {
                      list->visualItemRect(list->item(row)).center());
 }
 
-}  // namespace veltrane::testing
+}  // namespace veltrane::fakes

@@ -10,7 +10,7 @@
 #include "tests/fakes/scripted_devices.h"
 #include "ui/device_tool_dlg.h"
 
-namespace veltrane::testing {
+namespace veltrane::fakes {
 
 // The main window on the fake socket layer. Devices are scripted before Open(), since the
 // window's first discovery runs while it is built.
@@ -52,4 +52,4 @@ class WindowHarness {
   void DoubleClickRow(int row);
 };
 
-}  // namespace veltrane::testing
+}  // namespace veltrane::fakes

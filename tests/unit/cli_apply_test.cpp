@@ -20,10 +20,10 @@ namespace veltrane::cli {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::Announcement;
-using testing::NetworkInfoReply;
-using testing::SetNetworkInfoReply;
-using testing::SystemInfoReply;
+using fakes::Announcement;
+using fakes::NetworkInfoReply;
+using fakes::SetNetworkInfoReply;
+using fakes::SystemInfoReply;
 using ::testing::ElementsAre;
 using ::testing::EndsWith;
 using ::testing::HasSubstr;
@@ -104,7 +104,7 @@ TEST_F(CliApplyTest, aRowWhoseDeviceMissedTheRediscoveryBeforeItIsStillUpdated) 
   AddCameras(2);
   TakeUpdates();
   const auto answer = sockets.onSend;
-  sockets.onSend = [&](const testing::FakeSocketLayer::Sent& request) {
+  sockets.onSend = [&](const fakes::FakeSocketLayer::Sent& request) {
     // Silent to discovery from the first camera's update until its own.
     if (request.bytes[0] == 19) scripted.devices()[1].delay = request.bytes[11] == 1 ? 3s : 5ms;
     answer(request);
@@ -120,7 +120,7 @@ TEST_F(CliApplyTest, aRowWhoseDeviceMissedTheRediscoveryBeforeItIsStillUpdated) 
 // How the second of three rows fails, and what becomes of the third.
 struct FailureCase {
   const char* name;
-  std::function<void(testing::ScriptedDevices&)> fault;  // of the second camera's update
+  std::function<void(fakes::ScriptedDevices&)> fault;  // of the second camera's update
   bool keepGoing;
   const char* secondRow;
   std::vector<int> updated;  // the cameras that were sent an update
@@ -152,8 +152,8 @@ TEST_P(CliApplyFailure, stopsAtTheFirstFailureUnlessToldToKeepGoing) {
   EXPECT_EQ(updated, c.updated);
 }
 
-void Refuses(testing::ScriptedDevices& devices) { devices.devices()[1].replies[19] = SetNetworkInfoReply(Camera(2), 1); }
-void IsSilent(testing::ScriptedDevices& devices) { devices.devices()[1].replies.erase(19); }
+void Refuses(fakes::ScriptedDevices& devices) { devices.devices()[1].replies[19] = SetNetworkInfoReply(Camera(2), 1); }
+void IsSilent(fakes::ScriptedDevices& devices) { devices.devices()[1].replies.erase(19); }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CliApplyFailure,

@@ -36,12 +36,12 @@ class ChosenInterfaces : public ::testing::Test {
         {.index = kCable, .name = "eth0", .address = 0xC0A80205, .up = true, .broadcasts = true},
         {.index = kWifi, .name = "wlan0", .address = 0x0A000005, .up = true, .broadcasts = true}};
     scripted.Add({.mac = kCableMac,
-                  .announcement = testing::Announcement(kCableMac, "Cable-NAS", "192.168.1.20"),
+                  .announcement = fakes::Announcement(kCableMac, "Cable-NAS", "192.168.1.20"),
                   .replies = {},
                   .delay = std::chrono::milliseconds(5),
                   .links = {kCable}});
     scripted.Add({.mac = kWifiMac,
-                  .announcement = testing::Announcement(kWifiMac, "Wifi-NAS", "10.0.0.20"),
+                  .announcement = fakes::Announcement(kWifiMac, "Wifi-NAS", "10.0.0.20"),
                   .replies = {},
                   .delay = std::chrono::milliseconds(5),
                   .links = {kWifi}});
@@ -52,8 +52,8 @@ class ChosenInterfaces : public ::testing::Test {
     return RunCommand(invocation, sockets, out, errors);
   }
 
-  testing::FakeSocketLayer sockets;
-  testing::ScriptedDevices scripted{sockets};
+  fakes::FakeSocketLayer sockets;
+  fakes::ScriptedDevices scripted{sockets};
   Invocation invocation;
   std::ostringstream out;
   std::ostringstream errors;
@@ -62,7 +62,7 @@ class ChosenInterfaces : public ::testing::Test {
 TEST_F(ChosenInterfaces, sendOnlyOnTheNamedInterfacesAndListOnlyWhatCameInThere) {
   EXPECT_EQ(Run({"eth0"}), ExitStatus::Success) << errors.str();
 
-  EXPECT_THAT(sockets.sent(), ElementsAre(Field(&testing::FakeSocketLayer::Sent::interfaceIndex, kCable)));
+  EXPECT_THAT(sockets.sent(), ElementsAre(Field(&fakes::FakeSocketLayer::Sent::interfaceIndex, kCable)));
   EXPECT_THAT(out.str(), HasSubstr("Cable-NAS"));
   EXPECT_THAT(out.str(), Not(HasSubstr("Wifi-NAS")));
   EXPECT_THAT(out.str(), Not(HasSubstr("wlan0")));
@@ -71,10 +71,10 @@ TEST_F(ChosenInterfaces, sendOnlyOnTheNamedInterfacesAndListOnlyWhatCameInThere)
 TEST_F(ChosenInterfaces, aReplyFromAnotherInterfaceIsNotTaken) {
   // The Wi-Fi device hears the cable's request too, but its answer comes in over the Wi-Fi.
   scripted.devices().back().links = {kCable};
-  sockets.onSend = [this, wrapped = sockets.onSend](const testing::FakeSocketLayer::Sent& sent) {
+  sockets.onSend = [this, wrapped = sockets.onSend](const fakes::FakeSocketLayer::Sent& sent) {
     wrapped(sent);
     sockets.ArriveIn(std::chrono::milliseconds(1),
-                     testing::Announcement(kWifiMac, "Stray-NAS", "10.0.0.21"), kWifi);
+                     fakes::Announcement(kWifiMac, "Stray-NAS", "10.0.0.21"), kWifi);
   };
 
   EXPECT_EQ(Run({"eth0"}), ExitStatus::Success) << errors.str();

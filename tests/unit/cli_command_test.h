@@ -20,7 +20,7 @@ namespace veltrane::cli {
 // for the next round or ask for the stop. A thousand waits end a run the test forgot to stop.
 class ScriptedStopping final : public Stopping {
  public:
-  explicit ScriptedStopping(testing::FakeSocketLayer& sockets) : sockets_(sockets) {}
+  explicit ScriptedStopping(fakes::FakeSocketLayer& sockets) : sockets_(sockets) {}
 
   void Arm() override {}
   bool Requested() override { return requested; }
@@ -37,7 +37,7 @@ class ScriptedStopping final : public Stopping {
 
  private:
   static constexpr int kMostWaits = 1000;
-  testing::FakeSocketLayer& sockets_;
+  fakes::FakeSocketLayer& sockets_;
   int waits_ = 0;
 };
 
@@ -54,12 +54,12 @@ class CliCommandTest : public ::testing::Test {
   // success and reports what it was sent from then on, as the simulator does.
   void TakeUpdates() {
     const auto answer = sockets.onSend;
-    sockets.onSend = [this, answer](const testing::FakeSocketLayer::Sent& request) {
+    sockets.onSend = [this, answer](const fakes::FakeSocketLayer::Sent& request) {
       if (request.bytes.size() >= 88 && request.bytes[0] == 19) {
         for (auto& device : scripted.devices()) {
           if (!std::equal(device.mac.begin(), device.mac.end(), request.bytes.begin() + 6)) continue;
           // The network information carries the settings where the update does.
-          testing::Bytes reply(request.bytes.begin(), request.bytes.begin() + 88);
+          fakes::Bytes reply(request.bytes.begin(), request.bytes.begin() + 88);
           reply[0] = 18;
           device.replies[18] = reply;
         }
@@ -75,8 +75,8 @@ class CliCommandTest : public ::testing::Test {
     return commands;
   }
 
-  testing::FakeSocketLayer sockets;
-  testing::ScriptedDevices scripted{sockets};
+  fakes::FakeSocketLayer sockets;
+  fakes::ScriptedDevices scripted{sockets};
   ScriptedStopping stopping{sockets};
   std::ostringstream out;
   std::ostringstream errors;

@@ -25,7 +25,7 @@
 namespace veltrane::cli {
 namespace {
 
-using testing::Announcement;
+using fakes::Announcement;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
@@ -42,7 +42,7 @@ bool IsUtf8(const std::string& text) {
 class CliListTest : public CliCommandTest {
  protected:
   CliListTest() {
-    sockets.interfaces = {{.index = testing::FakeSocketLayer::kDefaultInterface, .name = kHostileName,
+    sockets.interfaces = {{.index = fakes::FakeSocketLayer::kDefaultInterface, .name = kHostileName,
                            .address = 0x0A000001, .netmask = 0xFF000000, .up = true, .loopback = false,
                            .broadcasts = true}};
     invocation.command = Command::List;
@@ -113,9 +113,9 @@ TEST_F(CliListTest, metricsGiveTheTimeTheDiscoveryListened) {
   EXPECT_THAT(out.str(), HasSubstr("\nveltrane_discovery_duration_seconds 1.5\n# EOF\n"));
 }
 
-using testing::Bytes;
-using testing::NetworkInfoReply;
-using testing::SystemInfoReply;
+using fakes::Bytes;
+using fakes::NetworkInfoReply;
+using fakes::SystemInfoReply;
 
 // Where a device text of the two details replies lies: in which reply, at which offset, how
 // wide; and its column among the detail columns.
@@ -193,7 +193,7 @@ class CliListDetailsHostileTest : public CliCommandTest, public ::testing::WithP
 };
 
 TEST_P(CliListDetailsHostileTest, csvKeepsEveryColumnAndRunsNoFormula) {
-  const auto records = testing::ParseCsv(Listed(OutputFormat::Csv));
+  const auto records = fakes::ParseCsv(Listed(OutputFormat::Csv));
   ASSERT_TRUE(records) << out.str();
   ASSERT_THAT(*records, ::testing::SizeIs(2)) << out.str();
   ASSERT_THAT((*records)[1], ::testing::SizeIs(19)) << out.str();
@@ -257,7 +257,7 @@ TEST_F(CliCommandTest, listDetailsKeepsTheRowOfADeviceThatDidNotAnswerInItsPlace
 
   EXPECT_EQ(Run(RunList), ExitStatus::DevicesFailed);
 
-  const auto records = testing::ParseCsv(out.str());
+  const auto records = fakes::ParseCsv(out.str());
   ASSERT_TRUE(records) << out.str();
   ASSERT_THAT(*records, ::testing::SizeIs(4)) << out.str();
   const std::array<std::pair<const char*, const char*>, 3> expected{

@@ -28,7 +28,7 @@ class CliOperationEnding : public ::testing::TestWithParam<EndingCase> {};
 
 TEST_P(CliOperationEnding, decidesTheExitStatusFromTheOutcomeAlone) {
   const EndingCase& c = GetParam();
-  testing::FakeSocketLayer sockets;
+  fakes::FakeSocketLayer sockets;
   std::ostringstream out;
   std::ostringstream errors;
   Session session(sockets, out, errors);

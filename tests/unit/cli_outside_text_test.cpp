@@ -124,9 +124,9 @@ class OutsideText : public ::testing::TestWithParam<OutsideTextCase> {
         {.index = InterfaceIndex{1}, .name = "lo", .address = 0x7F000001, .up = true, .loopback = true},
         {.index = InterfaceIndex{2}, .name = text, .address = 0xC0A80105, .up = false, .broadcasts = true}};
     scripted.Add({.mac = kCam,
-                  .announcement = testing::Announcement(kCam, "Cam", text),
-                  .replies = {{16, testing::SystemInfoReply(kCam, "1.00", "Cam", "")},
-                              {18, testing::NetworkInfoReply(kCam, 0, text, "255.0.0.0", "", "", "")}},
+                  .announcement = fakes::Announcement(kCam, "Cam", text),
+                  .replies = {{16, fakes::SystemInfoReply(kCam, "1.00", "Cam", "")},
+                              {18, fakes::NetworkInfoReply(kCam, 0, text, "255.0.0.0", "", "", "")}},
                   .delay = std::chrono::milliseconds(5),
                   .links = {InterfaceIndex{1}}});
   }
@@ -145,8 +145,8 @@ class OutsideText : public ::testing::TestWithParam<OutsideTextCase> {
     RunArguments(arguments, sockets, out, errors);
   }
 
-  testing::FakeSocketLayer sockets;
-  testing::ScriptedDevices scripted{sockets};
+  fakes::FakeSocketLayer sockets;
+  fakes::ScriptedDevices scripted{sockets};
   std::ostringstream out;
   std::ostringstream errors;
 

@@ -12,9 +12,9 @@
 namespace veltrane::cli {
 namespace {
 
-using testing::Announcement;
-using testing::NetworkInfoReply;
-using testing::SystemInfoReply;
+using fakes::Announcement;
+using fakes::NetworkInfoReply;
+using fakes::SystemInfoReply;
 using ::testing::ElementsAre;
 
 constexpr char kHeader[] = "mac,name,protocol,ip,mask,gateway,dns1,dns2\r\n";

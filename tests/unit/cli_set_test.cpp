@@ -20,10 +20,10 @@ namespace veltrane::cli {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::Announcement;
-using testing::NetworkInfoReply;
-using testing::SetNetworkInfoReply;
-using testing::SystemInfoReply;
+using fakes::Announcement;
+using fakes::NetworkInfoReply;
+using fakes::SetNetworkInfoReply;
+using fakes::SystemInfoReply;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
@@ -48,7 +48,7 @@ class CliSetTest : public CliCommandTest {
 TEST_F(CliSetTest, aDeviceThatTookTheUpdateButMissesTheRediscoveryIsNotConfirmed) {
   // Restarting with its new address, it misses the discovery that follows the update.
   const auto answer = sockets.onSend;
-  sockets.onSend = [&](const testing::FakeSocketLayer::Sent& request) {
+  sockets.onSend = [&](const fakes::FakeSocketLayer::Sent& request) {
     answer(request);
     if (request.bytes[0] == 19) scripted.devices()[0].announcement.clear();
   };
@@ -69,7 +69,7 @@ TEST_F(CliSetTest, silenceEndsTheUpdateWithTheToolsTimeOutAfterTwentySeconds) {
 }
 
 // The request of each send, by its command.
-std::vector<int> Commands(const testing::FakeSocketLayer& sockets) {
+std::vector<int> Commands(const fakes::FakeSocketLayer& sockets) {
   std::vector<int> commands;
   for (const auto& sent : sockets.sent()) commands.push_back(sent.bytes[0] | sent.bytes[1] << 8);
   return commands;
@@ -126,7 +126,7 @@ class CliSetJsonTest : public CliSetTest, public ::testing::WithParamInterface<J
   // The device reports the new address once it has had the update.
   void TakeTheUpdate() {
     const auto answer = sockets.onSend;
-    sockets.onSend = [this, answer](const testing::FakeSocketLayer::Sent& request) {
+    sockets.onSend = [this, answer](const fakes::FakeSocketLayer::Sent& request) {
       if (request.bytes[0] == 19) {
         scripted.devices()[0].replies[18] =
             NetworkInfoReply(kDevice, 0, "10.0.0.6", "255.0.0.0", "10.0.0.1", "", "");
@@ -206,7 +206,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CliSetTest, theRediscoveryAfterTheUpdateEndsWhenTheDeviceAnswered) {
   scripted.Add({kOther, Announcement(kOther, "Rack", "10.0.0.9"), {}, 1500ms});
   const auto answer = sockets.onSend;
-  sockets.onSend = [&](const testing::FakeSocketLayer::Sent& request) {
+  sockets.onSend = [&](const fakes::FakeSocketLayer::Sent& request) {
     if (request.bytes[0] == 19) {
       scripted.devices()[0].replies[18] = NetworkInfoReply(kDevice, 0, "10.0.0.6", "255.0.0.0", "10.0.0.1", "", "");
     }
@@ -232,7 +232,7 @@ TEST_F(CliSetTest, aDeviceThatHasTheSettingsAlreadyIsSentNothing) {
 // The fields not given go back with exactly the bytes the device reported, those after a
 // zero byte too; the address given goes in its slot, zero-padded.
 TEST_F(CliSetTest, theUpdateCarriesTheGivenAddressAndTheDevicesOwnBytesForTheRest) {
-  testing::Bytes reported = NetworkInfoReply(kDevice, 0, "10.0.0.5", "255.0.0.0", "", "", "");
+  fakes::Bytes reported = NetworkInfoReply(kDevice, 0, "10.0.0.5", "255.0.0.0", "", "", "");
   const std::uint8_t gateway[15] = {'1', '0', '.', '0', '.', '0', '.', '1', 0, 'o', 'l', 'd', 0, 0, 0x7f};
   std::copy(std::begin(gateway), std::end(gateway), reported.begin() + 43);
   scripted.devices()[0].replies[18] = reported;
@@ -243,13 +243,13 @@ TEST_F(CliSetTest, theUpdateCarriesTheGivenAddressAndTheDevicesOwnBytesForTheRes
                                    [](const auto& sent) { return sent.bytes[0] == 19; });
   ASSERT_NE(update, sockets.sent().end());
   ASSERT_EQ(update->bytes.size(), 88u);
-  const testing::Bytes ip(update->bytes.begin() + 13, update->bytes.begin() + 28);
-  EXPECT_EQ(ip, (testing::Bytes{'1', '0', '.', '0', '.', '0', '.', '6', 0, 0, 0, 0, 0, 0, 0}));
+  const fakes::Bytes ip(update->bytes.begin() + 13, update->bytes.begin() + 28);
+  EXPECT_EQ(ip, (fakes::Bytes{'1', '0', '.', '0', '.', '0', '.', '6', 0, 0, 0, 0, 0, 0, 0}));
   EXPECT_EQ(update->bytes[12], 0) << "static, as --static asks";
-  EXPECT_EQ(testing::Bytes(update->bytes.begin() + 43, update->bytes.begin() + 58),
-            testing::Bytes(std::begin(gateway), std::end(gateway)));
-  EXPECT_EQ(testing::Bytes(update->bytes.begin() + 28, update->bytes.begin() + 43),
-            testing::Bytes(reported.begin() + 28, reported.begin() + 43));
+  EXPECT_EQ(fakes::Bytes(update->bytes.begin() + 43, update->bytes.begin() + 58),
+            fakes::Bytes(std::begin(gateway), std::end(gateway)));
+  EXPECT_EQ(fakes::Bytes(update->bytes.begin() + 28, update->bytes.begin() + 43),
+            fakes::Bytes(reported.begin() + 28, reported.begin() + 43));
 }
 
 }  // namespace

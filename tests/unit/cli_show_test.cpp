@@ -8,9 +8,9 @@
 namespace veltrane::cli {
 namespace {
 
-using testing::Announcement;
-using testing::NetworkInfoReply;
-using testing::SystemInfoReply;
+using fakes::Announcement;
+using fakes::NetworkInfoReply;
+using fakes::SystemInfoReply;
 
 const MacAddress kDevice{0x02, 0x4e, 0x56, 0x00, 0x80, 0x01};
 constexpr char kName[] = "Shelf \"B\"\\2";

@@ -19,7 +19,7 @@ namespace veltrane::cli {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::Announcement;
+using fakes::Announcement;
 using ::testing::ElementsAre;
 using ::testing::MatchesRegex;
 using ::testing::SizeIs;
@@ -68,7 +68,7 @@ TEST_F(CliWatchTest, jsonlTellsEachAppearanceChangeAndDepartureOnce) {
                   [&](int round) {
                     if (round == 2) {
                       camA.announcement = Announcement(kCamA, "Cam-A", "10.0.0.82");
-                      testing::Bytes camB = Announcement(kCamB, "Cam-B", "10.0.0.83");
+                      fakes::Bytes camB = Announcement(kCamB, "Cam-B", "10.0.0.83");
                       camB[48] = 0x90;  // web port 8080
                       camB[49] = 0x1F;
                       scripted.Add({kCamB, camB, {}});
@@ -116,7 +116,7 @@ TEST_F(CliWatchTest, roundsStartAnIntervalApart) {
 }
 
 TEST_F(CliWatchTest, tableLineHoldsTheTimeTheEventAndTheDevice) {
-  sockets.interfaces = {{.index = testing::FakeSocketLayer::kDefaultInterface, .name = "eth0",
+  sockets.interfaces = {{.index = fakes::FakeSocketLayer::kDefaultInterface, .name = "eth0",
                          .address = 0x0A000001, .netmask = 0xFF000000, .up = true, .loopback = false,
                          .broadcasts = true}};
   scripted.Add({kCamA, Announcement(kCamA, "Cam-A", "10.0.0.81"), {}});

@@ -12,16 +12,16 @@ namespace veltrane {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::Announcement;
-using testing::NetworkInfoReply;
-using testing::SystemInfoReply;
+using fakes::Announcement;
+using fakes::NetworkInfoReply;
+using fakes::SystemInfoReply;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 const MacAddress kMac{0x00, 0x0A, 0x1B, 0x2C, 0x3D, 0x4E};
 const MacAddress kOtherMac{0x00, 0x0A, 0x1B, 0x2C, 0x3D, 0x4F};
 
-class DetailsQueryTest : public ::testing::Test, protected testing::FakeTool {
+class DetailsQueryTest : public ::testing::Test, protected fakes::FakeTool {
  protected:
   DetailsQueryTest() {
     device = &scripted.Add({kMac, Announcement(kMac, "Storage", "192.168.1.20"),
@@ -44,8 +44,8 @@ class DetailsQueryTest : public ::testing::Test, protected testing::FakeTool {
     };
   }
 
-  testing::ScriptedDevices scripted{sockets};
-  testing::ScriptedDevices::Device* device = nullptr;
+  fakes::ScriptedDevices scripted{sockets};
+  fakes::ScriptedDevices::Device* device = nullptr;
   int pollsAtMessage = -1;
   std::chrono::microseconds elapsedAtMessage{};
   std::vector<std::string> rowsAtMessage;
@@ -84,9 +84,9 @@ TEST_F(DetailsQueryTest, showsBothRepliesInTheirOrderAndEnablesWebAndApply) {
   EXPECT_EQ(sockets.openSockets(), 0u);
   ASSERT_EQ(sockets.sent().size(), 2u);
   EXPECT_EQ(sockets.sent()[0].bytes,
-            (testing::Bytes{0x10, 0, 0, 0, 0, 0, 0x00, 0x0A, 0x1B, 0x2C, 0x3D, 0x4E}));
+            (fakes::Bytes{0x10, 0, 0, 0, 0, 0, 0x00, 0x0A, 0x1B, 0x2C, 0x3D, 0x4E}));
   EXPECT_EQ(sockets.sent()[1].bytes,
-            (testing::Bytes{0x12, 0, 0, 0, 0, 0, 0x00, 0x0A, 0x1B, 0x2C, 0x3D, 0x4E}));
+            (fakes::Bytes{0x12, 0, 0, 0, 0, 0, 0x00, 0x0A, 0x1B, 0x2C, 0x3D, 0x4E}));
 }
 
 struct ProtocolCase {
@@ -104,13 +104,13 @@ TEST_P(DetailsProtocol, showsTheProtocolAndSwitchesTheEntries) {
   const ProtocolCase& c = GetParam();
   device->replies[18] = NetworkInfoReply(kMac, c.protocol, "10.0.0.2", "255.0.0.0", "10.0.0.1", "", "");
   window.protocolChoice = 1;
-  for (ControlId entry : testing::kAddressEntries) window.disabled[entry] = true;
+  for (ControlId entry : fakes::kAddressEntries) window.disabled[entry] = true;
 
   QueryDeviceDetails(tool);
 
   EXPECT_EQ(window.text(ControlId::IpStatusField), c.ipStatus);
   EXPECT_EQ(window.protocolChoice, c.choice);
-  for (ControlId entry : testing::kAddressEntries) EXPECT_EQ(window.enabled(entry), c.entriesEnabled);
+  for (ControlId entry : fakes::kAddressEntries) EXPECT_EQ(window.enabled(entry), c.entriesEnabled);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DetailsProtocol,
@@ -153,10 +153,10 @@ TEST_F(DetailsQueryTest, silentOnNetworkInfoShowsNothingOfTheFirstReply) {
 
 TEST_F(DetailsQueryTest, strayDatagramsDuringEachWaitAreNotTakenForTheReply) {
   // Before each real reply: the other request's reply, and another device's reply to this one.
-  const testing::Bytes system = device->replies[16];
-  const testing::Bytes network = device->replies[18];
+  const fakes::Bytes system = device->replies[16];
+  const fakes::Bytes network = device->replies[18];
   device->replies.clear();
-  sockets.onSend = [&](const testing::FakeSocketLayer::Sent& request) {
+  sockets.onSend = [&](const fakes::FakeSocketLayer::Sent& request) {
     const bool first = request.bytes[0] == 16;
     sockets.ArriveIn(1ms, first ? network : system);
     sockets.ArriveIn(2ms, first ? SystemInfoReply(kOtherMac, "BAD!", "Other", "Other device")

@@ -15,8 +15,8 @@ namespace veltrane {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::Bytes;
-using testing::DatagramBytes;
+using fakes::Bytes;
+using fakes::DatagramBytes;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
@@ -40,8 +40,8 @@ class DeviceExchangeTest : public ::testing::Test {
     return Bytes(reply->begin(), reply->end());
   }
 
-  testing::FakeSocketLayer sockets;
-  testing::FakeWindow window;
+  fakes::FakeSocketLayer sockets;
+  fakes::FakeWindow window;
   DeviceExchange exchange{sockets, window};
 };
 
@@ -61,7 +61,7 @@ TEST_F(DeviceExchangeTest, shouldSendOnceToTheBroadcastAddressAndCloseWhatItOpen
 TEST_F(DeviceExchangeTest, silentDeviceCostsLimitPlusOnePollsAndLimitPauses) {
   struct Case { WaitLimits limits; int polls; int pauses; std::chrono::microseconds elapsed; };
   for (const Case& c : {Case{kShortWait, 21, 20, 2s}, Case{kLongWait, 201, 200, 20s}}) {
-    testing::FakeSocketLayer silent;
+    fakes::FakeSocketLayer silent;
     DeviceExchange wait(silent, window);
     ASSERT_TRUE(wait.Open(kSocketVersion11));
     wait.Send(Request(CMD_GET_SYSTEM_INFO, kDevice));
@@ -191,7 +191,7 @@ TEST_F(DeviceExchangeTest, collectTellsTheInterfaceEachDatagramCameInOnAndItsSen
       [] { return false; });
 
   EXPECT_THAT(heard, ElementsAre(std::tuple{kDevice[5], InterfaceIndex{7}, 0x0A000005u},
-                                 std::tuple{kOther[5], testing::FakeSocketLayer::kDefaultInterface, 0u}));
+                                 std::tuple{kOther[5], fakes::FakeSocketLayer::kDefaultInterface, 0u}));
 }
 
 TEST_F(DeviceExchangeTest, awaitTakesTheReplyOnWhicheverInterfaceItComes) {
@@ -224,8 +224,8 @@ class SendInterface : public ::testing::TestWithParam<InterfaceCase> {};
 
 TEST_P(SendInterface, goesOutOnceOnTheInterfaceHeardOnOrElseOnEvery) {
   const InterfaceCase& c = GetParam();
-  testing::FakeSocketLayer sockets;
-  testing::FakeWindow window;
+  fakes::FakeSocketLayer sockets;
+  fakes::FakeWindow window;
   for (const InterfaceIndex index : c.present) {
     sockets.interfaces.push_back({.index = index, .name = "if" + std::to_string(index.value)});
   }
@@ -271,7 +271,7 @@ TEST_F(DeviceExchangeTest, closesOnDestructionWhenTheOperationDidNot) {
 
 struct OpenFailure {
   const char* name;
-  void (*arrange)(testing::FakeSocketLayer::Failures&);
+  void (*arrange)(fakes::FakeSocketLayer::Failures&);
   bool opens;
   std::vector<std::string> messages;
   std::vector<std::string> calls;
@@ -282,8 +282,8 @@ class DeviceExchangeFailure : public ::testing::TestWithParam<OpenFailure> {};
 
 TEST_P(DeviceExchangeFailure, showsItsMessageAndReleasesWhatItHeld) {
   const OpenFailure& c = GetParam();
-  testing::FakeSocketLayer sockets;
-  testing::FakeWindow window;
+  fakes::FakeSocketLayer sockets;
+  fakes::FakeWindow window;
   c.arrange(sockets.fail);
   {
     DeviceExchange exchange(sockets, window);

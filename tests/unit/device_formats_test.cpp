@@ -54,9 +54,9 @@ TEST(DeviceFormats, tabSeparatedForTheClipboard) {
 }
 
 
-using testing::ParseCsv;
-using testing::ParseTabSeparated;
-using testing::Record;
+using fakes::ParseCsv;
+using fakes::ParseTabSeparated;
+using fakes::Record;
 
 // A row's five cells as the CSV and tab-separated texts hold them, in column order.
 Record CellsOf(const DeviceRow& row) {

@@ -30,7 +30,7 @@ std::unique_ptr<DeviceRecord> Device(std::string_view name, std::uint8_t lastMac
 
 class DeviceListTest : public ::testing::Test {
  protected:
-  testing::FakeWindow window;
+  fakes::FakeWindow window;
   DeviceList devices{window};
 };
 

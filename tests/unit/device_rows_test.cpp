@@ -15,7 +15,7 @@ namespace veltrane {
 namespace {
 
 TEST(DeviceRows, rowsShowTheDevicesTextsAsTheWindowDoes) {
-  testing::FakeWindow window;
+  fakes::FakeWindow window;
   DeviceList devices{window};
   auto record = std::make_unique<DeviceRecord>();
   const std::array<std::uint8_t, 16> name{'N', 'A', 'S', '\n'};
@@ -36,7 +36,7 @@ TEST(DeviceRows, rowsShowTheDevicesTextsAsTheWindowDoes) {
 }
 
 TEST(DeviceRows, interfaceNamesAreShownAsDeviceTextIs) {
-  testing::FakeWindow window;
+  fakes::FakeWindow window;
   DeviceList devices{window};
   devices.AddDevice(std::make_unique<DeviceRecord>(), InterfaceIndex{3});
   const std::vector<LocalInterface> interfaces{
@@ -48,7 +48,7 @@ TEST(DeviceRows, interfaceNamesAreShownAsDeviceTextIs) {
 }
 
 TEST(DeviceRows, rowsOfTheListAreMadeAsTheyAreWritten) {
-  testing::FakeWindow window;
+  fakes::FakeWindow window;
   DeviceList devices{window};
   for (const std::uint8_t last : {std::uint8_t{0x01}, std::uint8_t{0x02}}) {
     auto record = std::make_unique<DeviceRecord>();

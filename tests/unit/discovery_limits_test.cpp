@@ -12,8 +12,8 @@ namespace veltrane {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::Bytes;
-using testing::DatagramBytes;
+using fakes::Bytes;
+using fakes::DatagramBytes;
 using ::testing::ElementsAre;
 
 DatagramBytes Announcement(std::string_view name, std::uint8_t lastMacOctet) {
@@ -28,12 +28,12 @@ DiscoveryLimits AtLeast(std::size_t count, std::chrono::milliseconds listening =
   return {listening, [count](const DeviceList& found) { return found.size() >= count; }};
 }
 
-class DiscoveryLimitsTest : public ::testing::Test, protected testing::FakeTool {};
+class DiscoveryLimitsTest : public ::testing::Test, protected fakes::FakeTool {};
 
 TEST_F(DiscoveryLimitsTest, listensForAnyTimeGivenInMillisecondsNotWholePauses) {
   struct Case { std::chrono::milliseconds listening; int pauses; };
   for (const Case c : {Case{250ms, 3}, Case{1ms, 1}, Case{60'000ms, 600}}) {
-    testing::FakeSocketLayer quiet;
+    fakes::FakeSocketLayer quiet;
     ToolContext context{quiet, window, devices};
 
     DiscoverDevices(context, {c.listening, {}});

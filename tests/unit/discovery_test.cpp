@@ -12,8 +12,8 @@ namespace veltrane {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::Bytes;
-using testing::DatagramBytes;
+using fakes::Bytes;
+using fakes::DatagramBytes;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
         FormCase{"empty", Bytes{}, false}),
     [](const auto& test) { return test.param.name; });
 
-class DiscoverDevicesTest : public ::testing::Test, protected testing::FakeTool {};
+class DiscoverDevicesTest : public ::testing::Test, protected fakes::FakeTool {};
 
 // Every call of a discovery that gets as far as its broadcast.
 const std::vector<std::string> kWholeDiscovery{
@@ -174,7 +174,7 @@ TEST_F(DiscoverDevicesTest, floodEndsAtTheDeadlineAndListsOnlyTheRealDevices) {
 }
 
 // When each reply was handled, on the virtual clock.
-std::vector<std::chrono::microseconds> HandledAt(testing::FakeTool& fake) {
+std::vector<std::chrono::microseconds> HandledAt(fakes::FakeTool& fake) {
   std::vector<std::chrono::microseconds> handled;
   DiscoverDevices(fake.tool, {kDiscoveryListening, [&](const DeviceList&) {
                                 handled.push_back(fake.sockets.elapsed());
@@ -233,7 +233,7 @@ TEST_F(DiscoverDevicesTest, burstAtTheDeadlineGathersNoLaterThanIt) {
 // A call of the socket layer fails while a device answers 100 ms after the start.
 struct DiscoveryFailure {
   const char* name;
-  void (*arrange)(testing::FakeSocketLayer::Failures&);
+  void (*arrange)(fakes::FakeSocketLayer::Failures&);
   std::vector<std::string> messages;
   std::vector<std::string> calls;
   std::vector<std::string> rows;

@@ -31,7 +31,7 @@ TEST_P(DisplayTextTest, showsTheNameAsTheListRow) {
   std::array<std::uint8_t, 16> bytes{};
   std::copy(device.begin(), device.end(), bytes.begin());
   record->name.CopyFrom(bytes);
-  testing::FakeWindow window;
+  fakes::FakeWindow window;
   DeviceList devices(window);
 
   devices.AddDevice(std::move(record));

@@ -13,10 +13,10 @@ namespace veltrane {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::Announcement;
-using testing::NetworkInfoReply;
-using testing::SetNetworkInfoReply;
-using testing::SystemInfoReply;
+using fakes::Announcement;
+using fakes::NetworkInfoReply;
+using fakes::SetNetworkInfoReply;
+using fakes::SystemInfoReply;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::Pair;
@@ -42,7 +42,7 @@ class InterfaceChoiceTest : public ::testing::Test {
     window.protocolChoice = 0;
   }
 
-  testing::ScriptedDevices::Device& device() { return scripted.devices().front(); }
+  fakes::ScriptedDevices::Device& device() { return scripted.devices().front(); }
   // Each request sent after discovery: its command and the interface it went out on.
   std::vector<std::pair<int, InterfaceIndex>> Requests() const {
     std::vector<std::pair<int, InterfaceIndex>> requests;
@@ -52,9 +52,9 @@ class InterfaceChoiceTest : public ::testing::Test {
     return requests;
   }
 
-  testing::FakeSocketLayer sockets;
-  testing::ScriptedDevices scripted{sockets};
-  testing::FakeWindow window;
+  fakes::FakeSocketLayer sockets;
+  fakes::ScriptedDevices scripted{sockets};
+  fakes::FakeWindow window;
   DeviceList devices{window};
   ToolContext tool{sockets, window, devices};
 };
@@ -83,7 +83,7 @@ TEST_F(InterfaceChoiceTest, theInterfacesOfTheDiscoveryServeEveryRequestWithoutA
 
 struct FallbackCase {
   const char* name;
-  void (*arrange)(testing::FakeSocketLayer&);
+  void (*arrange)(fakes::FakeSocketLayer&);
   std::vector<std::string> refusedSends;
   friend void PrintTo(const FallbackCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -124,7 +124,7 @@ TEST_F(InterfaceChoiceTest, applySendsOnceAndFindsTheDeviceAgainWhereverItNowAns
   window.texts[ControlId::SubnetMaskEntry] = "255.255.255.0";
   window.edited = {ControlId::IpAddressEntry, ControlId::SubnetMaskEntry};
   // Taking its new settings, the device is heard on the cable alone.
-  sockets.onSend = [&, answer = sockets.onSend](const testing::FakeSocketLayer::Sent& request) {
+  sockets.onSend = [&, answer = sockets.onSend](const fakes::FakeSocketLayer::Sent& request) {
     answer(request);
     if (request.bytes[0] == 19) device().links = {kCable};
   };

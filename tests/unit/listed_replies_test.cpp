@@ -14,8 +14,8 @@ namespace veltrane {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::Bytes;
-using testing::DatagramBytes;
+using fakes::Bytes;
+using fakes::DatagramBytes;
 
 constexpr InterfaceIndex kCable{2};
 constexpr InterfaceIndex kWifi{3};
@@ -45,8 +45,8 @@ struct RepeatCase {
 class RepeatedReplies : public ::testing::TestWithParam<RepeatCase> {};
 
 TEST_P(RepeatedReplies, listOnceWhatCameAgainOnAnotherInterface) {
-  testing::FakeSocketLayer sockets;
-  testing::FakeWindow window;
+  fakes::FakeSocketLayer sockets;
+  fakes::FakeWindow window;
   DeviceList devices(window);
   ToolContext tool{sockets, window, devices};
   std::chrono::microseconds at = 100ms;
@@ -89,8 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return test.param.name; });
 
 TEST(ListedRepliesSender, eachRowKeepsTheAddressItsReplyCameFromWhateverTheReplySays) {
-  testing::FakeSocketLayer sockets;
-  testing::FakeWindow window;
+  fakes::FakeSocketLayer sockets;
+  fakes::FakeWindow window;
   DeviceList devices(window);
   ToolContext tool{sockets, window, devices};
   constexpr std::uint32_t kNasAddress = 0x0A000014;    // 10.0.0.20
@@ -107,7 +107,7 @@ TEST(ListedRepliesSender, eachRowKeepsTheAddressItsReplyCameFromWhateverTheReply
 }
 
 TEST(ListedRepliesScale, tenThousandDevicesOnTwoLinksMakeTenThousandRows) {
-  testing::FakeWindow window;
+  fakes::FakeWindow window;
   DeviceList devices(window);
   ListedReplies replies(devices);
   constexpr int kDevices = 10'000;

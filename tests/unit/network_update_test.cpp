@@ -15,18 +15,18 @@ namespace veltrane {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::Announcement;
-using testing::Bytes;
-using testing::NetworkInfoReply;
-using testing::SetNetworkInfoReply;
-using testing::SystemInfoReply;
+using fakes::Announcement;
+using fakes::Bytes;
+using fakes::NetworkInfoReply;
+using fakes::SetNetworkInfoReply;
+using fakes::SystemInfoReply;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 const MacAddress kFirst{0x00, 0x11, 0x22, 0x33, 0x44, 0x01};
 const MacAddress kSecond{0x00, 0x11, 0x22, 0x33, 0x44, 0x02};
 
-class OnApplyTest : public ::testing::Test, protected testing::FakeTool {
+class OnApplyTest : public ::testing::Test, protected fakes::FakeTool {
  protected:
   OnApplyTest() {
     // Two devices fresh from the factory: one name.
@@ -46,22 +46,22 @@ class OnApplyTest : public ::testing::Test, protected testing::FakeTool {
   // The five entries as the user typed them.
   void SetPanel(const std::array<std::string, 5>& entries) {
     for (std::size_t i = 0; i < entries.size(); ++i) {
-      window.texts[testing::kAddressEntries[i]] = entries[i];
-      window.edited.insert(testing::kAddressEntries[i]);
+      window.texts[fakes::kAddressEntries[i]] = entries[i];
+      window.edited.insert(fakes::kAddressEntries[i]);
     }
   }
-  testing::ScriptedDevices::Device& first() { return scripted.devices()[0]; }
-  testing::ScriptedDevices::Device& second() { return scripted.devices()[1]; }
+  fakes::ScriptedDevices::Device& first() { return scripted.devices()[0]; }
+  fakes::ScriptedDevices::Device& second() { return scripted.devices()[1]; }
   // The update's 88 bytes to the second device, its header written out: command 19, status
   // 0, length 76, the device's MAC; the payload for the test to write.
-  static testing::DatagramBytes RequestToSecond() {
-    testing::DatagramBytes bytes(88);
+  static fakes::DatagramBytes RequestToSecond() {
+    fakes::DatagramBytes bytes(88);
     bytes.At(0, {0x13, 0x00, 0x00, 0x00, 0x4C, 0x00}).At(6, {0x00, 0x11, 0x22, 0x33, 0x44, 0x02});
     return bytes;
   }
   const Bytes& applyRequest() const { return sockets.sent().front().bytes; }
 
-  testing::ScriptedDevices scripted{sockets};
+  fakes::ScriptedDevices scripted{sockets};
 };
 
 TEST_F(OnApplyTest, sendsThePanelAsEightyEightBytes) {
@@ -85,13 +85,13 @@ TEST_F(OnApplyTest, sendsThePanelAsEightyEightBytes) {
 TEST_F(OnApplyTest, sendsTheProtocolByteAsChosenAndTypedEntriesUnlessDhcp) {
   struct Case { int choice; std::uint8_t byte; const char* ip; const char* secondaryDns; };
   for (const Case c : {Case{1, 0x01, "192.168.1.10", ""}, Case{-1, 0x00, "192.168.1.77", "9.9.9.9"}}) {
-    testing::FakeTool quiet{.window = window};
+    fakes::FakeTool quiet{.window = window};
     quiet.devices.AddDevice(ReadDiscoveryReply(Announcement(kSecond, "NAS", "192.168.1.10")));
     quiet.window.selectedRow = 0;
     quiet.window.protocolChoice = -1;
     quiet.window.protocolChosen = false;
     if (c.choice >= 0) quiet.window.ChooseProtocol(c.choice);
-    for (ControlId entry : testing::kAddressEntries) quiet.window.disabled[entry] = true;
+    for (ControlId entry : fakes::kAddressEntries) quiet.window.disabled[entry] = true;
 
     OnApply(quiet.tool);
 
@@ -322,7 +322,7 @@ TEST_F(OnApplyTest, silentDeviceTimesOutAfterTwoHundredOnePolls) {
 
 TEST_F(OnApplyTest, strayDatagramsAreNotTakenForSuccess) {
   second().replies.erase(19);
-  sockets.onSend = [&, answer = sockets.onSend](const testing::FakeSocketLayer::Sent& request) {
+  sockets.onSend = [&, answer = sockets.onSend](const fakes::FakeSocketLayer::Sent& request) {
     if (request.bytes[0] == 19) {
       sockets.ArriveIn(1ms, NetworkInfoReply(kSecond, 0, "", "", "", "", ""));  // another command
       sockets.ArriveIn(2ms, SetNetworkInfoReply(kFirst, 0));  // another device's answer
@@ -372,8 +372,8 @@ TEST_F(OnApplyTest, exchangeThatFailsToOpenSendsNothingAndKeepsTheList) {
 struct LaterEnding {
   const char* name;
   // The selected device's script, and the socket layer's failures.
-  void (*arrange)(testing::ScriptedDevices::Device& second,
-                  testing::FakeSocketLayer::Failures& fail);
+  void (*arrange)(fakes::ScriptedDevices::Device& second,
+                  fakes::FakeSocketLayer::Failures& fail);
   ApplyOutcome outcome;
   std::vector<std::string> messages;
   friend void PrintTo(const LaterEnding& c, std::ostream* os) { *os << c.name; }

@@ -20,7 +20,7 @@ const std::vector<std::string> kClearedFields{
     "text IpAddressEntry=", "text SubnetMaskEntry=", "text GatewayEntry=",
     "text SecondaryDnsEntry=", "text PrimaryDnsEntry="};
 
-class RefreshListTest : public ::testing::Test, protected testing::FakeTool {};
+class RefreshListTest : public ::testing::Test, protected fakes::FakeTool {};
 
 TEST_F(RefreshListTest, clearDeviceFieldsTouchesOnlyTheTenFieldsInItsOrder) {
   window.protocolChoice = 1;
@@ -46,7 +46,7 @@ TEST_F(RefreshListTest, disablesButtonsClearsDiscoversThenEnablesRefreshAlone) {
   devices.AddDevice(std::make_unique<DeviceRecord>());
   devices.AddDevice(std::make_unique<DeviceRecord>());
   window.log.clear();
-  sockets.Arrive(500ms, testing::DatagramBytes(50).At(12, "0101").At(16, "Fresh"));
+  sockets.Arrive(500ms, fakes::DatagramBytes(50).At(12, "0101").At(16, "Fresh"));
 
   EXPECT_EQ(RefreshList(tool), ListOutcome::Listed);
 

@@ -24,10 +24,10 @@ const LocalInterface kLoopback{.index = InterfaceIndex{1}, .name = "lo", .addres
 const LocalInterface kLan{.index = InterfaceIndex{2}, .name = "eth0", .address = 0xC0A80105,
                           .netmask = 0xFFFFFF00, .up = true, .broadcasts = true};
 
-class SelectedDeviceSettingsTest : public ::testing::Test, protected testing::FakeTool {
+class SelectedDeviceSettingsTest : public ::testing::Test, protected fakes::FakeTool {
  protected:
   void Add(const MacAddress& mac, std::string_view ip) {
-    devices.AddDevice(ReadDiscoveryReply(testing::Announcement(mac, "NAS", ip)));
+    devices.AddDevice(ReadDiscoveryReply(fakes::Announcement(mac, "NAS", ip)));
   }
 };
 

@@ -18,10 +18,10 @@ namespace veltrane {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::Announcement;
-using testing::NetworkInfoReply;
-using testing::SetNetworkInfoReply;
-using testing::SystemInfoReply;
+using fakes::Announcement;
+using fakes::NetworkInfoReply;
+using fakes::SetNetworkInfoReply;
+using fakes::SystemInfoReply;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
@@ -37,7 +37,7 @@ class Messages final : public MessageSink {
 class CoresTest : public ::testing::Test {
  protected:
   CoresTest() {
-    sockets.interfaces = {{.index = testing::FakeSocketLayer::kDefaultInterface, .name = "eth0",
+    sockets.interfaces = {{.index = fakes::FakeSocketLayer::kDefaultInterface, .name = "eth0",
                            .address = 0x0A000001, .netmask = 0xFF000000, .up = true, .loopback = false,
                            .broadcasts = true}};
     scripted.Add({kMac, Announcement(kMac, "Shelf", "10.0.0.5"),
@@ -45,9 +45,9 @@ class CoresTest : public ::testing::Test {
                    {18, NetworkInfoReply(kMac, 0, "10.0.0.5", "255.0.0.0", "10.0.0.1", "", "")},
                    {19, SetNetworkInfoReply(kMac, 0)}}});
     device = *ReadDiscoveryReply(scripted.devices()[0].announcement);
-    EXPECT_EQ(FetchDetails(sockets, messages, device, testing::FakeSocketLayer::kDefaultInterface),
+    EXPECT_EQ(FetchDetails(sockets, messages, device, fakes::FakeSocketLayer::kDefaultInterface),
               DetailsOutcome::Shown);
-    sockets.onSend = [this, answer = sockets.onSend](const testing::FakeSocketLayer::Sent& request) {
+    sockets.onSend = [this, answer = sockets.onSend](const fakes::FakeSocketLayer::Sent& request) {
       if (request.bytes[0] == 19) {
         scripted.devices()[0].replies[18] = NetworkInfoReply(kMac, 0, "10.0.0.6", "255.0.0.0", "10.0.0.1", "", "");
       }
@@ -58,7 +58,7 @@ class CoresTest : public ::testing::Test {
   ConfirmedUpdate Send() {
     GivenAddresses given;
     given[0] = "10.0.0.6";
-    return SendAndConfirm(sockets, messages, device, testing::FakeSocketLayer::kDefaultInterface,
+    return SendAndConfirm(sockets, messages, device, fakes::FakeSocketLayer::kDefaultInterface,
                           ProposeSettings(device, 0, given), UntilHeard(kMac, 2000ms));
   }
 
@@ -68,8 +68,8 @@ class CoresTest : public ::testing::Test {
     return commands;
   }
 
-  testing::FakeSocketLayer sockets;
-  testing::ScriptedDevices scripted{sockets};
+  fakes::FakeSocketLayer sockets;
+  fakes::ScriptedDevices scripted{sockets};
   Messages messages;
   DeviceRecord device;
 };
@@ -86,14 +86,14 @@ TEST_F(CoresTest, anUpdateIsConfirmedByARediscoveryEndedAtTheDeviceAndItsFreshDe
   EXPECT_EQ(device.ipAddress.text(), "10.0.0.5") << "the record sent over is left as it was";
   EXPECT_THAT(CommandsFrom(before), ElementsAre(19, 0, 16, 18));
   // The fresh details are asked on the interface the rediscovery heard the device on.
-  EXPECT_EQ(sockets.sent().back().interfaceIndex, testing::FakeSocketLayer::kDefaultInterface);
+  EXPECT_EQ(sockets.sent().back().interfaceIndex, fakes::FakeSocketLayer::kDefaultInterface);
   EXPECT_EQ(sockets.elapsed() - start, 20ms) << "every wait ended at its answer";
   EXPECT_THAT(messages.said, IsEmpty());
 }
 
 struct EndingCase {
   const char* name;
-  void (*arrange)(testing::ScriptedDevices&, testing::FakeSocketLayer&);
+  void (*arrange)(fakes::ScriptedDevices&, fakes::FakeSocketLayer&);
   ApplyOutcome outcome;
   std::vector<int> commands;  // after the details query of the fixture
   std::vector<std::string> said;
@@ -120,16 +120,16 @@ INSTANTIATE_TEST_SUITE_P(
     Table, CoresEnding,
     ::testing::Values(
         EndingCase{"refusedAndStillQueriedAgain",
-                   [](testing::ScriptedDevices& d, testing::FakeSocketLayer&) { d.devices()[0].replies[19] = SetNetworkInfoReply(kMac, 1); },
+                   [](fakes::ScriptedDevices& d, fakes::FakeSocketLayer&) { d.devices()[0].replies[19] = SetNetworkInfoReply(kMac, 1); },
                    ApplyOutcome::Refused, {19, 0, 16, 18}, {"Set network info failed!"}, true},
         EndingCase{"notFoundAgain",
-                   [](testing::ScriptedDevices& d, testing::FakeSocketLayer&) { d.devices()[0].announcement.clear(); },
+                   [](fakes::ScriptedDevices& d, fakes::FakeSocketLayer&) { d.devices()[0].announcement.clear(); },
                    ApplyOutcome::NotFoundAgain, {19, 0}, {}, false},
         EndingCase{"notShownAgain",
-                   [](testing::ScriptedDevices& d, testing::FakeSocketLayer&) { d.devices()[0].replies.erase(16); },
+                   [](fakes::ScriptedDevices& d, fakes::FakeSocketLayer&) { d.devices()[0].replies.erase(16); },
                    ApplyOutcome::NotShownAgain, {19, 0, 16}, {"Time out:get system info!"}, false},
         EndingCase{"exchangeNotOpened",
-                   [](testing::ScriptedDevices&, testing::FakeSocketLayer& s) { s.fail.datagramSocket = true; },
+                   [](fakes::ScriptedDevices&, fakes::FakeSocketLayer& s) { s.fail.datagramSocket = true; },
                    ApplyOutcome::NetworkFailed, {}, {"Network communication failed with error 0\n"}, false}),
     [](const auto& test) { return std::string(test.param.name); });
 

@@ -64,7 +64,7 @@ TEST_F(CliCheckWeb, csvAndTableEndWithTheWebColumn) {
   const CliRun table = RunCli({"list", "--check-web", "--expect", "3"});
 
   ASSERT_EQ(csv.status, 0) << csv.err;
-  const auto records = testing::ParseCsv(csv.out);
+  const auto records = fakes::ParseCsv(csv.out);
   ASSERT_TRUE(records) << csv.out;
   ASSERT_THAT(*records, SizeIs(4));
   EXPECT_THAT((*records)[0], ElementsAre("name", "ip", "mac", "web_url", "interfaces", "web"));
@@ -123,7 +123,7 @@ TEST_F(CliCheckWeb, aPortThatNeverAnswersIsNoAnswerWithinTheTimeout) {
   const CliRun run = RunCli({"list", "--check-web", "--format", "csv", "--expect", "1", "--timeout", "0.5"});
 
   ASSERT_EQ(run.status, 0) << run.err;
-  const auto records = testing::ParseCsv(run.out);
+  const auto records = fakes::ParseCsv(run.out);
   ASSERT_TRUE(records) << run.out;
   ASSERT_THAT(*records, SizeIs(2));
   EXPECT_EQ((*records)[1].back(), "no answer");
@@ -167,14 +167,14 @@ std::map<std::string, std::string> WebStates(const std::string& format, const st
       states[row["mac"].toString().toStdString()] = row["web"].toString().toStdString();
     }
   } else if (format == "csv") {
-    const auto records = testing::ParseCsv(out);
+    const auto records = fakes::ParseCsv(out);
     if (!records || records->empty()) return states;
-    const testing::Record& header = records->front();
+    const fakes::Record& header = records->front();
     const auto column = [&](const char* name) {
       return static_cast<std::size_t>(std::find(header.begin(), header.end(), name) - header.begin());
     };
     for (std::size_t r = 1; r < records->size(); ++r) {
-      const testing::Record& record = (*records)[r];
+      const fakes::Record& record = (*records)[r];
       if (record.size() == header.size()) states[record[column("mac")]] = record[column("web")];
     }
   } else if (format == "openmetrics") {

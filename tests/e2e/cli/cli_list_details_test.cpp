@@ -20,8 +20,8 @@ using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::SizeIs;
 
-using testing::ParseCsv;
-using testing::Record;
+using fakes::ParseCsv;
+using fakes::Record;
 
 const Record kHeader{"name", "ip",  "mac",   "web_url", "interfaces", "firmware", "description",
                      "ip_status", "protocol", "mask", "gateway", "dns1", "dns2", "tag",

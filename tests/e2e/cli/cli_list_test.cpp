@@ -21,8 +21,8 @@ using ::testing::IsEmpty;
 using ::testing::Not;
 using ::testing::SizeIs;
 
-using testing::ParseCsv;
-using testing::Record;
+using fakes::ParseCsv;
+using fakes::Record;
 
 std::string Str(const QJsonValue& value) { return value.toString().toStdString(); }
 

@@ -16,7 +16,7 @@
 namespace veltrane::e2e {
 namespace {
 
-using testing::DatagramBytes;
+using fakes::DatagramBytes;
 using ::testing::Each;
 using ::testing::ElementsAre;
 using ::testing::EndsWith;

@@ -17,7 +17,7 @@
 
 namespace veltrane::e2e {
 
-class ToolDiscovery : public ::testing::Test, protected testing::FakeToolOn<PosixSocketLayer> {
+class ToolDiscovery : public ::testing::Test, protected fakes::FakeToolOn<PosixSocketLayer> {
  protected:
   void Discover() { DiscoverDevices(tool); }
 

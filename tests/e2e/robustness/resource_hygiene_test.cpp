@@ -79,7 +79,7 @@ class ResourceHygiene : public ::testing::TestWithParam<Run> {
   e2e::DevsimProcess devsim{kDevices};
   PosixSocketLayer posix;
   FastForwardSocketLayer sockets{posix, kRealPause, RepliesTo};
-  testing::FakeToolOn<FastForwardSocketLayer&> app{sockets};
+  fakes::FakeToolOn<FastForwardSocketLayer&> app{sockets};
 };
 
 TEST_P(ResourceHygiene, shouldLeaveNoDescriptorOpenAndTheHeapWhereItWas) {

@@ -34,7 +34,7 @@ constexpr long long kHeapGrowthBound = 4 << 20;
 // The subject's system information as a device might send it, but longer than the tool takes.
 Bytes OversizeSystemInfo() {
   const veltrane::MacAddress mac = kSubject.MacBytes();
-  return veltrane::testing::DatagramBytes(1025)
+  return veltrane::fakes::DatagramBytes(1025)
       .At(0, {0x10, 0x00})  // command 16
       .At(6, {mac[0], mac[1], mac[2], mac[3], mac[4], mac[5]})
       .At(16, "6.66")  // a firmware the subject does not have, should it be shown

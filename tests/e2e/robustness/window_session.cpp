@@ -72,11 +72,11 @@ MacAddress SimDevice::MacBytes() const {
 }
 
 WindowSession::WindowSession() {
-  answerer_ = std::make_unique<testing::ModalAnswerer>([this](QWidget& opened) {
+  answerer_ = std::make_unique<fakes::ModalAnswerer>([this](QWidget& opened) {
     if (auto* box = qobject_cast<QMessageBox*>(&opened)) {
       messages_.push_back({box->text(), std::chrono::steady_clock::now()});
     }
-    testing::ModalAnswerer::Dismiss(opened);
+    fakes::ModalAnswerer::Dismiss(opened);
   });
 }
 

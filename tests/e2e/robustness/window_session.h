@@ -107,7 +107,7 @@ class WindowSession {
   PosixSocketLayer posix_;
   ui::WaitingSocketLayer sockets_{posix_};
   std::unique_ptr<e2e::DevsimProcess> devsim_;
-  std::unique_ptr<testing::ModalAnswerer> answerer_;
+  std::unique_ptr<fakes::ModalAnswerer> answerer_;
   std::unique_ptr<ui::CDeviceToolDlg> window_;
   std::vector<ShownMessage> messages_;
 };

@@ -36,7 +36,7 @@ const Bytes kDiscover(12, 0);
 const Bytes kSystemInfo{0x10, 0, 0, 0, 0, 0, 0x02, 0x00, 0x00, 0x00, 0x0C, 0x02};
 const Bytes kNetworkInfo{0x12, 0, 0, 0, 0, 0, 0x02, 0x00, 0x00, 0x00, 0x0C, 0x02};
 // Its settings as shown, with the gateway edited: 88 bytes.
-const Bytes kUpdate = testing::DatagramBytes(88)
+const Bytes kUpdate = fakes::DatagramBytes(88)
                           .At(0, {0x13, 0x00, 0x00, 0x00, 0x4C, 0x00})
                           .At(6, {0x02, 0x00, 0x00, 0x00, 0x0C, 0x02})
                           .At(12, {0x00})  // static
@@ -45,7 +45,7 @@ const Bytes kUpdate = testing::DatagramBytes(88)
                           .At(43, "10.9.0.1")
                           .At(58, "10.9.0.254");
 
-class TwoLinks : public ::testing::Test, protected testing::FakeToolOn<RecordingSockets> {};
+class TwoLinks : public ::testing::Test, protected fakes::FakeToolOn<RecordingSockets> {};
 
 TEST_F(TwoLinks, eachDeviceIsListedOnceAndEachRequestReachesItOnce) {
   const char* logPath = std::getenv("VELTRANE_LAN_LOG");

@@ -26,12 +26,12 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::UnorderedElementsAre;
 
-int RowOf(const testing::FakeWindow& window, const std::string& name) {
+int RowOf(const fakes::FakeWindow& window, const std::string& name) {
   const auto row = std::find(window.rows.begin(), window.rows.end(), name);
   return row == window.rows.end() ? -1 : static_cast<int>(row - window.rows.begin());
 }
 
-class TwoSegments : public ::testing::Test, protected testing::FakeToolOn<RecordingSockets> {
+class TwoSegments : public ::testing::Test, protected fakes::FakeToolOn<RecordingSockets> {
  protected:
   void SetUp() override {
     const char* logs = std::getenv("VELTRANE_SEGMENT_LOGS");

@@ -28,7 +28,7 @@ using veltrane::ui::WaitingSocketLayer;
 
 namespace {
 
-using veltrane::testing::Bytes;
+using veltrane::fakes::Bytes;
 
 // Two devices fresh from the factory, one name; the second may be given faults. Their
 // addresses are loopback ones, as a device on this workstation has, so that sound new
@@ -73,13 +73,13 @@ class WindowEndToEnd : public QObject {
   }
   void OpenWindow() {
     messages_.clear();
-    answerer_ = std::make_unique<veltrane::testing::ModalAnswerer>([this](QWidget& opened) {
+    answerer_ = std::make_unique<veltrane::fakes::ModalAnswerer>([this](QWidget& opened) {
       auto* box = qobject_cast<QMessageBox*>(&opened);
       if (box != nullptr) messages_ << box->text();
       for (QAbstractButton* button : box != nullptr ? box->buttons() : QList<QAbstractButton*>{}) {
         if (applyAnyway_ && button->text() == QStringLiteral("Apply anyway")) return button->click();
       }
-      veltrane::testing::ModalAnswerer::Dismiss(opened);
+      veltrane::fakes::ModalAnswerer::Dismiss(opened);
     });
     window_ = std::make_unique<CDeviceToolDlg>(waiting_);
     window_->show();
@@ -113,7 +113,7 @@ class WindowEndToEnd : public QObject {
   veltrane::PosixSocketLayer posix_;
   WaitingSocketLayer waiting_{posix_};
   std::unique_ptr<DevsimProcess> devsim_;
-  std::unique_ptr<veltrane::testing::ModalAnswerer> answerer_;
+  std::unique_ptr<veltrane::fakes::ModalAnswerer> answerer_;
   std::unique_ptr<CDeviceToolDlg> window_;
   QStringList messages_;
   bool applyAnyway_ = false;
@@ -152,7 +152,7 @@ class WindowEndToEnd : public QObject {
 
     ClickApply();
 
-    const Bytes expected = veltrane::testing::DatagramBytes(88)
+    const Bytes expected = veltrane::fakes::DatagramBytes(88)
         .At(0, {0x13, 0x00, 0x00, 0x00, 0x4C, 0x00})
         .At(6, {0x02, 0x00, 0x00, 0x00, 0x00, 0x0B})
         .At(12, {0x00})
@@ -189,7 +189,7 @@ class WindowEndToEnd : public QObject {
 
     ClickApply();
 
-    const Bytes expected = veltrane::testing::DatagramBytes(88)
+    const Bytes expected = veltrane::fakes::DatagramBytes(88)
         .At(0, {0x13, 0x00, 0x00, 0x00, 0x4C, 0x00})
         .At(6, {0x02, 0x00, 0x00, 0x00, 0x00, 0x0C})
         .At(12, {0x00})
