@@ -99,11 +99,11 @@ void ExpectPlain(const std::string& text, const std::string& readable) {
     const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
     ASSERT_NE(length, 0u) << "a byte that starts no UTF-8 character at " << i << " in: " << text;
     ASSERT_LE(i + length, text.size()) << "a character cut at the end of: " << text;
-    char32_t c = length == 1 ? lead : lead & (0x7F >> length);
+    char32_t c = length == 1 ? lead : static_cast<char32_t>(lead & (0x7Fu >> length));
     for (std::size_t k = 1; k < length; ++k) {
       const auto next = static_cast<std::uint8_t>(text[i + k]);
       ASSERT_EQ(next & 0xC0, 0x80) << "a broken UTF-8 character at " << i << " in: " << text;
-      c = (c << 6) | (next & 0x3F);
+      c = (c << 6) | static_cast<char32_t>(next & 0x3Fu);
     }
     for (const Invisible& range : kInvisible) {
       EXPECT_FALSE(c >= range.first && c <= range.last)
