@@ -2,6 +2,7 @@
 #include "cli/chosen_interfaces_socket_layer.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include "inventory/device_rows.h"
 #include "inventory/display_text.h"
@@ -94,6 +95,12 @@ bool ChosenInterfacesSocketLayer::SendTo(SocketHandle socket, std::span<const st
     sent = ForwardingSocketLayer::SendTo(socket, datagram, destination, interface.index) || sent;
   }
   return sent;
+}
+
+ConnectionStart ChosenInterfacesSocketLayer::StartConnect(Ipv4Endpoint destination, InterfaceIndex interfaceIndex) {
+  // Left to the routes, it might leave on any interface.
+  if (!IsChosen(interfaceIndex)) return {kNoSocket, ENETUNREACH};
+  return ForwardingSocketLayer::StartConnect(destination, interfaceIndex);
 }
 
 std::optional<Received> ChosenInterfacesSocketLayer::Receive(SocketHandle socket,

@@ -15,11 +15,13 @@ std::optional<std::string> InterfaceChoiceRefusal(const std::vector<std::string>
 
 // Keeps the exchange to the interfaces the user named: what is sent goes out on them alone,
 // a broadcast once on each, and a datagram that came in on any other is never taken. The
-// interfaces reported are theirs alone, so rows and notices name no other.
+// interfaces reported are theirs alone, so rows and notices name no other. A connection is
+// made through a chosen interface alone.
 class ChosenInterfacesSocketLayer final : public ForwardingSocketLayer {
  public:
   ChosenInterfacesSocketLayer(SocketLayer& next, std::vector<std::string> names);
 
+  ConnectionStart StartConnect(Ipv4Endpoint destination, InterfaceIndex interfaceIndex) override;
   bool SendTo(SocketHandle socket, std::span<const std::uint8_t> datagram,
               Ipv4Endpoint destination, InterfaceIndex interfaceIndex) override;
   std::optional<Received> Receive(SocketHandle socket, std::span<std::uint8_t> buffer) override;

@@ -70,12 +70,15 @@ std::vector<DeviceRow> DetailedRows(Session& session, bool discovered,
   return rows;
 }
 
-// Whether each device's web port takes a connection, tried at the device's own address.
-WebChecks WebReaches(const DeviceList& devices, std::chrono::milliseconds timeout) {
+// Whether each device's web port takes a connection, tried at the device's own address
+// through the interface it was heard on.
+WebChecks WebReaches(SocketLayer& sockets, const DeviceList& devices, std::chrono::milliseconds timeout) {
   std::vector<WebTarget> targets;
   targets.reserve(devices.size());
-  for (std::size_t i = 0; i < devices.size(); ++i) targets.push_back(WebTargetOf(devices[i], devices.RepliedFrom(i)));
-  return CheckWebPorts(targets, timeout);
+  for (std::size_t i = 0; i < devices.size(); ++i) {
+    targets.push_back(WebTargetOf(devices[i], devices.RepliedFrom(i), devices.FirstHeardOn(i)));
+  }
+  return CheckWebPorts(sockets, targets, timeout);
 }
 
 }  // namespace
@@ -93,7 +96,7 @@ ExitStatus RunList(Session& session, const Invocation& invocation) {
   const auto listened =
       std::chrono::duration_cast<std::chrono::milliseconds>(session.sockets.Now() - start);
   const std::vector<LocalInterface> interfaces = session.sockets.Interfaces();
-  const WebChecks checks = invocation.checkWeb ? WebReaches(session.devices, invocation.listening) : WebChecks{};
+  const WebChecks checks = invocation.checkWeb ? WebReaches(session.sockets, session.devices, invocation.listening) : WebChecks{};
   if (checks.untried > 0) {
     session.Fail(UntriedReason(checks));
     return ExitStatus::LocalFailure;

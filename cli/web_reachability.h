@@ -22,12 +22,18 @@ std::string_view WebReachText(WebReach reach);
 // wait (SO_ERROR); `completed` whether it came to an end at all within the wait.
 WebReach ReachOf(bool completed, int error);
 
-// An endpoint to try, or the state a device is reported with untried.
-using WebTarget = std::variant<WebReach, Ipv4Endpoint>;
+// A web port to try, through the interface its device was heard on.
+struct WebPort {
+  Ipv4Endpoint endpoint;
+  InterfaceIndex interfaceIndex = kNoInterface;
+};
 
-// What a check found: a state for every target, in their order. Where some endpoints could
-// not be tried at all, for want of a socket, no states: how many of the `ports` were not
-// tried, and socket(2)'s errno that said why.
+// A port to try, or the state a device is reported with untried.
+using WebTarget = std::variant<WebReach, WebPort>;
+
+// What a check found: a state for every target, in their order. Where some ports could not
+// be tried at all, for want of a socket, no states: how many of the `ports` were not tried,
+// and the errno that said why.
 struct WebChecks {
   std::vector<WebReach> reach;
   std::size_t ports = 0;
@@ -38,12 +44,12 @@ struct WebChecks {
 // The most connections under way at once, well within the usual limit of 1024 descriptors.
 inline constexpr std::size_t kMostAtOnce = 512;
 
-// Tries a TCP connection to every endpoint, non-blocking, in batches that are waited for
+// Tries a TCP connection to every port through `sockets`, in batches that are waited for
 // together, each for at most `timeout`. A batch holds at most kMostAtOnce sockets, and fewer
-// where the process may open no more (the descriptor limit): it then ends there, and the
-// next batch takes up from there once its sockets are closed. Nothing is sent on a
-// connection made.
-WebChecks CheckWebPorts(const std::vector<WebTarget>& targets, std::chrono::milliseconds timeout);
+// where no more can be had (the descriptor limit): it then ends there, and the next batch
+// takes up from there once its sockets are closed. Nothing is sent on a connection made.
+WebChecks CheckWebPorts(SocketLayer& sockets, const std::vector<WebTarget>& targets,
+                        std::chrono::milliseconds timeout);
 
 // "3 of the 40 web ports could not be tried: Too many open files", for checks with untried
 // endpoints.

@@ -22,6 +22,13 @@ class ForwardingSocketLayer : public SocketLayer {
   bool BindAndListen(SocketHandle socket, std::uint16_t port, int backlog) override {
     return next_.BindAndListen(socket, port, backlog);
   }
+  ConnectionStart StartConnect(Ipv4Endpoint destination, InterfaceIndex interfaceIndex) override {
+    return next_.StartConnect(destination, interfaceIndex);
+  }
+  std::vector<std::optional<int>> AwaitConnections(std::span<const SocketHandle> connections,
+                                                   std::chrono::milliseconds timeout) override {
+    return next_.AwaitConnections(connections, timeout);
+  }
   bool SendTo(SocketHandle socket, std::span<const std::uint8_t> datagram,
               Ipv4Endpoint destination, InterfaceIndex interfaceIndex) override {
     return next_.SendTo(socket, datagram, destination, interfaceIndex);

@@ -66,6 +66,7 @@ SocketHandle PosixSocketLayer::OpenStreamSocket() {
 
 void PosixSocketLayer::CloseSocket(SocketHandle socket) {
   queues_.erase(socket);
+  endedAtOnce_.erase(socket);
   ::close(socket);
 }
 
@@ -83,6 +84,58 @@ bool PosixSocketLayer::BindAndListen(SocketHandle socket, std::uint16_t port, in
   const sockaddr_in address = ToSockaddr({INADDR_ANY, port});
   return Succeeded(::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address)) &&
          Succeeded(::listen(socket, backlog));
+}
+
+ConnectionStart PosixSocketLayer::StartConnect(Ipv4Endpoint destination, InterfaceIndex interfaceIndex) {
+  const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (socket < 0) return {kNoSocket, errno};
+  // Bound to the interface, the connection leaves through it alone whatever the routes say.
+  // Binding a socket that is bound to no device yet needs no privilege (Linux 5.7 on); a
+  // source address alone would not keep it there, as routing goes by the destination.
+  if (interfaceIndex != kNoInterface) {
+    const int index = static_cast<int>(interfaceIndex.value);
+    if (::setsockopt(socket, SOL_SOCKET, SO_BINDTOIFINDEX, &index, sizeof index) != 0) {
+      const int error = errno;
+      ::close(socket);
+      return {kNoSocket, error};
+    }
+  }
+  const sockaddr_in address = ToSockaddr(destination);
+  const bool connected = ::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  if (connected || errno != EINPROGRESS) endedAtOnce_[socket] = connected ? 0 : errno;
+  return {socket, 0};
+}
+
+std::vector<std::optional<int>> PosixSocketLayer::AwaitConnections(std::span<const SocketHandle> connections,
+                                                                   std::chrono::milliseconds timeout) {
+  std::vector<std::optional<int>> ends(connections.size());
+  std::vector<pollfd> waiting(connections.size());
+  std::size_t open = 0;
+  for (std::size_t i = 0; i < connections.size(); ++i) {
+    if (const auto ended = endedAtOnce_.find(connections[i]); ended != endedAtOnce_.end()) {
+      ends[i] = ended->second;
+      waiting[i] = {-1, 0, 0};  // poll passes over it
+    } else {
+      waiting[i] = {connections[i], POLLOUT, 0};
+      ++open;
+    }
+  }
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  while (open > 0) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    if (::poll(waiting.data(), waiting.size(), static_cast<int>(left.count())) < 0 && errno != EINTR) break;
+    for (std::size_t i = 0; i < waiting.size(); ++i) {
+      if (waiting[i].fd < 0 || waiting[i].revents == 0) continue;
+      int error = 0;
+      socklen_t length = sizeof error;
+      if (::getsockopt(waiting[i].fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0) error = errno;
+      ends[i] = error;
+      waiting[i].fd = -1;
+      --open;
+    }
+  }
+  return ends;
 }
 
 bool PosixSocketLayer::SendTo(SocketHandle socket, std::span<const std::uint8_t> datagram,

@@ -30,6 +30,10 @@ class PosixSocketLayer final : public SocketLayer {
   bool SetBroadcast(SocketHandle socket) override;
   bool BindAndListen(SocketHandle socket, std::uint16_t port, int backlog) override;
 
+  ConnectionStart StartConnect(Ipv4Endpoint destination, InterfaceIndex interfaceIndex) override;
+  std::vector<std::optional<int>> AwaitConnections(std::span<const SocketHandle> connections,
+                                                   std::chrono::milliseconds timeout) override;
+
   bool SendTo(SocketHandle socket, std::span<const std::uint8_t> datagram,
               Ipv4Endpoint destination, InterfaceIndex interfaceIndex) override;
   std::optional<Received> Receive(SocketHandle socket, std::span<std::uint8_t> buffer) override;
@@ -51,6 +55,8 @@ class PosixSocketLayer final : public SocketLayer {
   int receiveBufferBytes_;
   int lastError_ = 0;
   std::map<SocketHandle, ReceiveQueue> queues_;
+  // Connections that came to an end as they were started, with connect(2)'s errno.
+  std::map<SocketHandle, int> endedAtOnce_;
   // The interfaces as they were at the latest send on every interface, whose addresses the
   // answers come back to (a send through one interface goes out from one of them).
   std::optional<std::vector<LocalInterface>> sentFrom_;

@@ -40,6 +40,13 @@ struct Received {
   friend bool operator==(const Received&, const Received&) = default;
 };
 
+// A TCP connection started: its socket, or kNoSocket where none could be had, with the errno
+// that said why (too many open files, or an interface the layer may not use).
+struct ConnectionStart {
+  SocketHandle socket = kNoSocket;
+  int error = 0;
+};
+
 // Everything the exchange needs from the platform: sockets, a pause and a clock. The POSIX
 // implementation is the real one; tests put a scripted one with a virtual clock in its place.
 class SocketLayer {
@@ -62,6 +69,16 @@ class SocketLayer {
   virtual bool SetBroadcast(SocketHandle socket) = 0;
   // Binds a stream socket to `port` on all local addresses and listens with `backlog`.
   virtual bool BindAndListen(SocketHandle socket, std::uint16_t port, int backlog) = 0;
+
+  // Starts a non-blocking TCP connection to `destination`, through the interface
+  // `interfaceIndex` alone, or the routing table's choice with kNoInterface. Nothing is ever
+  // sent on it; it is closed with CloseSocket.
+  virtual ConnectionStart StartConnect(Ipv4Endpoint destination, InterfaceIndex interfaceIndex) = 0;
+  // Waits up to `timeout`, ending early once every one of `connections` has come to an end.
+  // Each one's end, in their order: connect(2)'s errno, 0 where it connected; or nothing
+  // where it was still under way.
+  virtual std::vector<std::optional<int>> AwaitConnections(std::span<const SocketHandle> connections,
+                                                           std::chrono::milliseconds timeout) = 0;
 
   // One datagram, through the interface `interfaceIndex` alone, or with kNoInterface where
   // the destination calls for: a broadcast on every interface that carries broadcasts.

@@ -32,6 +32,7 @@ SocketHandle FakeSocketLayer::Open(const char* kind, bool fails) {
   }
   const SocketHandle socket = nextSocket_++;
   open_.insert(socket);
+  mostOpenAtOnce_ = std::max(mostOpenAtOnce_, open_.size());
   Record(std::string("Open ") + kind + " " + std::to_string(socket));
   return socket;
 }
@@ -42,6 +43,7 @@ SocketHandle FakeSocketLayer::OpenStreamSocket() { return Open("tcp", fail.strea
 void FakeSocketLayer::CloseSocket(SocketHandle socket) {
   Record("Close " + std::to_string(socket));
   open_.erase(socket);
+  connectionEnds_.erase(socket);
 }
 
 bool FakeSocketLayer::SetNonBlocking(SocketHandle socket) {
@@ -58,6 +60,41 @@ bool FakeSocketLayer::BindAndListen(SocketHandle socket, std::uint16_t port, int
   Record("BindAndListen " + std::to_string(socket) + " " + std::to_string(port) + " " +
          std::to_string(backlog));
   return !fail.bindAndListen;
+}
+
+ConnectionStart FakeSocketLayer::StartConnect(Ipv4Endpoint destination, InterfaceIndex interfaceIndex) {
+  if (open_.size() >= mostOpen) {
+    Record("Connect failed");
+    return {kNoSocket, EMFILE};
+  }
+  const SocketHandle socket = Open("tcp", fail.streamSocket);
+  if (socket == kNoSocket) return {kNoSocket, fail.lastError};
+  connects_.push_back({destination, interfaceIndex, elapsed_});
+  const auto answer = connectAnswers.find(destination.address);
+  connectionEnds_[socket] = answer == connectAnswers.end()
+                                ? std::nullopt
+                                : std::optional(ConnectAnswer{elapsed_ + answer->second.after, answer->second.error});
+  return {socket, 0};
+}
+
+std::vector<std::optional<int>> FakeSocketLayer::AwaitConnections(std::span<const SocketHandle> connections,
+                                                                  std::chrono::milliseconds timeout) {
+  Record("AwaitConnections " + std::to_string(connections.size()));
+  // The wait ends at the last end, or at the time-out where one does not end before it.
+  const auto deadline = elapsed_ + std::chrono::microseconds(timeout);
+  auto until = elapsed_;
+  for (const SocketHandle socket : connections) {
+    const auto& end = connectionEnds_.at(socket);
+    until = end && end->after <= deadline ? std::max(until, end->after) : deadline;
+    if (until == deadline) break;
+  }
+  elapsed_ = until;
+  std::vector<std::optional<int>> ends;
+  for (const SocketHandle socket : connections) {
+    const auto& end = connectionEnds_.at(socket);
+    ends.push_back(end && end->after <= elapsed_ ? std::optional(end->error) : std::nullopt);
+  }
+  return ends;
 }
 
 bool FakeSocketLayer::SendTo(SocketHandle socket, std::span<const std::uint8_t> datagram,

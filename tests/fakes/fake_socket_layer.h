@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -41,6 +42,19 @@ class FakeSocketLayer final : public SocketLayer {
     InterfaceIndex interfaceIndex;  // kNoInterface: on every interface
   };
 
+  // How a connection to an address ends, `after` it was started: connect(2)'s errno, 0 where
+  // it is accepted.
+  struct ConnectAnswer {
+    std::chrono::microseconds after;
+    int error = 0;
+  };
+
+  struct Connect {
+    Ipv4Endpoint destination;
+    InterfaceIndex interfaceIndex;
+    std::chrono::microseconds at;
+  };
+
   // The interface a datagram comes in on unless the test names another.
   static constexpr InterfaceIndex kDefaultInterface{2};
 
@@ -56,6 +70,12 @@ class FakeSocketLayer final : public SocketLayer {
   // What taking a datagram costs on the virtual clock: on a machine this busy a flood that
   // comes faster outruns the reader and is never read empty.
   std::chrono::microseconds receiveCost{0};
+  // The ends of connections by destination address; one to an address not listed never ends,
+  // as a host that drops what it is sent.
+  std::map<std::uint32_t, ConnectAnswer> connectAnswers;
+  // The most sockets the process may have open: starting a connection beyond fails with
+  // EMFILE, as the descriptor limit makes it.
+  std::size_t mostOpen = SIZE_MAX;
 
   // Queues a datagram that becomes readable at virtual time `at` (from the fake's start),
   // coming in on `interfaceIndex` from the address `from` (0: the sender is not told).
@@ -70,6 +90,9 @@ class FakeSocketLayer final : public SocketLayer {
   std::chrono::microseconds elapsed() const { return elapsed_; }
   const std::vector<std::string>& calls() const { return calls_; }
   const std::vector<Sent>& sent() const { return sent_; }
+  const std::vector<Connect>& connects() const { return connects_; }
+  // The most sockets that were open at once.
+  std::size_t mostOpenAtOnce() const { return mostOpenAtOnce_; }
   int polls() const { return polls_; }
   int pauses() const { return pauses_; }
   int sleeps() const { return sleeps_; }
@@ -89,6 +112,9 @@ class FakeSocketLayer final : public SocketLayer {
   bool SetNonBlocking(SocketHandle socket) override;
   bool SetBroadcast(SocketHandle socket) override;
   bool BindAndListen(SocketHandle socket, std::uint16_t port, int backlog) override;
+  ConnectionStart StartConnect(Ipv4Endpoint destination, InterfaceIndex interfaceIndex) override;
+  std::vector<std::optional<int>> AwaitConnections(std::span<const SocketHandle> connections,
+                                                   std::chrono::milliseconds timeout) override;
   bool SendTo(SocketHandle socket, std::span<const std::uint8_t> datagram,
               Ipv4Endpoint destination, InterfaceIndex interfaceIndex) override;
   std::optional<Received> Receive(SocketHandle socket, std::span<std::uint8_t> buffer) override;
@@ -114,6 +140,11 @@ class FakeSocketLayer final : public SocketLayer {
   std::multimap<std::chrono::microseconds, Arrival> arrivals_;  // equal times keep their order
   std::vector<std::string> calls_;
   std::vector<Sent> sent_;
+  std::vector<Connect> connects_;
+  // Each connection's end: when, on the virtual clock, and with what errno; none for a
+  // connection that never ends.
+  std::map<SocketHandle, std::optional<ConnectAnswer>> connectionEnds_;
+  std::size_t mostOpenAtOnce_ = 0;
   std::set<SocketHandle> open_;
   std::optional<std::vector<LocalInterface>> sentFrom_;  // at the latest send on every interface
   SocketHandle nextSocket_ = 3;

@@ -4,7 +4,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <optional>
 #include <sstream>
+#include <utility>
 
 #include "cli/chosen_interfaces_socket_layer.h"
 #include "cli/run_command.h"
@@ -25,6 +28,8 @@ constexpr InterfaceIndex kCable{2};
 constexpr InterfaceIndex kWifi{3};
 const MacAddress kCableMac{0x02, 0x4E, 0x56, 0x00, 0x20, 0x01};
 const MacAddress kWifiMac{0x02, 0x4E, 0x56, 0x00, 0x20, 0x02};
+constexpr std::uint32_t kCableDevice = 0xC0A80114;  // 192.168.1.20
+constexpr std::uint32_t kWifiDevice = 0x0A000014;   // 10.0.0.20
 
 class ChosenInterfaces : public ::testing::Test {
  protected:
@@ -39,12 +44,14 @@ class ChosenInterfaces : public ::testing::Test {
                   .announcement = fakes::Announcement(kCableMac, "Cable-NAS", "192.168.1.20"),
                   .replies = {},
                   .delay = std::chrono::milliseconds(5),
-                  .links = {kCable}});
+                  .links = {kCable},
+                  .address = kCableDevice});
     scripted.Add({.mac = kWifiMac,
                   .announcement = fakes::Announcement(kWifiMac, "Wifi-NAS", "10.0.0.20"),
                   .replies = {},
                   .delay = std::chrono::milliseconds(5),
-                  .links = {kWifi}});
+                  .links = {kWifi},
+                  .address = kWifiDevice});
   }
 
   ExitStatus Run(std::vector<std::string> interfaces) {
@@ -101,6 +108,55 @@ TEST_F(ChosenInterfaces, aTargetIsReachedThroughTheNamedInterface) {
   ASSERT_EQ(sockets.sent().size(), 1u);
   EXPECT_EQ(sockets.sent()[0].destination.address, 0xC0A80114u);
   EXPECT_EQ(sockets.sent()[0].interfaceIndex, kCable);
+}
+
+struct ProbeCase {
+  const char* name;
+  std::vector<std::string> interfaces;
+  std::optional<std::uint32_t> target;
+  std::vector<std::pair<std::uint32_t, InterfaceIndex>> connects;  // address, interface
+};
+
+class WebPortProbes : public ChosenInterfaces, public ::testing::WithParamInterface<ProbeCase> {};
+
+TEST_P(WebPortProbes, goToTheDeviceItselfThroughTheInterfaceItWasHeardOn) {
+  invocation.checkWeb = true;
+  invocation.target = GetParam().target;
+  sockets.connectAnswers[kCableDevice] = {std::chrono::milliseconds(1), 0};
+  sockets.connectAnswers[kWifiDevice] = {std::chrono::milliseconds(1), 0};
+
+  EXPECT_EQ(Run(GetParam().interfaces), ExitStatus::Success) << errors.str();
+
+  std::vector<std::pair<std::uint32_t, InterfaceIndex>> connects;
+  for (const auto& connect : sockets.connects()) {
+    EXPECT_EQ(connect.destination.port, 80);
+    connects.emplace_back(connect.destination.address, connect.interfaceIndex);
+  }
+  EXPECT_EQ(connects, GetParam().connects);
+  EXPECT_THAT(out.str(), Not(HasSubstr("no answer")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WebPortProbes,
+    ::testing::Values(
+        ProbeCase{"oneInterface", {"eth0"}, std::nullopt, {{kCableDevice, kCable}}},
+        ProbeCase{"twoInterfaces", {"eth0", "wlan0"}, std::nullopt, {{kCableDevice, kCable}, {kWifiDevice, kWifi}}},
+        // A target changes where the discovery goes, not where a device's page is.
+        ProbeCase{"aTarget", {"eth0"}, 0xC0A801FF, {{kCableDevice, kCable}}}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(ChosenInterfaces, aConnectionThroughAnyOtherInterfaceIsNeverStarted) {
+  ChosenInterfacesSocketLayer chosen(sockets, {"eth0"});
+
+  for (const InterfaceIndex other : {kWifi, kLoopback, kNoInterface}) {
+    const ConnectionStart start = chosen.StartConnect({kWifiDevice, 80}, other);
+    EXPECT_EQ(start.socket, kNoSocket) << other.value;
+    EXPECT_EQ(start.error, ENETUNREACH) << other.value;
+  }
+  EXPECT_THAT(sockets.connects(), IsEmpty());
+
+  EXPECT_NE(chosen.StartConnect({kCableDevice, 80}, kCable).socket, kNoSocket);
+  EXPECT_THAT(sockets.connects(), ElementsAre(Field(&testing::FakeSocketLayer::Connect::interfaceIndex, kCable)));
 }
 
 struct RefusedCase {

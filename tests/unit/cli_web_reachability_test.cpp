@@ -7,9 +7,11 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <ostream>
 
 #include "cli/web_target.h"
+#include "tests/fakes/fake_socket_layer.h"
 
 namespace veltrane::cli {
 namespace {
@@ -38,6 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ReachCase>& param) { return std::string(param.param.name); });
 
 constexpr std::uint32_t kDevice = 0x0A000005;  // 10.0.0.5, where the reply came from
+constexpr InterfaceIndex kHeardOn{4};          // where it came in
 
 struct TargetCase {
   const char* name;
@@ -59,13 +62,14 @@ TEST_P(WebTargetRule, aDeviceIsTriedOnlyAtTheAddressItsReplyCameFrom) {
   device.webPort = GetParam().port;
   device.webScheme = GetParam().scheme;
 
-  const WebTarget target = WebTargetOf(device, GetParam().repliedFrom);
+  const WebTarget target = WebTargetOf(device, GetParam().repliedFrom, kHeardOn);
 
   ASSERT_EQ(target.index(), GetParam().target.index());
-  if (const auto* endpoint = std::get_if<Ipv4Endpoint>(&target)) {
-    const auto& expected = std::get<Ipv4Endpoint>(GetParam().target);
-    EXPECT_EQ(endpoint->address, expected.address);
-    EXPECT_EQ(endpoint->port, expected.port);
+  if (const auto* port = std::get_if<WebPort>(&target)) {
+    const auto& expected = std::get<WebPort>(GetParam().target);
+    EXPECT_EQ(port->endpoint.address, expected.endpoint.address);
+    EXPECT_EQ(port->endpoint.port, expected.endpoint.port);
+    EXPECT_EQ(port->interfaceIndex, expected.interfaceIndex);
   } else {
     EXPECT_EQ(WebReachText(std::get<WebReach>(target)), WebReachText(std::get<WebReach>(GetParam().target)));
   }
@@ -74,10 +78,10 @@ TEST_P(WebTargetRule, aDeviceIsTriedOnlyAtTheAddressItsReplyCameFrom) {
 INSTANTIATE_TEST_SUITE_P(
     Table, WebTargetRule,
     ::testing::Values(
-        TargetCase{"itsOwnAddress", "10.0.0.5", 80, 0, kDevice, Ipv4Endpoint{kDevice, 80}},
-        TargetCase{"https", "10.0.0.5", 443, 1, kDevice, Ipv4Endpoint{kDevice, 443}},
+        TargetCase{"itsOwnAddress", "10.0.0.5", 80, 0, kDevice, WebPort{{kDevice, 80}, kHeardOn}},
+        TargetCase{"https", "10.0.0.5", 443, 1, kDevice, WebPort{{kDevice, 443}, kHeardOn}},
         TargetCase{"leadingZerosReadAsTheWindowReadsThem", "010.000.000.005", 8080, 0, kDevice,
-                   Ipv4Endpoint{kDevice, 8080}},
+                   WebPort{{kDevice, 8080}, kHeardOn}},
         TargetCase{"anotherHost", "10.0.0.6", 80, 0, kDevice, WebReach::OtherHost},
         TargetCase{"aHostOutsideTheSegment", "192.168.1.20", 80, 0, kDevice, WebReach::OtherHost},
         TargetCase{"thisVeryHost", "127.0.0.1", 80, 0, kDevice, WebReach::OtherHost},
@@ -89,13 +93,133 @@ INSTANTIATE_TEST_SUITE_P(
         TargetCase{"anUnknownScheme", "10.0.0.5", 80, 2, kDevice, WebReach::NoAddress}),
     [](const auto& test) { return std::string(test.param.name); });
 
-TEST(CheckWebPorts, whatIsNotToBeTriedKeepsItsStateAndNothingIsTried) {
-  const WebChecks checks =
-      CheckWebPorts({WebReach::NoAddress, WebReach::OtherHost}, std::chrono::milliseconds(1));
+using namespace std::chrono_literals;
+
+constexpr auto kTimeout = 100ms;
+
+// Ports at 10.1.0.1 on, the n-th at 10.1.0.(n+1), each heard on `kHeardOn`.
+WebTarget PortAt(std::uint32_t n) { return WebPort{{0x0A010001 + n, 80}, kHeardOn}; }
+
+class CheckWebPortsOnFake : public ::testing::Test {
+ protected:
+  WebChecks Check(const std::vector<WebTarget>& targets) { return CheckWebPorts(sockets, targets, kTimeout); }
+
+  // `count` ports, silent unless a test scripts their answers.
+  static std::vector<WebTarget> Ports(std::uint32_t count) {
+    std::vector<WebTarget> targets;
+    for (std::uint32_t n = 0; n < count; ++n) targets.push_back(PortAt(n));
+    return targets;
+  }
+
+  testing::FakeSocketLayer sockets;
+};
+
+TEST_F(CheckWebPortsOnFake, whatIsNotToBeTriedKeepsItsStateAndNothingIsTried) {
+  const WebChecks checks = Check({WebReach::NoAddress, WebReach::OtherHost});
 
   EXPECT_EQ(checks.reach, (std::vector<WebReach>{WebReach::NoAddress, WebReach::OtherHost}));
   EXPECT_EQ(checks.ports, 0u);
   EXPECT_EQ(checks.untried, 0u);
+  EXPECT_TRUE(sockets.connects().empty());
+  EXPECT_EQ(sockets.elapsed(), 0us) << "nothing to wait for";
+}
+
+struct AnswerCase {
+  const char* name;
+  std::optional<testing::FakeSocketLayer::ConnectAnswer> answer;  // none: silent
+  WebReach reach;
+};
+
+class WebPortAnswer : public CheckWebPortsOnFake, public ::testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(WebPortAnswer, isToldByHowTheConnectionEnded) {
+  if (GetParam().answer) sockets.connectAnswers[0x0A010001] = *GetParam().answer;
+
+  const WebChecks checks = Check({PortAt(0)});
+
+  EXPECT_EQ(checks.reach, std::vector<WebReach>{GetParam().reach});
+  ASSERT_EQ(sockets.connects().size(), 1u);
+  EXPECT_EQ(sockets.connects()[0].destination.address, 0x0A010001u);
+  EXPECT_EQ(sockets.connects()[0].destination.port, 80);
+  EXPECT_EQ(sockets.connects()[0].interfaceIndex, kHeardOn) << "tried through where the device was heard";
+  EXPECT_EQ(sockets.openSockets(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, WebPortAnswer,
+    ::testing::Values(AnswerCase{"accepted", testing::FakeSocketLayer::ConnectAnswer{5ms, 0}, WebReach::Reachable},
+                      AnswerCase{"acceptedAtOnce", testing::FakeSocketLayer::ConnectAnswer{0us, 0}, WebReach::Reachable},
+                      AnswerCase{"refused", testing::FakeSocketLayer::ConnectAnswer{5ms, ECONNREFUSED}, WebReach::Refused},
+                      AnswerCase{"unreachable", testing::FakeSocketLayer::ConnectAnswer{5ms, EHOSTUNREACH},
+                                 WebReach::NoAnswer},
+                      AnswerCase{"acceptedAtTheDeadline", testing::FakeSocketLayer::ConnectAnswer{kTimeout, 0},
+                                 WebReach::Reachable},
+                      AnswerCase{"acceptedJustAfterTheDeadline",
+                                 testing::FakeSocketLayer::ConnectAnswer{kTimeout + 1us, 0}, WebReach::NoAnswer},
+                      AnswerCase{"silent", std::nullopt, WebReach::NoAnswer}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(CheckWebPortsOnFake, theWaitEndsWithTheLastAnswerOrAtTheDeadline) {
+  sockets.connectAnswers[0x0A010001] = {3ms, 0};
+  sockets.connectAnswers[0x0A010002] = {7ms, ECONNREFUSED};
+
+  EXPECT_EQ(Check({PortAt(0), WebReach::OtherHost, PortAt(1)}).reach,
+            (std::vector<WebReach>{WebReach::Reachable, WebReach::OtherHost, WebReach::Refused}));
+  EXPECT_EQ(sockets.elapsed(), 7ms) << "every port answered: no waiting on to the deadline";
+
+  // One silent port among them holds the wait to the deadline, and no longer.
+  const auto start = sockets.elapsed();
+  EXPECT_EQ(Check({PortAt(0), PortAt(2), PortAt(1)}).reach,
+            (std::vector<WebReach>{WebReach::Reachable, WebReach::NoAnswer, WebReach::Refused}));
+  EXPECT_EQ(sockets.elapsed() - start, kTimeout);
+}
+
+TEST_F(CheckWebPortsOnFake, manyPortsAreTriedInBatchesEachWaitedForOnce) {
+  const std::uint32_t count = 2 * kMostAtOnce + 3;
+
+  const WebChecks checks = Check(Ports(count));
+
+  EXPECT_EQ(checks.reach, std::vector<WebReach>(count, WebReach::NoAnswer));
+  EXPECT_EQ(sockets.connects().size(), count) << "each port tried once";
+  EXPECT_EQ(sockets.mostOpenAtOnce(), kMostAtOnce);
+  EXPECT_EQ(sockets.elapsed(), 3 * kTimeout) << "three batches, each waited for once";
+  EXPECT_EQ(sockets.openSockets(), 0u);
+}
+
+TEST_F(CheckWebPortsOnFake, aDescriptorLimitMakesTheBatchesSmallerAndEveryPortIsStillTried) {
+  sockets.mostOpen = 2;
+  for (std::uint32_t n = 0; n < 5; ++n) sockets.connectAnswers[0x0A010001 + n] = {1ms, n % 2 == 0 ? 0 : ECONNREFUSED};
+
+  const WebChecks checks = Check(Ports(5));
+
+  EXPECT_EQ(checks.untried, 0u);
+  EXPECT_EQ(checks.reach, (std::vector<WebReach>{WebReach::Reachable, WebReach::Refused, WebReach::Reachable,
+                                                 WebReach::Refused, WebReach::Reachable}));
+  EXPECT_EQ(sockets.mostOpenAtOnce(), 2u);
+  EXPECT_EQ(sockets.connects().size(), 5u);
+  EXPECT_EQ(sockets.elapsed(), 3ms) << "batches of two, two and one";
+}
+
+TEST_F(CheckWebPortsOnFake, withNoSocketToBeHadNothingIsTriedAndTheRunIsToldWhy) {
+  sockets.mostOpen = 0;
+
+  const WebChecks checks = Check({WebReach::NoAddress, PortAt(0), PortAt(1)});
+
+  EXPECT_TRUE(checks.reach.empty()) << "an untried port is never told as no answer";
+  EXPECT_EQ(checks.ports, 2u);
+  EXPECT_EQ(checks.untried, 2u);
+  EXPECT_EQ(checks.error, EMFILE);
+  EXPECT_TRUE(sockets.connects().empty());
+}
+
+TEST_F(CheckWebPortsOnFake, aSocketThatCannotBeOpenedGivesTheLayersReason) {
+  sockets.fail.streamSocket = true;
+  sockets.fail.lastError = EACCES;
+
+  const WebChecks checks = Check({PortAt(0)});
+
+  EXPECT_EQ(checks.untried, 1u);
+  EXPECT_EQ(UntriedReason(checks), "1 of the 1 web ports could not be tried: Permission denied");
 }
 
 TEST(CheckWebPorts, theReasonForPortsNotTriedSaysHowManyAndWhy) {

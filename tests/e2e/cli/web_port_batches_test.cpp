@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "cli/web_reachability.h"
+#include "protocol/posix_socket_layer.h"
 
 namespace veltrane::cli {
 namespace {
@@ -34,7 +35,7 @@ class Ports {
     for (int i = 0; i < count; ++i) {
       const Ipv4Endpoint endpoint{kFirstAddress + static_cast<std::uint32_t>(i),
                                   static_cast<std::uint16_t>(kFirstPort + i)};
-      targets_.push_back(endpoint);
+      targets_.push_back(WebPort{endpoint, kNoInterface});
       expected_ += std::string(i % 2 == 0 ? "reachable" : "refused") + ",";
       if (i % 2 == 0) Listen(endpoint);
       if (i == 0) {
@@ -102,7 +103,8 @@ TEST(WebPortBatchesDeathTest, everyPortIsTriedWithTwoDescriptorsLeft) {
   EXPECT_EXIT(
       {
         LeaveFree(2);
-        Report(CheckWebPorts(ports.targets(), 2s));
+        PosixSocketLayer sockets;
+        Report(CheckWebPorts(sockets, ports.targets(), 2s));
       },
       ::testing::ExitedWithCode(0), "states: " + ports.expected() + "\n");
 }
@@ -113,7 +115,8 @@ TEST(WebPortBatchesDeathTest, withNoDescriptorLeftNothingIsTriedAndTheRunIsToldW
   EXPECT_EXIT(
       {
         LeaveFree(0);
-        Report(CheckWebPorts(ports.targets(), 2s));
+        PosixSocketLayer sockets;
+        Report(CheckWebPorts(sockets, ports.targets(), 2s));
       },
       ::testing::ExitedWithCode(0), "states: 3 of the 3 web ports could not be tried: Too many open files\n");
 }
