@@ -156,7 +156,7 @@ TEST_F(ChosenInterfaces, aConnectionThroughAnyOtherInterfaceIsNeverStarted) {
   EXPECT_THAT(sockets.connects(), IsEmpty());
 
   EXPECT_NE(chosen.StartConnect({kCableDevice, 80}, kCable).socket, kNoSocket);
-  EXPECT_THAT(sockets.connects(), ElementsAre(Field(&testing::FakeSocketLayer::Connect::interfaceIndex, kCable)));
+  EXPECT_THAT(sockets.connects(), ElementsAre(Field(&fakes::FakeSocketLayer::Connect::interfaceIndex, kCable)));
 }
 
 struct RefusedCase {

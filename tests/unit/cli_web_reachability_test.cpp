@@ -111,7 +111,7 @@ class CheckWebPortsOnFake : public ::testing::Test {
     return targets;
   }
 
-  testing::FakeSocketLayer sockets;
+  fakes::FakeSocketLayer sockets;
 };
 
 TEST_F(CheckWebPortsOnFake, whatIsNotToBeTriedKeepsItsStateAndNothingIsTried) {
@@ -126,7 +126,7 @@ TEST_F(CheckWebPortsOnFake, whatIsNotToBeTriedKeepsItsStateAndNothingIsTried) {
 
 struct AnswerCase {
   const char* name;
-  std::optional<testing::FakeSocketLayer::ConnectAnswer> answer;  // none: silent
+  std::optional<fakes::FakeSocketLayer::ConnectAnswer> answer;  // none: silent
   WebReach reach;
 };
 
@@ -147,15 +147,15 @@ TEST_P(WebPortAnswer, isToldByHowTheConnectionEnded) {
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, WebPortAnswer,
-    ::testing::Values(AnswerCase{"accepted", testing::FakeSocketLayer::ConnectAnswer{5ms, 0}, WebReach::Reachable},
-                      AnswerCase{"acceptedAtOnce", testing::FakeSocketLayer::ConnectAnswer{0us, 0}, WebReach::Reachable},
-                      AnswerCase{"refused", testing::FakeSocketLayer::ConnectAnswer{5ms, ECONNREFUSED}, WebReach::Refused},
-                      AnswerCase{"unreachable", testing::FakeSocketLayer::ConnectAnswer{5ms, EHOSTUNREACH},
+    ::testing::Values(AnswerCase{"accepted", fakes::FakeSocketLayer::ConnectAnswer{5ms, 0}, WebReach::Reachable},
+                      AnswerCase{"acceptedAtOnce", fakes::FakeSocketLayer::ConnectAnswer{0us, 0}, WebReach::Reachable},
+                      AnswerCase{"refused", fakes::FakeSocketLayer::ConnectAnswer{5ms, ECONNREFUSED}, WebReach::Refused},
+                      AnswerCase{"unreachable", fakes::FakeSocketLayer::ConnectAnswer{5ms, EHOSTUNREACH},
                                  WebReach::NoAnswer},
-                      AnswerCase{"acceptedAtTheDeadline", testing::FakeSocketLayer::ConnectAnswer{kTimeout, 0},
+                      AnswerCase{"acceptedAtTheDeadline", fakes::FakeSocketLayer::ConnectAnswer{kTimeout, 0},
                                  WebReach::Reachable},
                       AnswerCase{"acceptedJustAfterTheDeadline",
-                                 testing::FakeSocketLayer::ConnectAnswer{kTimeout + 1us, 0}, WebReach::NoAnswer},
+                                 fakes::FakeSocketLayer::ConnectAnswer{kTimeout + 1us, 0}, WebReach::NoAnswer},
                       AnswerCase{"silent", std::nullopt, WebReach::NoAnswer}),
     [](const auto& test) { return std::string(test.param.name); });
 
