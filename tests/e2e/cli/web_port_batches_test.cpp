@@ -114,8 +114,11 @@ TEST(WebPortBatchesDeathTest, withNoDescriptorLeftNothingIsTriedAndTheRunIsToldW
 
   EXPECT_EXIT(
       {
-        LeaveFree(0);
+        // Made and called once while descriptors are left: the sanitizers' type check of a
+        // virtual call needs a pipe the first time it meets a type, and caches what it found.
         PosixSocketLayer sockets;
+        static_cast<SocketLayer&>(sockets).Now();
+        LeaveFree(0);
         Report(CheckWebPorts(sockets, ports.targets(), 2s));
       },
       ::testing::ExitedWithCode(0), "states: 3 of the 3 web ports could not be tried: Too many open files\n");
