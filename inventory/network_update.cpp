@@ -12,10 +12,7 @@ namespace {
 // Rediscovers the list, selects the device of `mac` again and shows its fresh settings; notes
 // in `ending` what went wrong.
 ApplyOutcome ShowAgain(ToolContext& tool, const MacAddress& mac, ApplyOutcome ending) {
-  // A request that went out nowhere is not reported: the device is then not found again.
-  if (const ListOutcome listed = RefreshList(tool); listed != ListOutcome::Listed && listed != ListOutcome::NotSent) {
-    NoteFirst(ending, ApplyOutcome::RediscoveryFailed);
-  }
+  NoteRediscovery(ending, RefreshList(tool));
   const auto index = tool.devices.FindDeviceByMac(mac);
   if (!index) {
     NoteFirst(ending, ApplyOutcome::NotFoundAgain);

@@ -41,6 +41,12 @@ void NoteFirst(ApplyOutcome& ending, ApplyOutcome wrong) {
   if (ending == ApplyOutcome::Applied) ending = wrong;
 }
 
+void NoteRediscovery(ApplyOutcome& ending, ListOutcome listed) {
+  if (listed != ListOutcome::Listed && listed != ListOutcome::NotSent) {
+    NoteFirst(ending, ApplyOutcome::RediscoveryFailed);
+  }
+}
+
 std::optional<ApplyOutcome> SendSettings(SocketLayer& sockets, MessageSink& messages,
                                          const DeviceRecord& device, InterfaceIndex via,
                                          const ProposedSettings& proposed) {
@@ -70,9 +76,7 @@ ConfirmedUpdate SendAndConfirm(SocketLayer& sockets, MessageSink& messages,
   if (!sent) return {ApplyOutcome::NetworkFailed, std::nullopt};
   ConfirmedUpdate confirmed{*sent, std::nullopt};
   DeviceList found;
-  if (DiscoverDevices(sockets, messages, found, rediscovery) != ListOutcome::Listed) {
-    NoteFirst(confirmed.outcome, ApplyOutcome::RediscoveryFailed);
-  }
+  NoteRediscovery(confirmed.outcome, DiscoverDevices(sockets, messages, found, rediscovery));
   const auto index = found.FindDeviceByMac(device.mac);
   if (!index) {
     NoteFirst(confirmed.outcome, ApplyOutcome::NotFoundAgain);

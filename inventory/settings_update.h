@@ -26,6 +26,10 @@ enum class ApplyOutcome {
 
 // An update's ending keeps the first thing that went wrong.
 void NoteFirst(ApplyOutcome& ending, ApplyOutcome wrong);
+// Notes in `ending` how the rediscovery after an update ended. One whose request went out
+// nowhere has said nothing and counts as none: the device is then not found again, which says
+// so.
+void NoteRediscovery(ApplyOutcome& ending, ListOutcome listed);
 
 // The update's own exchange: sends `proposed` to the device of `device`, its current settings,
 // through `via`, and awaits its answer; a time-out or a refusal is told to `messages`. Nothing

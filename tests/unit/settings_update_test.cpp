@@ -125,6 +125,16 @@ INSTANTIATE_TEST_SUITE_P(
         EndingCase{"notFoundAgain",
                    [](fakes::ScriptedDevices& d, fakes::FakeSocketLayer&) { d.devices()[0].announcement.clear(); },
                    ApplyOutcome::NotFoundAgain, {19, 0}, {}, false},
+        // A rediscovery whose request went out nowhere says nothing: the device not found
+        // again says it.
+        EndingCase{"rediscoveryNotSent",
+                   [](fakes::ScriptedDevices&, fakes::FakeSocketLayer& s) {
+                     s.onSend = [&s, answer = s.onSend](const fakes::FakeSocketLayer::Sent& request) {
+                       answer(request);
+                       if (request.bytes[0] == 19) s.fail.send = true;
+                     };
+                   },
+                   ApplyOutcome::NotFoundAgain, {19}, {}, false},
         EndingCase{"notShownAgain",
                    [](fakes::ScriptedDevices& d, fakes::FakeSocketLayer&) { d.devices()[0].replies.erase(16); },
                    ApplyOutcome::NotShownAgain, {19, 0, 16}, {"Time out:get system info!"}, false},
