@@ -273,11 +273,11 @@ TEST_F(CliCommandTest, listDetailsKeepsTheRowOfADeviceThatDidNotAnswerInItsPlace
 }
 
 // Two devices answer with one MAC, each from its own address, and each answers every details
-// request of that MAC: each row takes the replies from its own device's address, whichever
-// comes first. Two devices are expected and found.
+// request of that MAC, Gate at once and Yard later: each row takes the replies from its own
+// device's address, whichever comes first. Two devices are expected and found.
 TEST_F(CliCommandTest, listDetailsOfTwoDevicesOfOneMacTakesEachRowsOwnReplies) {
   for (const auto& [name, ip, address, delay] :
-       {std::tuple{"Yard", "10.0.0.31", 0x0A00001Fu, 7}, std::tuple{"Gate", "10.0.0.32", 0x0A000020u, 3}}) {
+       {std::tuple{"Yard", "10.0.0.31", 0x0A00001Fu, 50}, std::tuple{"Gate", "10.0.0.32", 0x0A000020u, 1}}) {
     scripted.Add({kDevice, Announcement(kDevice, name, ip),
                   {{16, SystemInfoReply(kDevice, "1.00", name, std::string(name) + " camera")},
                    {18, NetworkInfoReply(kDevice, 0, ip, "255.0.0.0", "", "", "")}},

@@ -62,7 +62,7 @@ class CliSharedMac : public CliTest {
 TEST_F(CliSharedMac, listDetailsShowsEachDeviceWithItsOwnDetails) {
   const CliRun run = RunCli({"list", "--details", "--format", "json", "--expect", "3", "--timeout", "1"});
 
-  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.status, 0) << run.err;
   const QJsonArray rows = QJsonDocument::fromJson(QByteArray::fromStdString(run.out)).array();
   std::map<std::string, std::vector<std::string>> byIp;
   for (const QJsonValue row : rows) {
