@@ -49,8 +49,9 @@ class Session {
   // devices answer with is refused: its requests would reach every one of them. Only the
   // whole listening tells whether several devices share a name or a MAC.
   QueriedDevice QueryDevice(const Invocation& invocation);
-  // Picks the device `key` names among those the last discovery found, as QueryDevice does:
-  // its index, or the status to end with (the reason printed).
+  // Picks the device `key` names among those the last discovery found, as QueryDevice does
+  // but for the MAC several devices may answer with, which is the caller's to judge: its
+  // index, or the status to end with (the reason printed).
   std::variant<std::size_t, ExitStatus> PickDevice(const DeviceKey& key,
                                                    std::chrono::milliseconds listening);
   // Queries the details of the listed device at `index`, on the interface it was first heard
