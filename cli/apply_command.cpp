@@ -14,6 +14,7 @@
 #include "cli/program_name.h"
 #include "cli/settings_run.h"
 #include "inventory/display_text.h"
+#include "inventory/mac_clashes.h"
 #include "inventory/mac_text.h"
 #include "inventory/settings_plan.h"
 
@@ -81,6 +82,19 @@ ExitStatus RunApply(Session& session, const Invocation& invocation) {
       listed != ExitStatus::Success) {
     return listed;
   }
+  // A row names its device by MAC alone: where several devices answer with it, its update
+  // would reach every one of them.
+  const std::vector<MacClash> clashes = MacClashes(session.devices);
+  bool clashed = false;
+  for (const PlanRow& row : rows) {
+    if (const MacClash* clash = ClashOf(clashes, row.mac)) {
+      session.Fail(shownPath + " line " + std::to_string(row.line) + ": " +
+                   ClashText(session.devices, *clash, session.sockets.Interfaces()) +
+                   "; the row names none of them, nothing sent");
+      clashed = true;
+    }
+  }
+  if (clashed) return ExitStatus::BadCommandLine;
   std::vector<ListedDevice> listed;
   for (std::size_t i = 0; i < session.devices.size(); ++i) {
     const DeviceRecord& device = session.devices[i];

@@ -15,6 +15,7 @@
 #include "cli/web_target.h"
 #include "inventory/device_formats.h"
 #include "inventory/device_metrics.h"
+#include "inventory/mac_clashes.h"
 #include "inventory/no_device_notice.h"
 
 namespace veltrane::cli {
@@ -37,17 +38,18 @@ ListWriter WriterOf(OutputFormat format) {
   return found != kListWriters.end() ? found->second : WriteDevicesAsTable;
 }
 
-// The devices that answered, each MAC address once: a device that answers twice is listed
-// twice but is one device. Counts as the list grows, looking at each record once.
+// The devices that answered, each once: a device that answers twice is listed twice but is
+// one device; two devices of one MAC, told apart by the addresses their replies came from,
+// are two. Counts as the list grows, looking at each record once.
 class AnsweredDevices {
  public:
   std::size_t Count(const DeviceList& found) {
-    for (; examined_ < found.size(); ++examined_) macs_.insert(found[examined_].mac);
-    return macs_.size();
+    for (; examined_ < found.size(); ++examined_) devices_.insert(IdentityOf(found, examined_));
+    return devices_.size();
   }
 
  private:
-  std::set<MacAddress> macs_;
+  std::set<DeviceIdentity> devices_;
   std::size_t examined_ = 0;
 };
 
@@ -57,13 +59,17 @@ std::vector<DeviceRow> DetailedRows(Session& session, bool discovered,
                                     const std::vector<LocalInterface>& interfaces) {
   std::vector<DeviceRow> rows;
   rows.reserve(session.devices.size());
+  // Every device of a MAC several answer with gets each request; a row takes the replies
+  // from its own device's address.
+  const std::vector<MacClash> clashes = MacClashes(session.devices);
   for (std::size_t i = 0; i < session.devices.size(); ++i) {
     // A device that stays silent keeps its row as the discovery found it (the message
     // printed); the list is not rediscovered, as the window's would be.
     DeviceRecord queried = session.devices[i];
+    const std::uint32_t from = ClashOf(clashes, queried.mac) ? session.devices.RepliedFrom(i) : 0;
     const bool answered =
         discovered && FetchDetails(session.sockets, session.messages, queried,
-                                   session.devices.FirstHeardOn(i)) == DetailsOutcome::Shown;
+                                   session.devices.FirstHeardOn(i), {}, from) == DetailsOutcome::Shown;
     rows.push_back(answered ? DetailedRow(session.devices, i, queried, interfaces)
                             : DeviceRowAt(session.devices, i, interfaces));
   }

@@ -10,6 +10,7 @@
 #include "cli/plan_rows.h"
 #include "inventory/display_text.h"
 #include "inventory/ipv4_address.h"
+#include "inventory/mac_clashes.h"
 #include "inventory/seconds_text.h"
 #include "inventory/settings_fields.h"
 
@@ -63,6 +64,18 @@ ExitStatus RunPlan(Session& session, const Invocation& invocation) {
   ExitStatus failure = ExitStatus::Success;
   auto chosen = ChosenDevices(session, invocation, failure);
   if (!chosen) return failure;
+  // A row names its device by MAC alone: where several devices answer with it, the row would
+  // be applied to every one of them. They get none, and the plan is not whole.
+  const std::vector<MacClash> clashes = MacClashes(session.devices);
+  const std::size_t listed = chosen->size();
+  std::erase_if(*chosen, [&](std::size_t i) {
+    const MacClash* clash = ClashOf(clashes, session.devices[i].mac);
+    if (clash != nullptr) {
+      session.Fail(ClashText(session.devices, *clash, session.sockets.Interfaces()) +
+                   "; no row for them, as a row would name every one of them");
+    }
+    return clash != nullptr;
+  });
   Order(*chosen, session.devices, plan.order);
   if (plan.range && chosen->size() > plan.range->size()) {
     session.Fail("the range " + DottedQuad(plan.range->first) + "-" + DottedQuad(plan.range->last) +
@@ -86,7 +99,7 @@ ExitStatus RunPlan(Session& session, const Invocation& invocation) {
     text += PlanLine(row);
   }
   session.out << text << std::flush;
-  return ExitStatus::Success;
+  return chosen->size() == listed ? ExitStatus::Success : ExitStatus::DevicesFailed;
 }
 
 }  // namespace veltrane::cli

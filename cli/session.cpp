@@ -9,6 +9,7 @@
 #include "inventory/device_formats.h"
 #include "inventory/device_rows.h"
 #include "inventory/display_text.h"
+#include "inventory/mac_clashes.h"
 #include "inventory/mac_text.h"
 #include "inventory/seconds_text.h"
 
@@ -23,8 +24,8 @@ ExitStatus Session::Refresh(const DiscoveryLimits& limits) {
   return Judge(DiscoverDevices(sockets, messages, devices, limits));
 }
 
-Session::QueriedDevice Session::QueryDevice(const Invocation& invocation, Listening until) {
-  const auto found = FindDevice(invocation.device, invocation.listening, until);
+Session::QueriedDevice Session::QueryDevice(const Invocation& invocation) {
+  const auto found = FindDevice(invocation.device, invocation.listening);
   if (const auto* failure = std::get_if<QueriedDevice>(&found)) return *failure;
   const std::size_t index = std::get<std::size_t>(found);
   auto queried = QueryDetails(index);
@@ -41,17 +42,20 @@ std::variant<DeviceRecord, ExitStatus> Session::QueryDetails(std::size_t index) 
 }
 
 std::variant<std::size_t, Session::QueriedDevice> Session::FindDevice(const DeviceKey& key,
-                                                          std::chrono::milliseconds listening,
-                                                          Listening until) {
-  const ExitStatus listed = Refresh(key.mac && until == Listening::UntilFound
-                                        ? UntilHeard(*key.mac, listening)
-                                        : DiscoveryLimits{listening, {}});
+                                                          std::chrono::milliseconds listening) {
+  const ExitStatus listed = Refresh({listening, {}});
   if (listed != ExitStatus::Success) return QueriedDevice{0, std::nullopt, listed, Step::Discovery};
   const auto picked = PickDevice(key, listening);
   if (const auto* failure = std::get_if<ExitStatus>(&picked)) {
     return QueriedDevice{0, std::nullopt, *failure, Step::Naming};
   }
-  return std::get<std::size_t>(picked);
+  const std::size_t index = std::get<std::size_t>(picked);
+  if (const MacClash sharing = DevicesWithMac(devices, devices[index].mac); sharing.Clashes()) {
+    Fail(ClashText(devices, sharing, sockets.Interfaces()) +
+         "; a request by MAC reaches every one of them, so the MAC names none: nothing sent");
+    return QueriedDevice{0, std::nullopt, ExitStatus::BadCommandLine, Step::Naming};
+  }
+  return index;
 }
 
 std::variant<std::size_t, ExitStatus> Session::PickDevice(const DeviceKey& key,

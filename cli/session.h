@@ -33,11 +33,8 @@ class Session {
 
   // Discovers the devices anew: the status its outcome ends the command with, Success to go on.
   ExitStatus Refresh(const DiscoveryLimits& limits);
-  // How long QueryDevice listens: a device named by its MAC address may end the listening
-  // as soon as it answered; a check against the other devices needs every one of them.
-  enum class Listening { UntilFound, Whole };
   // The step QueryDevice ended at without the device: the discovery failed, no one device
-  // answered as DEVICE names it, or its details query failed.
+  // answered as DEVICE names it (or its MAC names several), or its details query failed.
   enum class Step { Discovery, Naming, Details };
   // The device a command is about: its place in the list and its record as its details query
   // filled it; or, without it, the status to end with.
@@ -47,12 +44,14 @@ class Session {
     ExitStatus failure = ExitStatus::Success;
     Step failedAt = Step::Details;
   };
-  // Discovers the devices for the invocation's listening time, picks the one it names and
-  // queries its details (a reason for a failure printed). A name always takes the whole
-  // listening, to tell whether several devices share it.
-  QueriedDevice QueryDevice(const Invocation& invocation, Listening until);
-  // Picks the device `key` names among those the last discovery found, as QueryDevice does:
-  // its index, or the status to end with (the reason printed).
+  // Discovers the devices for the invocation's whole listening time, picks the one it names
+  // and queries its details (a reason for a failure printed). A device whose MAC several
+  // devices answer with is refused: its requests would reach every one of them. Only the
+  // whole listening tells whether several devices share a name or a MAC.
+  QueriedDevice QueryDevice(const Invocation& invocation);
+  // Picks the device `key` names among those the last discovery found, as QueryDevice does
+  // but for the MAC several devices may answer with, which is the caller's to judge: its
+  // index, or the status to end with (the reason printed).
   std::variant<std::size_t, ExitStatus> PickDevice(const DeviceKey& key,
                                                    std::chrono::milliseconds listening);
   // Queries the details of the listed device at `index`, on the interface it was first heard
@@ -83,8 +82,7 @@ class Session {
   // Discovers the devices and picks the one `key` names: its index, or how it failed (the
   // reason printed).
   std::variant<std::size_t, QueriedDevice> FindDevice(const DeviceKey& key,
-                                                      std::chrono::milliseconds listening,
-                                                      Listening until);
+                                                      std::chrono::milliseconds listening);
 };
 
 }  // namespace veltrane::cli

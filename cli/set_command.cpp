@@ -36,7 +36,7 @@ ExitStatus RunSetReporting(Session& session, const Invocation& invocation, SetRe
   SettingsRun run(session, kSetTexts, invocation.settings, invocation.format != OutputFormat::Json);
   // The settings check compares the new address with every other device's: all of them
   // must have answered, however the device was named.
-  const auto queried = session.QueryDevice(invocation, Session::Listening::Whole);
+  const auto queried = session.QueryDevice(invocation);
   if (!queried.device) {
     report.outcome = queried.failedAt == Session::Step::Naming ? SetOutcome::NotFound : SetOutcome::Failed;
     report.message = session.messages.LastMessage();

@@ -7,7 +7,7 @@
 namespace veltrane::cli {
 
 ExitStatus RunShow(Session& session, const Invocation& invocation) {
-  const auto queried = session.QueryDevice(invocation, Session::Listening::UntilFound);
+  const auto queried = session.QueryDevice(invocation);
   if (!queried.device) return queried.failure;
 
   const DeviceRow row =

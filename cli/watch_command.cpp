@@ -4,6 +4,7 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -31,9 +32,23 @@ std::string ChangedFields(const DeviceChange& change, std::string_view separator
   return fields;
 }
 
+std::string_view ClashState(const DeviceChange& change) { return change.clashEnds ? "ends" : "begins"; }
+
+// "TIME  mac-clash (begins)  MAC  NAME IP INTERFACES | NAME IP INTERFACES", each device of it.
+std::string ClashLine(const std::string& time, const DeviceChange& change) {
+  std::string line = time + "  " + std::string(EventName(change.event)) + " (" + std::string(ClashState(change)) +
+                     ")  " + change.row.mac + " ";
+  for (std::size_t i = 0; i < change.clashing.size(); ++i) {
+    const DeviceRow& row = change.clashing[i];
+    line += (i == 0 ? " " : " | ") + Cell(row.name) + " " + Cell(row.ip) + " " + Cell(JoinedInterfaces(row));
+  }
+  return line + "\n";
+}
+
 // "TIME  EVENT  MAC  NAME  IP  WEB_URL  INTERFACES", the event of a change with its fields:
 // "changed (ip, web_url)".
 std::string TableLine(const std::string& time, const DeviceChange& change) {
+  if (change.event == DeviceEvent::MacClash) return ClashLine(time, change);
   std::string event(EventName(change.event));
   if (!change.changed.empty()) event += " (" + ChangedFields(change, ", ") + ")";
   const DeviceRow& row = change.row;
@@ -42,10 +57,22 @@ std::string TableLine(const std::string& time, const DeviceChange& change) {
 }
 
 // One object: the time, the event and the changed fields, then the device as the list has it.
+// A clash: the time, the event, whether it begins or ends, the MAC and each device of it.
 std::string JsonLine(const std::string& time, const DeviceChange& change) {
   std::string line;
   JsonWriter json(line);
   json.BeginObject().Key("time").String(time).Key("event").String(EventName(change.event));
+  if (change.event == DeviceEvent::MacClash) {
+    json.Key("clash").String(ClashState(change)).Key("mac").String(change.row.mac);
+    json.Key("devices").BeginArray();
+    for (const DeviceRow& row : change.clashing) {
+      json.BeginObject();
+      WriteDeviceMembers(json, row);
+      json.EndObject();
+    }
+    json.EndArray().EndObject();
+    return line;
+  }
   json.Key("changed").BeginArray();
   for (const std::string_view field : change.changed) json.String(field);
   json.EndArray();
@@ -78,8 +105,10 @@ ExitStatus RunWatch(Session& session, const Invocation& invocation) {
     // A failed discovery is said on the error stream and counts as a round nobody answered.
     session.Refresh({invocation.listening, {}});
     const std::string time = LocalTimeStamp(std::chrono::system_clock::now());
+    std::vector<std::uint32_t> repliedFrom(session.devices.size());
+    for (std::size_t i = 0; i < repliedFrom.size(); ++i) repliedFrom[i] = session.devices.RepliedFrom(i);
     for (const DeviceChange& change :
-         watched.Round(DeviceRows(session.devices, session.sockets.Interfaces()))) {
+         watched.Round(DeviceRows(session.devices, session.sockets.Interfaces()), repliedFrom)) {
       session.out << line(time, change);
     }
     session.out << std::flush;

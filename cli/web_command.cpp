@@ -8,7 +8,7 @@ namespace veltrane::cli {
 
 ExitStatus RunWeb(Session& session, const Invocation& invocation) {
   // The window offers the page once the details query completed, from the record it filled.
-  const auto queried = session.QueryDevice(invocation, Session::Listening::UntilFound);
+  const auto queried = session.QueryDevice(invocation);
   if (!queried.device) return queried.failure;
   const DeviceRecord* device = &*queried.device;
 

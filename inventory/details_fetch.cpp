@@ -10,10 +10,10 @@ namespace {
 
 // Sends one request over the exchange, through `via`, and stores that device's reply to it.
 template <typename Layout>
-bool Fetch(DeviceExchange& exchange, DeviceRecord& record, InterfaceIndex via, std::uint16_t command,
-           const Layout& reply) {
+bool Fetch(DeviceExchange& exchange, DeviceRecord& record, InterfaceIndex via, std::uint32_t from,
+           std::uint16_t command, const Layout& reply) {
   exchange.Send(Request(command, record.mac), via);
-  const auto datagram = exchange.Await({command, record.mac, reply.length()}, kShortWait);
+  const auto datagram = exchange.Await({command, record.mac, reply.length(), from}, kShortWait);
   if (datagram) reply.CopyInto(*datagram, record);
   return datagram.has_value();
 }
@@ -21,14 +21,16 @@ bool Fetch(DeviceExchange& exchange, DeviceRecord& record, InterfaceIndex via, s
 }  // namespace
 
 DetailsOutcome FetchDetails(SocketLayer& sockets, MessageSink& messages, DeviceRecord& record,
-                            InterfaceIndex via, const std::function<void()>& whileOpen) {
+                            InterfaceIndex via, const std::function<void()>& whileOpen,
+                            std::uint32_t from) {
   DeviceExchange exchange(sockets, messages);
   if (!exchange.Open(kSocketVersion11)) return DetailsOutcome::NetworkFailed;
 
   const char* timeOut =
-      !Fetch(exchange, record, via, CMD_GET_SYSTEM_INFO, kSystemInfoReply)    ? "Time out:get system info!"
-      : !Fetch(exchange, record, via, CMD_GET_NETWORK_INFO, kNetworkInfoReply) ? "Time out:get network info!"
-                                                                              : nullptr;
+      !Fetch(exchange, record, via, from, CMD_GET_SYSTEM_INFO, kSystemInfoReply) ? "Time out:get system info!"
+      : !Fetch(exchange, record, via, from, CMD_GET_NETWORK_INFO, kNetworkInfoReply)
+          ? "Time out:get network info!"
+          : nullptr;
   if (timeOut != nullptr) {
     messages.ShowMessage(timeOut);
     exchange.Close();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include "inventory/device_record.h"
@@ -22,8 +23,10 @@ enum class DetailsOutcome {
 // settings, and stores each reply in the record as it comes in; a reply that does not come
 // ends it with its time-out message. Failures and time-outs go to `messages`. `whileOpen`
 // runs once both replies are in, before the exchange closes, so that a failed release is
-// told after it. Yields Shown, NetworkFailed or TimedOut.
+// told after it. Where `from` is not 0 only replies from that address count: the device's own
+// among several answering with its MAC. Yields Shown, NetworkFailed or TimedOut.
 DetailsOutcome FetchDetails(SocketLayer& sockets, MessageSink& messages, DeviceRecord& record,
-                            InterfaceIndex via, const std::function<void()>& whileOpen = {});
+                            InterfaceIndex via, const std::function<void()>& whileOpen = {},
+                            std::uint32_t from = 0);
 
 }  // namespace veltrane

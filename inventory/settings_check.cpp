@@ -7,6 +7,7 @@
 
 #include "inventory/display_text.h"
 #include "inventory/ipv4_address.h"
+#include "inventory/mac_text.h"
 
 namespace veltrane {
 
@@ -237,13 +238,27 @@ constexpr Rule kRules[] = {
     ReservedDns<AddressField::SecondaryDns>,
 };
 
+// The update names its device by MAC alone and goes out by broadcast.
+std::optional<std::string> SharedMacFinding(const SettingsSurroundings& surroundings) {
+  const std::size_t others = surroundings.othersOfMac;
+  if (others == 0) return std::nullopt;
+  const std::string mac = MacText(surroundings.device.mac);
+  if (others == 1) {
+    return "Another listed device answers with the MAC address " + mac +
+           " too: the update would change both devices.";
+  }
+  return std::to_string(others) + " other listed devices answer with the MAC address " + mac +
+         " too: the update would change all of them.";
+}
+
 }  // namespace
 
 std::vector<std::string> CheckSettings(const ProposedSettings& proposed,
                                        const SettingsSurroundings& surroundings) {
-  // Under DHCP the device takes its addresses from the network; the fields are not used.
-  if (proposed.protocol == kDhcpProtocol) return {};
   std::vector<std::string> findings;
+  if (auto finding = SharedMacFinding(surroundings)) findings.push_back(std::move(*finding));
+  // Under DHCP the device takes its addresses from the network; the fields are not used.
+  if (proposed.protocol == kDhcpProtocol) return findings;
   Addresses addresses;
   for (std::size_t i = 0; i < proposed.addresses.size(); ++i) {
     const AddressValue& value = proposed.addresses[i];

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -30,11 +31,13 @@ struct SettingsSurroundings {
   std::vector<std::string> otherDeviceIps;  // the IP address texts other listed devices reported
   std::vector<LocalInterface> interfaces;   // the workstation's own addresses
   bool deviceAnsweredOverLoopback = false;
+  std::size_t othersOfMac = 0;  // other listed devices that answer with the device's MAC
 };
 
 // Every reason to think the settings would lose the device or not do what the user meant,
-// each a plain sentence naming the field; none when they look sound. Under DHCP the address
-// fields are not used and not checked. A field the user did not edit holds the device's own
+// each a plain sentence naming the field; none when they look sound. Other devices that
+// answer with the device's MAC would take the update too, whatever it holds. Under DHCP the
+// address fields are not used and not checked. A field the user did not edit holds the device's own
 // text, which goes back unchanged: its form is not judged (an IP address or mask that goes
 // out empty is, whoever emptied it), blanks around it are ignored, and where it is an address
 // it takes part in the rules that relate it to the other fields and devices. What the device

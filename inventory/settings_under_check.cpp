@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "inventory/ipv4_address.h"
+#include "inventory/mac_clashes.h"
 #include "inventory/settings_fields.h"
 
 namespace veltrane {
@@ -66,6 +67,8 @@ SettingsSurroundings SurroundingsOf(const DeviceList& devices, std::size_t index
   }
   around.deviceAnsweredOverLoopback =
       AnsweredOverLoopback(device, devices.HeardOn(index), around.interfaces);
+  const std::size_t ofMac = DevicesWithMac(devices, device.mac).devices.size();
+  around.othersOfMac = ofMac > 1 ? ofMac - 1 : 0;
   return around;
 }
 

@@ -93,7 +93,9 @@ std::optional<DeviceExchange::Datagram> DeviceExchange::Await(const AwaitedReply
                                                               WaitLimits limits) {
   std::optional<Datagram> reply;
   PollUntil({limits.span(), limits.pause}, [&](const Polled& polled) {
-    if (awaited.MatchedBy(*polled.datagram)) reply = polled.datagram;
+    if ((awaited.from == 0 || polled.from == awaited.from) && awaited.MatchedBy(*polled.datagram)) {
+      reply = polled.datagram;
+    }
     return reply.has_value();
   });
   return reply;

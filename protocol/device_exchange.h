@@ -45,11 +45,13 @@ struct Listening {
 };
 
 // What ends a per-device wait: a reply to `command` from the device `mac`, at least
-// `minimumLength` bytes long (everything the operation reads from it).
+// `minimumLength` bytes long (everything the operation reads from it), and where `from` is
+// not 0, sent from that address (host byte order): several devices may answer with one MAC.
 struct AwaitedReply {
   std::uint16_t command = 0;
   MacAddress mac{};
   std::size_t minimumLength = HEADER_SIZE;
+  std::uint32_t from = 0;
 
   bool MatchedBy(std::span<const std::uint8_t> datagram) const;
 };

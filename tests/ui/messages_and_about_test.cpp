@@ -105,6 +105,7 @@ class MessagesAndAboutTest : public QObject {
   void shouldShowAMessageAsGivenWithOneOkAndTheWarningIcon();
   void shouldAskBeforeSendingSettingsTheCheckFoundFaultWith_data();
   void shouldAskBeforeSendingSettingsTheCheckFoundFaultWith();
+  void shouldWarnBeforeApplyWhenOtherDevicesAnswerWithTheMac();
   void shouldShowTheAboutBox_data();
   void shouldShowTheAboutBox();
   void shouldCloseTheAboutBox_data();
@@ -190,6 +191,37 @@ void MessagesAndAboutTest::shouldAskBeforeSendingSettingsTheCheckFoundFaultWith(
   QCOMPARE(defaultButton, QStringLiteral("Cancel"));
   QCOMPARE(modality, Qt::WindowModal);
   QCOMPARE(parent, &window);
+}
+
+// Two devices answer with one MAC, each from its own address, a third with its own: the
+// update to the first would change the second too, whatever its settings.
+void MessagesAndAboutTest::shouldWarnBeforeApplyWhenOtherDevicesAnswerWithTheMac() {
+  WindowHarness harness;
+  auto first = WindowHarness::NumberedDevice(1);
+  first.address = 0x0A000001;
+  auto second = WindowHarness::NumberedDevice(1);
+  second.announcement = veltrane::fakes::Announcement(second.mac, "Device-1b", "10.0.0.2");
+  second.address = 0x0A000002;
+  auto third = WindowHarness::NumberedDevice(3);
+  third.address = 0x0A000003;
+  for (auto& device : {first, second, third}) harness.devices.Add(device);
+  harness.Open();
+  harness.ClickRow(0);
+  QStringList texts;
+  const ModalAnswerer answerer([&](QWidget& opened) {
+    texts << Read(opened).text;
+    for (QAbstractButton* button : static_cast<QMessageBox&>(opened).buttons()) {
+      if (button->text() == "Cancel") QTest::mouseClick(button, Qt::LeftButton);
+    }
+  });
+
+  QTest::mouseClick(harness.Find<QPushButton>("applyButton"), Qt::LeftButton);
+
+  QCOMPARE(texts, QStringList{QStringLiteral(
+                      "Please check these settings before they are sent to the device:\n"
+                      "\n\u2022 Another listed device answers with the MAC address 02:00:00:00:00:01 too: "
+                      "the update would change both devices.")});
+  QCOMPARE(harness.RequestsSent(19), 0);
 }
 
 void MessagesAndAboutTest::shouldShowTheAboutBox_data() {

@@ -272,5 +272,35 @@ TEST_F(CliCommandTest, listDetailsKeepsTheRowOfADeviceThatDidNotAnswerInItsPlace
             "veltrane-cli: 1 of the 3 devices listed did not answer their details query\n");
 }
 
+// Two devices answer with one MAC, each from its own address, and each answers every details
+// request of that MAC, Gate at once and Yard later: each row takes the replies from its own
+// device's address, whichever comes first. Two devices are expected and found.
+TEST_F(CliCommandTest, listDetailsOfTwoDevicesOfOneMacTakesEachRowsOwnReplies) {
+  for (const auto& [name, ip, address, delay] :
+       {std::tuple{"Yard", "10.0.0.31", 0x0A00001Fu, 50}, std::tuple{"Gate", "10.0.0.32", 0x0A000020u, 1}}) {
+    scripted.Add({kDevice, Announcement(kDevice, name, ip),
+                  {{16, SystemInfoReply(kDevice, "1.00", name, std::string(name) + " camera")},
+                   {18, NetworkInfoReply(kDevice, 0, ip, "255.0.0.0", "", "", "")}},
+                  std::chrono::milliseconds(delay), {fakes::FakeSocketLayer::kDefaultInterface}, address});
+  }
+  invocation.command = Command::List;
+  invocation.details = true;
+  invocation.expect = 2;
+  invocation.format = OutputFormat::Csv;
+
+  EXPECT_EQ(Run(RunList), ExitStatus::Success) << errors.str();
+
+  const auto records = fakes::ParseCsv(out.str());
+  ASSERT_TRUE(records) << out.str();
+  ASSERT_THAT(*records, ::testing::SizeIs(3)) << out.str();
+  std::map<std::string, std::pair<std::string, std::string>> rows;  // by name: IP, description
+  for (std::size_t i = 1; i < records->size(); ++i) {
+    const auto& row = (*records)[i];
+    rows[row[0]] = {row[1], row[kDiscoveryColumns.size() + 1]};
+  }
+  EXPECT_EQ(rows, (std::map<std::string, std::pair<std::string, std::string>>{
+                      {"Gate", {"10.0.0.32", "Gate camera"}}, {"Yard", {"10.0.0.31", "Yard camera"}}}));
+}
+
 }  // namespace
 }  // namespace veltrane::cli

@@ -128,6 +128,52 @@ TEST_F(CliWatchTest, tableLineHoldsTheTimeTheEventAndTheDevice) {
                                        "  appeared  02:4e:56:00:40:01  Cam-A  10\\.0\\.0\\.81  http://10\\.0\\.0\\.81:80  eth0")));
 }
 
+// Two devices answer with Cam-A's MAC, each from its own address; Gate answers first, goes silent
+// from round 2 and is gone in round 4 (3 rounds unheard), which ends the clash. Each device
+// appears once, neither passes for the other as changed, and the clash is told twice: when it
+// begins and when it ends, in both forms.
+TEST_F(CliWatchTest, aMacClashIsToldWhenItBeginsAndWhenItEnds) {
+  sockets.interfaces = {{.index = fakes::FakeSocketLayer::kDefaultInterface, .name = "eth0",
+                         .address = 0x0A000001, .netmask = 0xFF000000, .up = true, .loopback = false,
+                         .broadcasts = true}};
+  for (const OutputFormat format : {OutputFormat::Table, OutputFormat::Jsonl}) {
+    invocation.format = format;
+    out.str("");
+    scripted.devices().clear();
+    scripted.Add({kCamA, Announcement(kCamA, "Yard", "10.0.0.81"), {}, 5ms, {fakes::FakeSocketLayer::kDefaultInterface},
+                  0x0A000051});
+    scripted.Add({kCamA, Announcement(kCamA, "Gate", "10.0.0.82"), {}, 3ms, {fakes::FakeSocketLayer::kDefaultInterface},
+                  0x0A000052});
+
+    ASSERT_EQ(Watch(5, [&](int round) { if (round == 2) scripted.devices()[1].announcement.clear(); }),
+              ExitStatus::Success)
+        << errors.str();
+
+    const std::vector<std::string> lines = Lines(out.str());
+    if (format == OutputFormat::Table) {
+      const std::string clash = "  mac-clash \\((begins|ends)\\)  02:4e:56:00:40:01  Yard 10\\.0\\.0\\.81 eth0 \\| Gate 10\\.0\\.0\\.82 eth0";
+      EXPECT_THAT(lines, ElementsAre(MatchesRegex(std::string(kTimeStamp) + "  appeared  02:4e:56:00:40:01  Gate .*"),
+                                     MatchesRegex(std::string(kTimeStamp) + "  appeared  02:4e:56:00:40:01  Yard .*"),
+                                     MatchesRegex(std::string(kTimeStamp) + clash),
+                                     MatchesRegex(std::string(kTimeStamp) + "  gone  02:4e:56:00:40:01  Gate .*"),
+                                     MatchesRegex(std::string(kTimeStamp) + clash)))
+          << out.str();
+      continue;
+    }
+    ASSERT_THAT(lines, SizeIs(5)) << out.str();
+    for (const std::size_t i : {2u, 4u}) {
+      const QJsonObject clash = QJsonDocument::fromJson(QByteArray::fromStdString(lines[i])).object();
+      EXPECT_EQ(clash["event"].toString(), "mac-clash");
+      EXPECT_EQ(clash["clash"].toString(), i == 2 ? "begins" : "ends");
+      EXPECT_EQ(clash["mac"].toString(), "02:4e:56:00:40:01");
+      const QJsonArray devices = clash["devices"].toArray();
+      ASSERT_THAT(devices, SizeIs(2)) << lines[i];
+      EXPECT_EQ(devices[0].toObject()["name"].toString(), "Yard");
+      EXPECT_EQ(devices[1].toObject()["ip"].toString(), "10.0.0.82");
+    }
+  }
+}
+
 // An escape sequence or a control character in a name shows as U+FFFD, in the table and in
 // the JSON lines alike.
 TEST_F(CliWatchTest, hostileNamesArePrintedPlain) {

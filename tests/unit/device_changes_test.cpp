@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,13 +20,24 @@ DeviceRow Row(std::string mac, std::string name = "cam", std::string ip = "10.0.
   return {std::move(name), std::move(ip), std::move(mac), web, std::move(interfaces)};
 }
 
-// A change as one line: "appeared 02:..:01", "changed 02:..:01 ip,web_url", "gone 02:..:02".
+// A change as one line: "appeared 02:..:01", "changed 02:..:01 ip,web_url", "gone 02:..:02",
+// "mac-clash begins 02:..:01 cam,door" (the names of its devices).
 std::string Line(const DeviceChange& change) {
-  std::string line = std::string(EventName(change.event)) + " " + change.row.mac;
+  std::string line = std::string(EventName(change.event)) + " ";
+  if (change.event == DeviceEvent::MacClash) line += change.clashEnds ? "ends " : "begins ";
+  line += change.row.mac;
   for (std::size_t i = 0; i < change.changed.size(); ++i) {
     line += (i == 0 ? " " : ",") + std::string(change.changed[i]);
   }
+  for (std::size_t i = 0; i < change.clashing.size(); ++i) line += (i == 0 ? " " : ",") + change.clashing[i].name;
   return line;
+}
+
+// The addresses replies came from, one a row; none given: not known (0) for each.
+std::vector<DeviceChange> RoundOf(WatchedDevices& watched, const std::vector<DeviceRow>& rows,
+                                  std::vector<std::uint32_t> from = {}) {
+  if (from.empty()) from.resize(rows.size());
+  return watched.Round(rows, from);
 }
 
 struct WatchCase {
@@ -33,6 +45,7 @@ struct WatchCase {
   std::size_t goneAfter;
   std::vector<std::vector<DeviceRow>> rounds;
   std::vector<std::vector<std::string>> changes;  // one list a round
+  std::vector<std::vector<std::uint32_t>> from = {};  // a list a round, or none
 };
 
 class WatchedDevicesTest : public ::testing::TestWithParam<WatchCase> {};
@@ -43,13 +56,18 @@ TEST_P(WatchedDevicesTest, eachRoundYieldsItsChanges) {
   ASSERT_EQ(c.rounds.size(), c.changes.size());
   for (std::size_t r = 0; r < c.rounds.size(); ++r) {
     std::vector<std::string> lines;
-    for (const DeviceChange& change : watched.Round(c.rounds[r])) lines.push_back(Line(change));
+    for (const DeviceChange& change : RoundOf(watched, c.rounds[r], c.from.empty() ? std::vector<std::uint32_t>{} : c.from[r])) {
+      lines.push_back(Line(change));
+    }
     EXPECT_EQ(lines, c.changes[r]) << "round " << r + 1;
   }
 }
 
 const std::string kA = kMacA;
 const std::string kB = kMacB;
+constexpr std::uint32_t kFirst = 0x0a000009;  // 10.0.0.9
+constexpr std::uint32_t kSecond = 0x0a00000a;
+constexpr std::uint32_t kThird = 0x0a00000b;
 
 INSTANTIATE_TEST_SUITE_P(
     Rounds, WatchedDevicesTest,
@@ -97,14 +115,38 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"appeared " + kA}, {"gone " + kA}, {"appeared " + kA}}},
         WatchCase{"changesOfTheHeardComeBeforeTheGone", 1,
                   {{Row(kA), Row(kB)}, {Row(kB, "door")}},
-                  {{"appeared " + kA, "appeared " + kB}, {"changed " + kB + " name", "gone " + kA}}}),
+                  {{"appeared " + kA, "appeared " + kB}, {"changed " + kB + " name", "gone " + kA}}},
+        // Two devices of one MAC are told apart by the address their replies came from.
+        WatchCase{"twoDevicesOfOneMacAreTwoAndTheirClashBeginsOnce", 3,
+                  {{Row(kA, "cam"), Row(kA, "door")}, {Row(kA, "door"), Row(kA, "cam")}, {Row(kA, "cam"), Row(kA, "door")}},
+                  {{"appeared " + kA, "appeared " + kA, "mac-clash begins " + kA + " cam,door"}, {}, {}},
+                  {{kFirst, kSecond}, {kSecond, kFirst}, {kFirst, kSecond}}},
+        WatchCase{"theClashEndsWhenOneOfItsDevicesIsGone", 1,
+                  {{Row(kA, "cam"), Row(kA, "door"), Row(kB)}, {Row(kA, "cam"), Row(kB)}, {Row(kA, "cam"), Row(kB)}},
+                  {{"appeared " + kA, "appeared " + kA, "appeared " + kB, "mac-clash begins " + kA + " cam,door"},
+                   {"gone " + kA, "mac-clash ends " + kA + " cam,door"},
+                   {}},
+                  {{kFirst, kSecond, kThird}, {kFirst, kThird}, {kFirst, kThird}}},
+        WatchCase{"aSecondDeviceOfAMacBeginsAClashLater", 3,
+                  {{Row(kA, "cam")}, {Row(kA, "cam"), Row(kA, "door")}},
+                  {{"appeared " + kA}, {"appeared " + kA, "mac-clash begins " + kA + " cam,door"}},
+                  {{kFirst}, {kFirst, kSecond}}},
+        WatchCase{"oneDeviceFromOneAddressOnTwoLinksIsNoClash", 3,
+                  {{Row(kA, "cam", "10.0.0.9", {"eth0"}), Row(kA, "cam", "10.0.0.9", {"wlan0"})}},
+                  {{"appeared " + kA}},
+                  {{kFirst, kFirst}}},
+        // A renumbered device answers from its new address, and is the same device.
+        WatchCase{"theOneDeviceOfAMacFromANewAddressHasChanged", 3,
+                  {{Row(kA)}, {Row(kA, "cam", "10.0.0.10")}},
+                  {{"appeared " + kA}, {"changed " + kA + " ip,web_url"}},
+                  {{kFirst}, {kSecond}}}),
     [](const ::testing::TestParamInfo<WatchCase>& param) { return param.param.title; });
 
 TEST(WatchedDevices, aGoneDeviceIsReportedWithWhatWasHeardOfItLast) {
   WatchedDevices watched(1);
-  watched.Round({Row(kA, "cam")});
-  watched.Round({Row(kA, "door", "10.0.0.10")});
-  const std::vector<DeviceChange> gone = watched.Round({});
+  RoundOf(watched, {Row(kA, "cam")});
+  RoundOf(watched, {Row(kA, "door", "10.0.0.10")});
+  const std::vector<DeviceChange> gone = RoundOf(watched, {});
   ASSERT_EQ(gone.size(), 1u);
   EXPECT_EQ(gone[0].row.name, "door");
   EXPECT_EQ(gone[0].row.ip, "10.0.0.10");

@@ -39,6 +39,7 @@ struct CheckCase {
   bool answeredOverLoopback = false;
   // With `edited` false: the fields the user typed over the device's own texts.
   std::vector<AddressField> typed = {};
+  std::size_t othersOfMac = 0;  // other listed devices answering with the device's MAC
 };
 
 void PrintTo(const CheckCase& c, std::ostream* out) { *out << c.name; }
@@ -269,6 +270,17 @@ const CheckCase kCases[] = {
      false},
     {"no protocol chosen is checked as static", With(AddressField::IpAddress, ""),
      {"The IP address is empty."}, 255},
+
+    // Other devices answering with the device's MAC take the update too, whatever it holds.
+    {"another device of the MAC comes first", With(AddressField::SubnetMask, ""),
+     {"Another listed device answers with the MAC address 00:00:00:00:00:00 too: the update "
+      "would change both devices.",
+      "The subnet mask is empty."},
+     0, true, kOffice, {}, false, {}, 1},
+    {"several other devices of the MAC, under DHCP too", kSound,
+     {"2 other listed devices answer with the MAC address 00:00:00:00:00:00 too: the update "
+      "would change all of them."},
+     1, true, kOffice, {}, false, {}, 2},
 };
 
 class CheckSettingsTest : public ::testing::TestWithParam<CheckCase> {};
@@ -284,7 +296,7 @@ TEST_P(CheckSettingsTest, findsWhatIsWrongAndNothingElse) {
   }
   const DeviceRecord device;
   const SettingsSurroundings surroundings{device, c.otherDeviceIps, c.interfaces,
-                                          c.answeredOverLoopback};
+                                          c.answeredOverLoopback, c.othersOfMac};
 
   EXPECT_EQ(CheckSettings(proposed, surroundings), c.expected);
 }
