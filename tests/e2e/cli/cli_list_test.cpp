@@ -244,7 +244,8 @@ TEST_F(CliList, noDeviceIsAnEmptyListNoFailureAndTheWindowsDiagnosis) {
   EXPECT_THAT(Commands(*devsim), ElementsAre(0));
   EXPECT_EQ(run.err,
             "No device answered on lo within 0.2 seconds.\n"
-            "Replies come from UDP port 1638; a firewall must let them in (see TROUBLESHOOTING in man veltrane).\n");
+            "Replies come from UDP port 1638; a firewall must let them in and the reverse-path filter must "
+            "not drop them (see TROUBLESHOOTING in man veltrane).\n");
 }
 
 TEST_F(CliList, targetSendsTheDiscoveryToThatAddressAlone) {
