@@ -6,7 +6,10 @@
 # Each case first shows the fault (the devices it hides are not found), then the README's
 # lines, then which devices are found. `sudo` runs the line as it is: the test is root here.
 #
-#   troubleshooting.py README CLI
+# ufw runs only where its folder is a copy mounted over /etc/ufw (troubleshooting.sh does so),
+# each case from that folder as installed, UFW_AS_INSTALLED.
+#
+#   troubleshooting.py README CLI [UFW_AS_INSTALLED]
 import json
 import os
 import subprocess
@@ -49,6 +52,13 @@ def drop_policy():
     subprocess.run(["nft", "-f", "-"], input=DROP_POLICY, text=True, check=True, timeout=60)
 
 
+def ufw_enabled(as_installed):
+    """ufw as installed and enabled: Debian's default policy drops what was not asked for."""
+    def setup():
+        sh("cp -a '%s'/. /etc/ufw/ && ufw --force enable" % as_installed)
+    return setup
+
+
 # (what the case shows, the README's group, the test's own setup, found before, found after)
 CASES = [
     ("nftables behind a drop policy", "nftables", drop_policy, set(), BOTH),
@@ -83,8 +93,21 @@ def printed_lines(parts):
     return [part for part in parts if not part[0].startswith("$ ")]
 
 
+def mounted_over(folder):
+    """Whether something is mounted on FOLDER, a bind mount of a folder of the same file system
+    too (which os.path.ismount does not see)."""
+    with open("/proc/self/mountinfo") as mounts:
+        return any(line.split()[4] == folder for line in mounts)
+
+
 def main():
     readme, cli = sys.argv[1], sys.argv[2]
+    cases = list(CASES)
+    if len(sys.argv) > 3 and mounted_over("/etc/ufw"):
+        cases.append(("ufw as installed", "ufw", ufw_enabled(sys.argv[3]), set(), BOTH))
+    else:
+        print("SKIPPED: the ufw cases: ufw is missing, or /etc/ufw is not a copy of the test's own",
+              file=sys.stderr)
     groups = blocks(readme)
     with tempfile.TemporaryDirectory() as folder:
         with open(os.path.join(folder, "sudo"), "w") as sudo:
@@ -100,7 +123,7 @@ def main():
             check(run.returncode == 0 and len(run.stdout.splitlines()) == 2,
                   "`%s` prints both values: %s %s" % (part, run.stdout, run.stderr))
 
-        for what, group, setup, before, after in CASES:
+        for what, group, setup, before, after in cases:
             advice = printed_lines(groups.get(group, []))
             check(advice, "%s: the README prints advice marked %s" % (what, group))
             for lines in advice:

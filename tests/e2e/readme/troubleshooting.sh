@@ -7,10 +7,16 @@
 # default route through another link. Run inside scripts/isolated-net: the test changes this
 # namespace's firewall and kernel settings.
 #
+# ufw keeps its rules in /etc/ufw, so where it is installed it runs on a copy, mounted over
+# /etc/ufw in a mount namespace of the test's own.
+#
 #   troubleshooting.sh README CLI DEVSIM
 set -eu
 readme=$1 cli=$2 devsim=$3
 here=$(cd "$(dirname "$0")" && pwd)
+if command -v ufw >/dev/null 2>&1 && [ -z "${TROUBLESHOOTING_OWN_MOUNTS:-}" ]; then
+  TROUBLESHOOTING_OWN_MOUNTS=1 exec unshare -m --propagation private "$0" "$@"
+fi
 if [ "$(ip -o link show | wc -l)" -ne 1 ]; then
   echo "troubleshooting: this namespace has interfaces besides loopback; run it in scripts/isolated-net" >&2
   exit 1
@@ -18,6 +24,13 @@ fi
 . "$here/../namespaces.sh"
 . "$here/../devsim.sh"
 require nft nftables
+ufw_as_installed=""
+if [ -n "${TROUBLESHOOTING_OWN_MOUNTS:-}" ]; then
+  cp -a /etc/ufw "$work/ufw"
+  cp -a /etc/ufw "$work/ufw-as-installed"
+  mount --bind "$work/ufw" /etc/ufw
+  ufw_as_installed=$work/ufw-as-installed
+fi
 VELTRANE_OWN_LINKS="enp1s0 devices0 wlan0 wlan-ap"
 export VELTRANE_OWN_LINKS
 
@@ -45,4 +58,4 @@ for _ in $(seq 100); do
 done
 grep -q "devices on UDP port" "$work/devsim.out" || { echo "troubleshooting: the simulator did not start" >&2; exit 1; }
 
-"$here/troubleshooting.py" "$readme" "$cli"
+"$here/troubleshooting.py" "$readme" "$cli" $ufw_as_installed
