@@ -140,8 +140,11 @@ def ansible(parts, folder):
         print("SKIPPED: ansible-playbook is missing; install Debian's ansible-core package", file=sys.stderr)
         return SKIPPED
     sessions, files = write_files(parts, folder)
-    check({"inventory/site-a.veltrane.yml", "renumber.yml", "renumbering.yml", "ansible.cfg"} <= set(files),
+    examples = {"inventory/site-a.veltrane.yml", "renumber.yml", "renumbering.yml", "ansible.cfg"}
+    check(examples <= set(files),
           "the inventory, the playbook, its variables and ansible.cfg are examples: %s" % sorted(files))
+    if not examples <= set(files):
+        return 1
     # The segment's machine is this one: ssh to it runs the command here, and Ansible reaches
     # it without ssh.
     programs = os.path.join(folder, "bin")
@@ -201,6 +204,8 @@ def lint(groups, folder):
              if name.endswith(".yml")]
     check(len(yamls) == 4, "the README's YAML is the inventory, the playbook, its variables and the alert rules: %s"
           % yamls)
+    if len(yamls) != 4:
+        return 1
     if "yamllint" in missing:
         print("SKIPPED: yamllint is missing; install Debian's yamllint package", file=sys.stderr)
     else:
