@@ -123,7 +123,7 @@ def walkthrough(parts, folder):
     sessions, _ = write_files(parts, folder)
     check(len(sessions) == 1, "the walk-through is one session")
     if len(sessions) != 1:
-        return
+        return 1
     run_sessions(sessions, folder, os.environ)
     with open(os.path.join(folder, "plan.csv"), encoding="utf-8") as plan:
         rows = [line.split(",") for line in plan.read().splitlines()[1:]]
@@ -133,6 +133,7 @@ def walkthrough(parts, folder):
         device = now.get(mac, {})
         check((device.get("ip"), device.get("mask"), device.get("gateway")) == (ip, mask, gateway),
               "%s reports its row of the plan: %s" % (mac, device))
+    return 0
 
 
 def ansible(parts, folder):
@@ -159,10 +160,9 @@ def ansible(parts, folder):
                        ANSIBLE_COLLECTIONS_PATH=os.path.join(SOURCE, "ansible"), ANSIBLE_NOCOLOR="true")
     before = devices(environment)
     run_sessions(sessions, folder, environment)
-    renumbering = subprocess.run(["python3", "-c", "import json, sys, yaml; print(json.dumps(yaml.safe_load(sys.stdin)))"],
-                                 stdin=open(os.path.join(folder, "renumbering.yml")), capture_output=True,
-                                 text=True, check=True)
-    wanted = json.loads(renumbering.stdout)["renumbering"]
+    import yaml  # Ansible's own dependency, there wherever Ansible is
+    with open(os.path.join(folder, "renumbering.yml"), encoding="utf-8") as variables:
+        wanted = yaml.safe_load(variables)["renumbering"]
     now = devices(environment)
     check(set(wanted) <= set(before), "the variables file names devices there are: %s" % sorted(wanted))
     for mac, device in now.items():
@@ -216,11 +216,13 @@ def lint(groups, folder):
         print("SKIPPED: ansible-lint is missing; install Debian's ansible-lint package", file=sys.stderr)
     else:
         environment = dict(os.environ, HOME=folder, ANSIBLE_COLLECTIONS_PATH=os.path.join(SOURCE, "ansible"))
-        for target, where in ((".", COLLECTION), ("renumber.yml", os.path.join(folder, "ansible"))):
-            run = subprocess.run(["ansible-lint", "--offline", "--profile", "production", target],
+        # The collection's files as git lists them; the examples, outside git, by name.
+        examples = os.path.join(folder, "ansible")
+        for where, targets in ((COLLECTION, ["."]), (examples, [path for path in yamls if path.startswith(examples)])):
+            run = subprocess.run(["ansible-lint", "--offline", "--profile", "production"] + targets,
                                  cwd=where, env=environment, capture_output=True, text=True, timeout=300,
                                  check=False)
-            check(run.returncode == 0, "ansible-lint %s in %s: %s %s" % (target, where, run.stdout, run.stderr))
+            check(run.returncode == 0, "ansible-lint in %s: %s %s" % (where, run.stdout, run.stderr))
     return SKIPPED if len(missing) == 2 else 0
 
 
@@ -229,7 +231,7 @@ def main():
     groups = blocks(readme)
     with tempfile.TemporaryDirectory() as folder:
         if group == "walkthrough":
-            status = walkthrough(groups.get(group, []), folder) or 0
+            status = walkthrough(groups.get(group, []), folder)
         elif group == "ansible":
             status = ansible(groups.get(group, []), folder)
         elif group == "alerts":
