@@ -48,6 +48,12 @@ def strict(default_route):
         sh("ip route add default via 10.1.0.1 dev wlan0")
 
 
+def strict_routed_through_the_link():
+    """Strict reverse-path filtering, the default route through the devices' link."""
+    sh("sysctl -qw net.ipv4.conf.all.rp_filter=1 net.ipv4.conf.enp1s0.rp_filter=1")
+    sh("ip route add default via 192.168.0.1 dev enp1s0")
+
+
 def drop_policy():
     subprocess.run(["nft", "-f", "-"], input=DROP_POLICY, text=True, check=True, timeout=60)
 
@@ -122,6 +128,11 @@ def main():
             run = sh("\n".join(part), env=environment)
             check(run.returncode == 0 and len(run.stdout.splitlines()) == 2,
                   "`%s` prints both values: %s %s" % (part, run.stdout, run.stderr))
+
+        # What the README says strict mode lets through without any of its lines.
+        reset()
+        strict_routed_through_the_link()
+        check(found(cli) == BOTH, "strict mode takes a device the default route leads to through its link")
 
         for what, group, setup, before, after in cases:
             advice = printed_lines(groups.get(group, []))
