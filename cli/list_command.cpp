@@ -16,6 +16,7 @@
 #include "inventory/device_formats.h"
 #include "inventory/device_metrics.h"
 #include "inventory/mac_clashes.h"
+#include "inventory/list_summary.h"
 #include "inventory/no_device_notice.h"
 
 namespace veltrane::cli {
@@ -121,6 +122,8 @@ ExitStatus RunList(Session& session, const Invocation& invocation) {
     } else {
       WriterOf(invocation.format)(session.out, source);
     }
+    // A table is read by a person, who is told what it would take counting to see.
+    if (invocation.format == OutputFormat::Table) session.out << ListSummary(source) << '\n';
   };
   std::size_t unanswered = 0;
   std::vector<DeviceRow> detailed;

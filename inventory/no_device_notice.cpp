@@ -13,12 +13,24 @@ namespace veltrane {
 
 namespace {
 
+// The usual causes, after who was asked. The window's empty list names the firewall alone, as
+// it always has; the command line names the reverse-path filter too, which drops a device on
+// an address no route leads back to, such as a factory address on a cable without a default
+// route.
+constexpr const char* kWindowCauses = "a firewall must let them in";
+constexpr const char* kCommandLineCauses =
+    "a firewall must let them in and the reverse-path filter must not drop them";
+
 // `where` is empty or starts with a blank.
-std::string Notice(const std::string& where, std::chrono::milliseconds wait) {
+std::string Notice(const std::string& where, std::chrono::milliseconds wait, const char* causes) {
   const char* const unit = wait == std::chrono::seconds(1) ? " second" : " seconds";
   return "No device answered" + where + " within " + Seconds(wait) + unit + ".\n" +
-         "Replies come from UDP port " + std::to_string(DEVICE_PORT) +
-         "; a firewall must let them in (see TROUBLESHOOTING in man veltrane).";
+         "Replies come from UDP port " + std::to_string(DEVICE_PORT) + "; " + causes +
+         " (see TROUBLESHOOTING in man veltrane).";
+}
+
+std::string OnInterfaces(const std::vector<std::string>& interfaceNames) {
+  return interfaceNames.empty() ? "" : " on " + JoinedInterfaces(interfaceNames);
 }
 
 }  // namespace
@@ -41,11 +53,11 @@ std::vector<std::string> AskedInterfaceNames(const std::vector<LocalInterface>& 
 
 std::string NoDeviceNotice(const std::vector<std::string>& interfaceNames,
                            std::chrono::milliseconds wait) {
-  return Notice(interfaceNames.empty() ? "" : " on " + JoinedInterfaces(interfaceNames), wait);
+  return Notice(OnInterfaces(interfaceNames), wait, kCommandLineCauses);
 }
 
 std::string NoDeviceNotice(std::uint32_t askedAddress, std::chrono::milliseconds wait) {
-  return Notice(" at " + DottedQuad(askedAddress), wait);
+  return Notice(" at " + DottedQuad(askedAddress), wait, kCommandLineCauses);
 }
 
 std::string DiscoveryEndNotice(ListOutcome outcome, const std::vector<std::string>& interfaceNames,
@@ -54,7 +66,7 @@ std::string DiscoveryEndNotice(ListOutcome outcome, const std::vector<std::strin
   // that an outcome without a notice draws a warning.
   std::string failure;
   switch (outcome) {
-    case ListOutcome::Listed: return NoDeviceNotice(interfaceNames, wait);
+    case ListOutcome::Listed: return Notice(OnInterfaces(interfaceNames), wait, kWindowCauses);
     case ListOutcome::NetworkFailed:
       failure = "network communication failed (the message shown said with which error)";
       break;

@@ -17,17 +17,17 @@ namespace veltrane {
 // made plain as device text is.
 std::vector<std::string> AskedInterfaceNames(const std::vector<LocalInterface>& interfaces);
 
-// What to tell the user when a discovery heard no device, in two lines: who was asked for how
-// long ("No device answered on eth0, wlan0 within 2 seconds.") and the usual cause, a firewall
-// that drops the replies.
+// What the command line tells the user when a discovery heard no device, in two lines: who was
+// asked for how long ("No device answered on eth0, wlan0 within 2 seconds.") and the usual
+// causes, a firewall or the reverse-path filter that drops the replies.
 std::string NoDeviceNotice(const std::vector<std::string>& interfaceNames,
                            std::chrono::milliseconds wait);
 // The same for a discovery sent to one address (host byte order) instead of the broadcast:
 // "No device answered at 192.168.7.255 within 2 seconds."
 std::string NoDeviceNotice(std::uint32_t askedAddress, std::chrono::milliseconds wait);
 
-// What to tell the user of the list a discovery that ended so left empty: the notice above
-// after one that asked, otherwise what went wrong ("The discovery failed: ...") and where to
+// What to tell the user of the list a discovery that ended so left empty: after one that asked,
+// the notice above naming the firewall alone as the cause, otherwise what went wrong ("The discovery failed: ...") and where to
 // read on.
 std::string DiscoveryEndNotice(ListOutcome outcome, const std::vector<std::string>& interfaceNames,
                                std::chrono::milliseconds wait);

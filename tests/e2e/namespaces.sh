@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: MIT
-# Sourced by the tests that build their own networks inside scripts/isolated-net: a scratch
-# directory and the processes to end, both cleaned up on exit, and further namespaces.
+# Sourced by the tests that build their own networks inside scripts/isolated-net, and by
+# scripts/rehearsal-net: a scratch directory and the processes to end, both cleaned up on
+# exit, and further namespaces.
 PATH="$PATH:/usr/sbin:/sbin"
 work=$(mktemp -d)
 pids=""

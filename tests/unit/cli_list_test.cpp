@@ -216,8 +216,9 @@ TEST_P(CliListDetailsHostileTest, tableColumnsAlignByDisplayWidth) {
   const std::string text = Listed(OutputFormat::Table);
   const std::size_t headerEnd = text.find('\n');
   const std::string header = text.substr(0, headerEnd);
-  const std::string line = text.substr(headerEnd + 1, text.size() - headerEnd - 2);
-  ASSERT_EQ(line.find('\n'), std::string::npos) << text;
+  const std::size_t lineEnd = text.find('\n', headerEnd + 1);
+  const std::string line = text.substr(headerEnd + 1, lineEnd - headerEnd - 1);
+  ASSERT_EQ(text.substr(lineEnd + 1), "1 device\n") << text;
   ASSERT_TRUE(line.ends_with("ok")) << text;
   EXPECT_EQ(DisplayWidth(line.substr(0, line.size() - 2)), DisplayWidth(header.substr(0, header.find("Status"))))
       << text;

@@ -18,11 +18,13 @@ LocalInterface Interface(const char* name, bool up, bool loopback, bool broadcas
           .broadcasts = broadcasts};
 }
 
-TEST(NoDeviceNotice, namesTheInterfacesAskedAndTheWaitThenThePortAFirewallMustLetIn) {
+// The command line's notice names both filters a reply passes; the window's (DiscoveryEndNotice
+// below) keeps naming the firewall alone.
+TEST(NoDeviceNotice, namesTheInterfacesAskedAndTheWaitThenThePortTheFiltersMustLetIn) {
   EXPECT_EQ(NoDeviceNotice({"eth0", "wlan0"}, kDiscoveryWait.span()),
             "No device answered on eth0, wlan0 within 2 seconds.\n"
-            "Replies come from UDP port 1638; a firewall must let them in (see TROUBLESHOOTING in "
-            "man veltrane).");
+            "Replies come from UDP port 1638; a firewall must let them in and the reverse-path "
+            "filter must not drop them (see TROUBLESHOOTING in man veltrane).");
 }
 
 TEST(NoDeviceNotice, writesTheWaitInSecondsAndLeavesOutAnEmptyListOfInterfaces) {
@@ -39,8 +41,8 @@ TEST(NoDeviceNotice, writesTheWaitInSecondsAndLeavesOutAnEmptyListOfInterfaces) 
 TEST(NoDeviceNotice, namesTheAddressAskedInsteadOfTheInterfaces) {
   EXPECT_EQ(NoDeviceNotice(0xC0A807FF, 2500ms),
             "No device answered at 192.168.7.255 within 2.5 seconds.\n"
-            "Replies come from UDP port 1638; a firewall must let them in (see TROUBLESHOOTING in "
-            "man veltrane).");
+            "Replies come from UDP port 1638; a firewall must let them in and the reverse-path "
+            "filter must not drop them (see TROUBLESHOOTING in man veltrane).");
 }
 
 struct EndCase {

@@ -71,9 +71,10 @@ TEST_F(CliCheckWeb, csvAndTableEndWithTheWebColumn) {
   EXPECT_EQ((*records)[2].back(), "refused");
   ASSERT_EQ(table.status, 0) << table.err;
   const std::vector<std::string> lines = Lines(table.out);
-  ASSERT_THAT(lines, SizeIs(4));
+  ASSERT_THAT(lines, SizeIs(5));
   EXPECT_THAT(lines[0], ::testing::MatchesRegex("Name +IP address +MAC address +Web address +Interfaces +Web"));
   EXPECT_THAT(lines[3], ::testing::EndsWith("no address"));
+  EXPECT_EQ(lines[4], "3 devices");
 }
 
 sockaddr_in Endpoint(const char* ip, std::uint16_t port) {

@@ -70,8 +70,9 @@ TEST_F(CliEmptyResult, givesTheSameDiagnosisWithATargetNamingIt) {
 
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "No device answered " + std::string(c.asked) + " within 0.2 seconds.\n"
-                       "Replies come from UDP port 1638; a firewall must let them in (see "
-                       "TROUBLESHOOTING in man veltrane).\n");
+                       "Replies come from UDP port 1638; a firewall must let them in and the "
+                       "reverse-path filter must not drop them (see TROUBLESHOOTING in man "
+                       "veltrane).\n");
   }
 }
 

@@ -127,7 +127,8 @@ TEST_F(CliListDetails, theTableHasEveryColumnUnderItsCaptionAndTheSilentDeviceSa
 
   EXPECT_EQ(run.status, 1) << run.err;
   const std::vector<std::string> lines = Lines(run.out);
-  ASSERT_THAT(lines, SizeIs(4)) << run.out;
+  ASSERT_THAT(lines, SizeIs(5)) << run.out;
+  EXPECT_EQ(lines[4], "3 devices") << "the silent one counted";
   EXPECT_THAT(lines[0], ::testing::MatchesRegex("Name +IP address +MAC address +Web address +Interfaces +"
                                                 "Firmware Version +Description +IP status +Protocol +"
                                                 "Subnet mask +Default gateway +Primary dns +Secondary dns +"

@@ -45,8 +45,10 @@ TEST_F(CliList, tableListsEveryDeviceInOrderOfArrivalAfterTheWholeListeningTime)
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_THAT(run.err, IsEmpty());
   const std::vector<std::string> lines = Lines(run.out);
-  ASSERT_THAT(lines, SizeIs(6));
+  ASSERT_THAT(lines, SizeIs(7));
   EXPECT_THAT(lines[0], ::testing::MatchesRegex("Name +IP address +MAC address +Web address +Interfaces *"));
+  // The two Backup devices share a name, not an address: nothing is said of addresses.
+  EXPECT_EQ(lines[6], "5 devices");
   // Columns line up: each starts where the header's caption starts.
   const std::vector<std::size_t> columns{0, lines[0].find("IP address"), lines[0].find("MAC address"),
                                          lines[0].find("Web address")};
@@ -78,6 +80,29 @@ TEST_F(CliList, csvIsRfc4180UnderTheHeaderOfTheSavedList) {
   EXPECT_THAT(Record((*records)[2].begin(), (*records)[2].begin() + 4),
               ElementsAre("Plain", "127.0.0.62", "02:4e:56:00:30:02", "https://127.0.0.62:8443"));
   for (const Record& record : *records) EXPECT_THAT(record, SizeIs(5));
+}
+
+// Devices fresh from the factory on one address: the table says so under the rows, while CSV
+// and JSON, read by programs, stay the rows alone.
+TEST_F(CliList, theTableEndsWithTheCountAndTheAddressTheDevicesShare) {
+  StartDevsim({R"({"devices": [
+      {"name": "Cam", "mac": "02:4e:56:00:30:11", "ip": "127.0.0.90"},
+      {"name": "Cam", "mac": "02:4e:56:00:30:12", "ip": "127.0.0.90"},
+      {"name": "Cam", "mac": "02:4e:56:00:30:13", "ip": "127.0.0.90"}]})"});
+
+  const CliRun table = RunCli({"list", "--expect", "3"});
+  const CliRun csv = RunCli({"list", "--format", "csv", "--expect", "3"});
+  const CliRun json = RunCli({"list", "--format", "json", "--expect", "3"});
+
+  ASSERT_EQ(table.status, 0) << table.err;
+  const std::vector<std::string> lines = Lines(table.out);
+  ASSERT_THAT(lines, SizeIs(5)) << table.out;
+  EXPECT_EQ(lines[4], "3 devices; all 3 report 127.0.0.90");
+  const auto records = ParseCsv(csv.out);
+  ASSERT_TRUE(records) << csv.out;
+  EXPECT_THAT(*records, SizeIs(4)) << csv.out;
+  EXPECT_EQ(QJsonDocument::fromJson(QByteArray::fromStdString(json.out)).array().size(), 3) << json.out;
+  EXPECT_THAT(json.out, ::testing::Not(::testing::HasSubstr("report"))) << json.out;
 }
 
 TEST_F(CliList, jsonIsAnArrayOfOneObjectPerDevice) {
@@ -146,7 +171,8 @@ TEST_F(CliList, jsonAndTheTableKeepEveryColumnOfADeviceWithEmptyTexts) {
   }
   ASSERT_EQ(table.status, 0) << table.err;
   const std::vector<std::string> lines = Lines(table.out);
-  ASSERT_THAT(lines, SizeIs(4)) << table.out;
+  ASSERT_THAT(lines, SizeIs(5)) << table.out;
+  EXPECT_EQ(lines[4], "3 devices") << "two without an address share none";
   const std::vector<std::size_t> columns{0, lines[0].find("IP address"), lines[0].find("MAC address"),
                                          lines[0].find("Web address")};
   for (std::size_t row = 0; row < kRowsWithEmptyTexts.size(); ++row) {
@@ -244,7 +270,8 @@ TEST_F(CliList, noDeviceIsAnEmptyListNoFailureAndTheWindowsDiagnosis) {
   EXPECT_THAT(Commands(*devsim), ElementsAre(0));
   EXPECT_EQ(run.err,
             "No device answered on lo within 0.2 seconds.\n"
-            "Replies come from UDP port 1638; a firewall must let them in (see TROUBLESHOOTING in man veltrane).\n");
+            "Replies come from UDP port 1638; a firewall must let them in and the reverse-path filter must "
+            "not drop them (see TROUBLESHOOTING in man veltrane).\n");
 }
 
 TEST_F(CliList, targetSendsTheDiscoveryToThatAddressAlone) {
@@ -253,7 +280,7 @@ TEST_F(CliList, targetSendsTheDiscoveryToThatAddressAlone) {
   const CliRun run = RunCli({"list", "--target", "127.0.0.1", "--expect", "5"});
 
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_THAT(Lines(run.out), SizeIs(6));
+  EXPECT_THAT(Lines(run.out), SizeIs(7));
   const std::vector<LoggedDatagram> received = Received(*devsim);
   ASSERT_THAT(received, SizeIs(1));
   EXPECT_EQ(received[0].to, "127.0.0.1");
