@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "cli/web_reachability.h"
-#include "inventory/details_fetch.h"
+#include "inventory/listed_details.h"
 #include "cli/web_target.h"
 #include "inventory/device_formats.h"
 #include "inventory/device_metrics.h"
@@ -60,12 +60,8 @@ std::vector<DeviceRow> DetailedRows(Session& session, bool discovered,
   for (std::size_t i = 0; i < session.devices.size(); ++i) {
     // A device that stays silent keeps its row as the discovery found it (the message
     // printed); the list is not rediscovered, as the window's would be.
-    DeviceRecord queried = session.devices[i];
-    const bool answered =
-        discovered && FetchDetails(session.sockets, session.messages, queried,
-                                   session.devices.FirstHeardOn(i)) == DetailsOutcome::Shown;
-    rows.push_back(answered ? DetailedRow(session.devices, i, queried, interfaces)
-                            : DeviceRowAt(session.devices, i, interfaces));
+    rows.push_back(discovered ? AskListedDetails(session.sockets, session.messages, session.devices, i, interfaces)
+                              : DeviceRowAt(session.devices, i, interfaces));
   }
   return rows;
 }
