@@ -3,7 +3,7 @@
 
 #include <QBrush>
 #include <QCoreApplication>
-#include <QPalette>
+#include <QColor>
 #include <QSortFilterProxyModel>
 #include <QStringList>
 
@@ -26,6 +26,10 @@ QString FromUtf8(std::string_view text) {
 // the discovery fields.
 constexpr std::size_t kShownDetails = veltrane::kDetailColumns.size() - 1;
 constexpr int kColumnCount = DeviceTableModel::kFirstDetail + static_cast<int>(kShownDetails) + 1;
+
+// Behind an address another device shares: a pale amber, apart from the selection's blue, under
+// text in the palette's own colour. The mark is said in words too, in its column.
+const QColor kMarkColour(255, 224, 130);
 
 // An address that is no dotted quad sorts after every one that is.
 constexpr qulonglong kNoAddress = qulonglong{1} << 32;
@@ -150,7 +154,7 @@ QVariant DeviceTableModel::data(const QModelIndex& index, int role) const {
       }
       return CellText(row, column);
     case Qt::BackgroundRole:
-      if (marked) return QBrush(QPalette().color(QPalette::Highlight).lighter(170));
+      if (marked) return QBrush(kMarkColour);
       return {};
     case Qt::ToolTipRole:
     case Qt::AccessibleDescriptionRole:
@@ -170,7 +174,7 @@ QVariant DeviceTableModel::headerData(int section, Qt::Orientation orientation, 
   if (orientation == Qt::Vertical) return section + 1;
   static const std::array<const char*, kFirstDetail> kCaptions{
       QT_TR_NOOP("Name"),     QT_TR_NOOP("IP address"),       QT_TR_NOOP("MAC address"),
-      QT_TR_NOOP("Interface"), QT_TR_NOOP("Firmware version"), QT_TR_NOOP("Shared with another device"),
+      QT_TR_NOOP("Interface"), QT_TR_NOOP("Firmware version"), QT_TR_NOOP("Shared"),
   };
   if (section < kFirstDetail) return tr(kCaptions[static_cast<std::size_t>(section)]);
   const std::size_t detail = static_cast<std::size_t>(section - kFirstDetail) + 1;

@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QScreen>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSignalBlocker>
@@ -130,9 +132,19 @@ DeviceTableWindow::DeviceTableWindow(veltrane::ToolContext& tool, RunBatch runBa
   new QShortcut(QKeySequence::Save, this, this, &DeviceTableWindow::SaveSelection);
   new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &QWidget::close);
 
-  resize(table_->horizontalHeader()->length() + 80, 420);
+  FitColumns();
   ShowSortOf(kArrivalOrder, Qt::AscendingOrder);
   UpdateActions();
+}
+
+void DeviceTableWindow::FitColumns() {
+  // The header sizes a column to its widest cell among the first thousand rows or so.
+  table_->resizeColumnsToContents();
+  const int wanted = table_->verticalHeader()->width() + table_->horizontalHeader()->length() +
+                     table_->verticalScrollBar()->sizeHint().width() + 2 * table_->frameWidth() +
+                     layout()->contentsMargins().left() + layout()->contentsMargins().right();
+  const QRect screen = this->screen()->availableGeometry();
+  resize(std::min(std::max(wanted, width()), screen.width() * 9 / 10), std::max(height(), screen.height() / 2));
 }
 
 void DeviceTableWindow::CancelDetails() { cancelled_ = true; }
@@ -231,6 +243,7 @@ void DeviceTableWindow::GetDetailsOfAll() {
           return !cancelled_;
         });
     progress_->setValue(static_cast<int>(end.asked));
+    FitColumns();
     const QString unanswered = tr("%n did not answer.", nullptr, static_cast<int>(end.unanswered));
     status_->setText(end.stopped ? tr("Cancelled after %1 of %2 devices; %3")
                                        .arg(end.asked)

@@ -53,6 +53,8 @@ class DeviceTableWindow final : public QWidget {
   void UpdateActions();
   veltrane::RowSource SelectionSource(const std::vector<veltrane::DeviceRow>& rows) const;
   void ShowDetailColumns();
+  // Sizes the columns to their texts and the window to them, within the screen.
+  void FitColumns();
 
   veltrane::ToolContext& tool_;
   RunBatch runBatch_;
