@@ -117,6 +117,7 @@ class DeviceTableTest : public QObject {
   void shouldCopyTheSelectionInTheOrderShownAndNeutralised();
   void shouldFollowEachDiscovery();
   void shouldGetDetailsOfAllWithTheMainButtonsDisabled();
+  void shouldStopAskingBetweenDevicesOnCancel_data();
   void shouldStopAskingBetweenDevicesOnCancel();
   void shouldNameEveryControlAndColumn();
 };
@@ -351,7 +352,17 @@ void DeviceTableTest::shouldGetDetailsOfAllWithTheMainButtonsDisabled() {
   QVERIFY(In<QPushButton>(table, "getDetails")->isEnabled());
 }
 
+void DeviceTableTest::shouldStopAskingBetweenDevicesOnCancel_data() {
+  QTest::addColumn<QString>("how");
+  QTest::addColumn<bool>("mainWindowStays");
+  QTest::newRow("Cancel") << "cancel" << true;
+  QTest::newRow("the table closed") << "close table" << true;
+  QTest::newRow("the main window closed") << "close main window" << false;
+}
+
 void DeviceTableTest::shouldStopAskingBetweenDevicesOnCancel() {
+  QFETCH(QString, how);
+  QFETCH(bool, mainWindowStays);
   WindowHarness harness;
   for (int n = 1; n <= 4; ++n) harness.AddDevice(n);
   harness.Open();
@@ -359,9 +370,10 @@ void DeviceTableTest::shouldStopAskingBetweenDevicesOnCancel() {
   const int asked = harness.RequestsSent(kSystemInfo);
   harness.OnEachRequest([&](const FakeSocketLayer::Sent& sent) {
     // While device 2 is asked.
-    if (sent.bytes.at(0) == kSystemInfo && harness.RequestsSent(kSystemInfo) - asked == 2) {
-      In<QPushButton>(table, "cancel")->click();
-    }
+    if (sent.bytes.at(0) != kSystemInfo || harness.RequestsSent(kSystemInfo) - asked != 2) return;
+    if (how == "cancel") In<QPushButton>(table, "cancel")->click();
+    if (how == "close table") table->close();
+    if (how == "close main window") harness.window->close();
   });
 
   In<QPushButton>(table, "getDetails")->click();
@@ -370,6 +382,7 @@ void DeviceTableTest::shouldStopAskingBetweenDevicesOnCancel() {
   QCOMPARE(harness.RequestsSent(kNetworkInfo), 2);  // device 2's query ran to its end
   QCOMPARE(Shown(table, DeviceTableModel::kFirstDetail), (QStringList{"Shelf 1", "Shelf 2", "", ""}));
   QVERIFY(In<QLabel>(table, "status")->text().startsWith(QStringLiteral("Cancelled after 2 of 4")));
+  QCOMPARE(harness.window->isVisible(), mainWindowStays);
   QVERIFY(harness.Find("refreshListButton")->isEnabled());
 }
 
