@@ -177,7 +177,11 @@ CDeviceToolDlg::CDeviceToolDlg(veltrane::SocketLayer& sockets, QWidget* parent)
   Control(ControlId::RefreshListButton)->setFocus();
 }
 
-CDeviceToolDlg::~CDeviceToolDlg() { qApp->removeEventFilter(this); }
+CDeviceToolDlg::~CDeviceToolDlg() {
+  qApp->removeEventFilter(this);
+  // The table reads the list, which goes before the window's children do.
+  delete table_;
+}
 
 QWidget* CDeviceToolDlg::Control(ControlId id) const { return controls_.at(id); }
 
