@@ -188,14 +188,19 @@ QWidget* CDeviceToolDlg::Control(ControlId id) const { return controls_.at(id); 
 void CDeviceToolDlg::AppendDeviceRow(std::string_view text) {
   // While the devices answer, rows come in bursts; otherwise one at a time, added at once.
   if (waitingForDevices_ && rowsToAdd_.isEmpty()) {
-    QMetaObject::invokeMethod(this, &CDeviceToolDlg::AddWaitingRows, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          AddWaitingRows();
+          SyncTable();
+        },
+        Qt::QueuedConnection);
   }
   rowsToAdd_.append(FromUtf8(text));
   if (!waitingForDevices_ || rowsToAdd_.size() >= kRowsAddedAtOnce) AddWaitingRows();
 }
 
 void CDeviceToolDlg::AddWaitingRows() {
-  if (table_ != nullptr) table_->Model().Sync();
   if (rowsToAdd_.isEmpty()) return;
   deviceList_->addItems(rowsToAdd_);
   rowsToAdd_.clear();
@@ -262,6 +267,7 @@ void CDeviceToolDlg::RepaintNow() {
   if (lastRepaint_ && now - *lastRepaint_ < kRepaintInterval) return;
   lastRepaint_ = now;
   AddWaitingRows();
+  SyncTable();
   deviceList_->doItemsLayout();  // the first rows added since, which the list would lay out later
   QEvent paintWaiting(QEvent::UpdateRequest);
   QCoreApplication::sendEvent(this, &paintWaiting);
@@ -336,6 +342,7 @@ bool CDeviceToolDlg::RunDeviceOperation(Outcome (*operation)(veltrane::ToolConte
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     operation(tool_);
     AddWaitingRows();
+    SyncTable();
     QGuiApplication::restoreOverrideCursor();
     waitingForDevices_ = false;
     UpdateEmptyListNotice();
@@ -504,9 +511,12 @@ bool CDeviceToolDlg::RunBatch(const std::function<void()>& steps) {
   });
 }
 
+void CDeviceToolDlg::SyncTable() {
+  if (table_ != nullptr) table_->Model().Sync();
+}
+
 void CDeviceToolDlg::OpenDeviceTable() {
   if (table_ == nullptr) {
-    AddWaitingRows();
     table_ = new DeviceTableWindow(tool_, [this](const std::function<void()>& steps) { return RunBatch(steps); },
                                    this);
   }

@@ -126,6 +126,9 @@ class CDeviceToolDlg final : public QDialog, public veltrane::WindowOps {
   bool RunBatch(const std::function<void()>& steps);
   // Shows the device table, made the first time.
   void OpenDeviceTable();
+  // Gives the table the records appended since; never while the list is being emptied, whose
+  // records go one by one before the list's length changes.
+  void SyncTable();
   // Shown once an operation has ended with an empty list, which only a discovery leaves: how
   // that discovery ended.
   void UpdateEmptyListNotice();

@@ -304,15 +304,16 @@ void DeviceTableTest::shouldCopyTheSelectionInTheOrderShownAndNeutralised() {
 void DeviceTableTest::shouldFollowEachDiscovery() {
   WindowHarness harness;
   harness.AddDevice(1);
+  harness.AddDevice(2);
   harness.Open();
   DeviceTableWindow* table = OpenTable(harness);
-  QCOMPARE(Shown(table, DeviceTableModel::kName), (QStringList{"Device-1"}));
+  QCOMPARE(Shown(table, DeviceTableModel::kName), (QStringList{"Device-1", "Device-2"}));
 
-  harness.AddDevice(2);
   harness.AddDevice(3);
   In<QPushButton>(table, "getDetails")->click();
-  QCOMPARE(Shown(table, DeviceTableModel::kFirstDetail), (QStringList{"Shelf 1"}));
-  static_cast<QPushButton*>(harness.Find("refreshListButton"))->click();  // Refresh list
+  QCOMPARE(Shown(table, DeviceTableModel::kFirstDetail), (QStringList{"Shelf 1", "Shelf 2"}));
+  // The list is emptied record by record before the discovery fills it again.
+  static_cast<QPushButton*>(harness.Find("refreshListButton"))->click();
   QCOMPARE(Shown(table, DeviceTableModel::kName), (QStringList{"Device-1", "Device-2", "Device-3"}));
   // The details asked before belong to the list that went.
   QCOMPARE(Shown(table, DeviceTableModel::kFirstDetail), (QStringList{"", "", ""}));
