@@ -92,6 +92,13 @@ QString WriteDeviceList(const DeviceListTarget& target, const veltrane::RowSourc
   return {};
 }
 
+void SaveDeviceListTo(QWidget& parent, const DeviceListTarget& target, const veltrane::RowSource& rows) {
+  if (const QString error = WriteDeviceList(target, rows); !error.isEmpty()) {
+    ShowToolMessage(&parent, QStringLiteral("Could not save the list to %1: %2")
+                                 .arg(QDir::toNativeSeparators(target.fileName), error));
+  }
+}
+
 std::optional<DeviceListTarget> ChooseDeviceListFile(QWidget& parent) {
   QStringList filters;
   for (const ListFormat& format : kListFormats) filters << QString::fromLatin1(format.filter);

@@ -37,6 +37,9 @@ QString DeviceListTargetProblem(const QString& fileName);
 // refused (DeviceListTargetProblem) nothing is written at all.
 QString WriteDeviceList(const DeviceListTarget& target, const veltrane::RowSource& rows);
 
+// Writes the rows as WriteDeviceList does; where that fails, a message over `parent` says why.
+void SaveDeviceListTo(QWidget& parent, const DeviceListTarget& target, const veltrane::RowSource& rows);
+
 // Asks the user where to save the list, in a file dialog offering CSV and JSON, and then, where
 // the file the answer stands for exists, whether to replace it. Nothing when they decline.
 std::optional<DeviceListTarget> ChooseDeviceListFile(QWidget& parent);

@@ -6,7 +6,6 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDir>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -32,7 +31,6 @@
 #include "ui/details_run.h"
 #include "ui/device_list_file.h"
 #include "ui/device_table_model.h"
-#include "ui/message_box.h"
 
 namespace veltrane::ui {
 
@@ -211,10 +209,7 @@ void DeviceTableWindow::SaveSelection() {
     const std::optional<DeviceListTarget> target = ChooseDeviceListFile(*this);
     if (!target) return;
     const std::vector<veltrane::DeviceRow> rows = SelectedRows();
-    if (const QString error = WriteDeviceList(*target, SelectionSource(rows)); !error.isEmpty()) {
-      ShowToolMessage(this, tr("Could not save the selection to %1: %2")
-                                .arg(QDir::toNativeSeparators(target->fileName), error));
-    }
+    SaveDeviceListTo(*this, *target, SelectionSource(rows));
   });
 }
 

@@ -6,7 +6,6 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDesktopServices>
-#include <QDir>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
@@ -460,10 +459,7 @@ void CDeviceToolDlg::SaveDeviceList() {
   RunOperation([this] {
     const std::optional<DeviceListTarget> target = ChooseDeviceListFile(*this);
     if (!target) return;
-    if (const QString error = WriteDeviceList(*target, veltrane::RowsOf(devices_, tool_.sockets.Interfaces())); !error.isEmpty()) {
-      ShowToolMessage(this, QStringLiteral("Could not save the list to %1: %2")
-                                .arg(QDir::toNativeSeparators(target->fileName), error));
-    }
+    SaveDeviceListTo(*this, *target, veltrane::RowsOf(devices_, tool_.sockets.Interfaces()));
   });
 }
 
@@ -491,10 +487,7 @@ void CDeviceToolDlg::SaveDeviceListWithDetails() {
     progress.setValue(progress.maximum());
     veltrane::RowSource source = veltrane::RowsOf(rows);
     source.detailed = true;
-    if (const QString error = WriteDeviceList(*target, source); !error.isEmpty()) {
-      ShowToolMessage(this, QStringLiteral("Could not save the list to %1: %2")
-                                .arg(QDir::toNativeSeparators(target->fileName), error));
-    }
+    SaveDeviceListTo(*this, *target, source);
   });
 }
 
