@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "cli/web_reachability.h"
-#include "inventory/details_fetch.h"
 #include "cli/web_target.h"
 #include "inventory/device_formats.h"
 #include "inventory/device_metrics.h"
-#include "inventory/mac_clashes.h"
 #include "inventory/list_summary.h"
+#include "inventory/listed_details.h"
+#include "inventory/mac_clashes.h"
 #include "inventory/no_device_notice.h"
 
 namespace veltrane::cli {
@@ -66,13 +66,9 @@ std::vector<DeviceRow> DetailedRows(Session& session, bool discovered,
   for (std::size_t i = 0; i < session.devices.size(); ++i) {
     // A device that stays silent keeps its row as the discovery found it (the message
     // printed); the list is not rediscovered, as the window's would be.
-    DeviceRecord queried = session.devices[i];
-    const std::uint32_t from = ClashOf(clashes, queried.mac) ? session.devices.RepliedFrom(i) : 0;
-    const bool answered =
-        discovered && FetchDetails(session.sockets, session.messages, queried,
-                                   session.devices.FirstHeardOn(i), {}, from) == DetailsOutcome::Shown;
-    rows.push_back(answered ? DetailedRow(session.devices, i, queried, interfaces)
-                            : DeviceRowAt(session.devices, i, interfaces));
+    rows.push_back(discovered
+                       ? AskListedDetails(session.sockets, session.messages, session.devices, i, clashes, interfaces)
+                       : DeviceRowAt(session.devices, i, interfaces));
   }
   return rows;
 }

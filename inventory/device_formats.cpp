@@ -268,10 +268,9 @@ std::string DevicesAsJson(const std::vector<DeviceRow>& rows) { return TextOf(Wr
 
 std::string DevicesAsTable(const std::vector<DeviceRow>& rows) { return TextOf(WriteDevicesAsTable, rows); }
 
-std::string DevicesAsTabSeparated(const std::vector<DeviceRow>& rows) {
-  return TextOf([](std::ostream& out, const RowSource& source) { WriteDelimited(out, kTabSeparated, source); },
-                rows);
-}
+void WriteDevicesAsTabSeparated(std::ostream& out, const RowSource& rows) { WriteDelimited(out, kTabSeparated, rows); }
+
+std::string DevicesAsTabSeparated(const std::vector<DeviceRow>& rows) { return TextOf(WriteDevicesAsTabSeparated, rows); }
 
 void WriteDeviceMembers(JsonWriter& json, const DeviceRow& row) { WriteMembers(json, row, RowColumns::Discovery); }
 

@@ -35,7 +35,9 @@ std::string DevicesAsCsv(const std::vector<DeviceRow>& rows);
 std::string DevicesAsJson(const std::vector<DeviceRow>& rows);
 std::string DevicesAsTable(const std::vector<DeviceRow>& rows);
 // Tab-separated lines for the clipboard, with a header row (name, IP, MAC, web address,
-// interfaces). Tabs and line breaks inside a cell become spaces.
+// interfaces, then the keys of any detail columns). Tabs and line breaks inside a cell become
+// spaces.
+void WriteDevicesAsTabSeparated(std::ostream& out, const RowSource& rows);
 std::string DevicesAsTabSeparated(const std::vector<DeviceRow>& rows);
 // One device as one tab-separated line without a header: name, IP, MAC, web address.
 std::string DeviceAsTabSeparatedLine(const DeviceRow& row);

@@ -4,7 +4,6 @@
 #include <QString>
 
 #include <optional>
-#include <vector>
 
 #include "inventory/device_rows.h"
 
@@ -36,7 +35,10 @@ QString DeviceListTargetProblem(const QString& fileName);
 // Writes the rows to the target in its format, atomically: the file holds either what it held
 // before or the whole list. Yields why the write failed, or an empty text; where the target is
 // refused (DeviceListTargetProblem) nothing is written at all.
-QString WriteDeviceList(const DeviceListTarget& target, const std::vector<veltrane::DeviceRow>& rows);
+QString WriteDeviceList(const DeviceListTarget& target, const veltrane::RowSource& rows);
+
+// Writes the rows as WriteDeviceList does; where that fails, a message over `parent` says why.
+void SaveDeviceListTo(QWidget& parent, const DeviceListTarget& target, const veltrane::RowSource& rows);
 
 // Asks the user where to save the list, in a file dialog offering CSV and JSON, and then, where
 // the file the answer stands for exists, whether to replace it. Nothing when they decline.

@@ -6,17 +6,18 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDesktopServices>
-#include <QDir>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QUrl>
 
+#include <numeric>
 #include <utility>
 
 #include "inventory/details_query.h"
@@ -31,7 +32,10 @@
 #include "ui/about_dlg.h"
 #include "ui/device_list_box.h"
 #include "ui/device_list_file.h"
+#include "ui/details_run.h"
 #include "ui/device_row_tooltip.h"
+#include "ui/device_table_model.h"
+#include "ui/device_table_window.h"
 #include "ui/dialog_font.h"
 #include "ui/dialog_units.h"
 #include "ui/empty_list_notice.h"
@@ -172,14 +176,24 @@ CDeviceToolDlg::CDeviceToolDlg(veltrane::SocketLayer& sockets, QWidget* parent)
   Control(ControlId::RefreshListButton)->setFocus();
 }
 
-CDeviceToolDlg::~CDeviceToolDlg() { qApp->removeEventFilter(this); }
+CDeviceToolDlg::~CDeviceToolDlg() {
+  qApp->removeEventFilter(this);
+  // The table reads the list, which goes before the window's children do.
+  delete table_;
+}
 
 QWidget* CDeviceToolDlg::Control(ControlId id) const { return controls_.at(id); }
 
 void CDeviceToolDlg::AppendDeviceRow(std::string_view text) {
   // While the devices answer, rows come in bursts; otherwise one at a time, added at once.
   if (waitingForDevices_ && rowsToAdd_.isEmpty()) {
-    QMetaObject::invokeMethod(this, &CDeviceToolDlg::AddWaitingRows, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          AddWaitingRows();
+          SyncTable();
+        },
+        Qt::QueuedConnection);
   }
   rowsToAdd_.append(FromUtf8(text));
   if (!waitingForDevices_ || rowsToAdd_.size() >= kRowsAddedAtOnce) AddWaitingRows();
@@ -193,6 +207,8 @@ void CDeviceToolDlg::AddWaitingRows() {
 
 void CDeviceToolDlg::DeleteDeviceRow(int index) {
   AddWaitingRows();
+  // The table's rows go before the records they show.
+  if (table_ != nullptr) table_->Model().Clear();
   const QSignalBlocker programChange(deviceList_);
   delete deviceList_->takeItem(index);
 }
@@ -250,6 +266,7 @@ void CDeviceToolDlg::RepaintNow() {
   if (lastRepaint_ && now - *lastRepaint_ < kRepaintInterval) return;
   lastRepaint_ = now;
   AddWaitingRows();
+  SyncTable();
   deviceList_->doItemsLayout();  // the first rows added since, which the list would lay out later
   QEvent paintWaiting(QEvent::UpdateRequest);
   QCoreApplication::sendEvent(this, &paintWaiting);
@@ -269,6 +286,7 @@ void CDeviceToolDlg::ShowMessage(std::string_view text) {
 void CDeviceToolDlg::done(int result) {
   if (operationRunning_) {
     endRequested_ = result;
+    if (table_ != nullptr) table_->CancelDetails();
     return;
   }
   QDialog::done(result);
@@ -323,6 +341,7 @@ bool CDeviceToolDlg::RunDeviceOperation(Outcome (*operation)(veltrane::ToolConte
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     operation(tool_);
     AddWaitingRows();
+    SyncTable();
     QGuiApplication::restoreOverrideCursor();
     waitingForDevices_ = false;
     UpdateEmptyListNotice();
@@ -380,6 +399,7 @@ void CDeviceToolDlg::SetUpListActions() {
   }
   new QShortcut(QKeySequence::Copy, deviceList_, this, &CDeviceToolDlg::CopySelectedDevice,
                 Qt::WidgetShortcut);
+  new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_T), this, this, &CDeviceToolDlg::OpenDeviceTable);
   // The first click of a double-click selects the row and shows its details, which enables
   // "Access via web"; the double-click then presses it.
   connect(deviceList_, &QListWidget::itemDoubleClicked,
@@ -419,6 +439,12 @@ void CDeviceToolDlg::AddDeviceItems(QMenu& menu, int row) {
   menu.addSeparator();
   connect(menu.addAction(QString::fromUtf8(kSaveListItem)), &QAction::triggered, this,
           &CDeviceToolDlg::SaveDeviceList);
+  connect(menu.addAction(tr("Save list with details as…")), &QAction::triggered, this,
+          &CDeviceToolDlg::SaveDeviceListWithDetails);
+  menu.addSeparator();
+  QAction* table = menu.addAction(tr("Device table…"));
+  table->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+  connect(table, &QAction::triggered, this, &CDeviceToolDlg::OpenDeviceTable);
   menu.addSeparator();
 }
 
@@ -433,11 +459,63 @@ void CDeviceToolDlg::SaveDeviceList() {
   RunOperation([this] {
     const std::optional<DeviceListTarget> target = ChooseDeviceListFile(*this);
     if (!target) return;
-    if (const QString error = WriteDeviceList(*target, DeviceRows()); !error.isEmpty()) {
-      ShowToolMessage(this, QStringLiteral("Could not save the list to %1: %2")
-                                .arg(QDir::toNativeSeparators(target->fileName), error));
-    }
+    SaveDeviceListTo(*this, *target, veltrane::RowsOf(devices_, tool_.sockets.Interfaces()));
   });
+}
+
+void CDeviceToolDlg::SaveDeviceListWithDetails() {
+  RunBatch([this] {
+    const std::optional<DeviceListTarget> target = ChooseDeviceListFile(*this);
+    if (!target) return;
+    std::vector<std::size_t> indexes(devices_.size());
+    std::iota(indexes.begin(), indexes.end(), std::size_t{0});
+    QProgressDialog progress(tr("Asking each device for its details…"), tr("Cancel"), 0,
+                             static_cast<int>(indexes.size()), this);
+    progress.setObjectName(QStringLiteral("detailsProgress"));
+    progress.setAccessibleName(tr("Devices asked for their details"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(0);
+    std::vector<veltrane::DeviceRow> rows;
+    rows.reserve(indexes.size());
+    const DetailsRunEnd end = RunDetails(
+        tool_, indexes, [&rows](std::size_t, veltrane::DeviceRow row) { rows.push_back(std::move(row)); },
+        [&](std::size_t asked) {
+          progress.setValue(static_cast<int>(asked));
+          return !progress.wasCanceled() && !endRequested_;
+        });
+    if (end.stopped) return;
+    progress.setValue(progress.maximum());
+    veltrane::RowSource source = veltrane::RowsOf(rows);
+    source.detailed = true;
+    SaveDeviceListTo(*this, *target, source);
+  });
+}
+
+bool CDeviceToolDlg::RunBatch(const std::function<void()>& steps) {
+  return RunOperation([this, &steps] {
+    std::vector<std::pair<QWidget*, bool>> buttons;
+    for (const ButtonAction& action : kButtonActions) {
+      QWidget* button = Control(action.button);
+      buttons.emplace_back(button, button->isEnabled());
+      button->setEnabled(false);
+    }
+    steps();
+    for (const auto& [button, enabled] : buttons) button->setEnabled(enabled);
+  });
+}
+
+void CDeviceToolDlg::SyncTable() {
+  if (table_ != nullptr) table_->Model().Sync();
+}
+
+void CDeviceToolDlg::OpenDeviceTable() {
+  if (table_ == nullptr) {
+    table_ = new DeviceTableWindow(tool_, [this](const std::function<void()>& steps) { return RunBatch(steps); },
+                                   this);
+  }
+  table_->show();
+  table_->raise();
+  table_->activateWindow();
 }
 
 void CDeviceToolDlg::UpdateEmptyListNotice() {

@@ -21,6 +21,7 @@ class QMenu;
 namespace veltrane::ui {
 
 class DeviceListBox;
+class DeviceTableWindow;
 class EmptyListNotice;
 
 // The main window: the device list, the information and settings panels and the row of
@@ -117,11 +118,23 @@ class CDeviceToolDlg final : public QDialog, public veltrane::WindowOps {
   void AddDeviceItems(QMenu& menu, int row);
   void CopySelectedDevice();
   void SaveDeviceList();
+  // Asks every listed device for its details, with a progress box, and saves the rows with
+  // them; nothing is saved when the user cancels.
+  void SaveDeviceListWithDetails();
+  // Runs a batch over many devices: an operation whose steps let the window's events run
+  // between devices, the buttons disabled meanwhile and back as they were after it.
+  bool RunBatch(const std::function<void()>& steps);
+  // Shows the device table, made the first time.
+  void OpenDeviceTable();
+  // Gives the table the records appended since; never while the list is being emptied, whose
+  // records go one by one before the list's length changes.
+  void SyncTable();
   // Shown once an operation has ended with an empty list, which only a discovery leaves: how
   // that discovery ended.
   void UpdateEmptyListNotice();
 
   EmptyListNotice* emptyListNotice_ = nullptr;
+  DeviceTableWindow* table_ = nullptr;
 };
 
 }  // namespace veltrane::ui

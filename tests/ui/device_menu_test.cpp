@@ -37,7 +37,8 @@ QStringList ItemsOf(const QMenu& menu) {
 // The menu of a device row with every item enabled.
 const QStringList kDeviceMenu{"Copy name",        "Copy IP address", "Copy MAC address",
                               "Copy web address", "Copy all devices", kSeparator,
-                              "Save list as…",    kSeparator,         "About Pellion"};
+                              "Save list as…",    "Save list with details as…", kSeparator,
+                              "Device table…",    kSeparator,         "About Pellion"};
 
 // Picks the item with this text as the user does: a click on it, or Down to it and Enter.
 void Choose(QMenu& menu, const QString& text, bool byKeys) {

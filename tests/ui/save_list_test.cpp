@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -106,15 +107,19 @@ class Scratch {
 // picks `filter` and types `typed`, or cancels where `typed` is empty; a question whether to
 // replace a file gets `replace`. Returns the texts of the message boxes shown; a file dialog
 // not offered as it should be shows as one more text.
+// `menuItem` is the item picked; a progress box that comes up after the file dialog is left
+// to its end.
 QStringList SaveAs(WindowHarness& harness, const QString& folder, const QString& typed,
-                   const QString& filter = kCsvFilter, bool replace = true) {
+                   const QString& filter = kCsvFilter, bool replace = true,
+                   const QString& menuItem = QStringLiteral("Save list as…")) {
   QStringList messages;
   bool dialogSeen = false;
   const ModalAnswerer answerer([&](QWidget& opened) {
+    if (qobject_cast<QProgressDialog*>(&opened) != nullptr) return;
     if (auto* menu = qobject_cast<QMenu*>(&opened)) {
       const auto actions = menu->actions();
       const auto save = std::find_if(actions.begin(), actions.end(),
-                                     [](const QAction* a) { return a->text() == "Save list as…"; });
+                                     [&](const QAction* a) { return a->text() == menuItem; });
       // Clicked once this answer is over, so that the answerer sees the dialogs that follow
       // inside the click.
       const QPoint item = menu->actionGeometry(*save).center();
@@ -170,6 +175,8 @@ class SaveListTest : public QObject {
   void shouldSaveTheListInTheFormatTheFilterSays_data();
   void shouldSaveTheListInTheFormatTheFilterSays();
   void shouldWriteNothingWhenTheUserCancels();
+  void shouldSaveTheDetailsOfEachDeviceAskedInTurn();
+  void shouldSaveNothingWhenTheDetailsAreCancelled();
   void shouldTellWhyTheListCouldNotBeSaved_data();
   void shouldTellWhyTheListCouldNotBeSaved();
 };
@@ -350,6 +357,55 @@ void SaveListTest::shouldTellWhyTheListCouldNotBeSaved() {
   QVERIFY(IsFifo(scratch.filePath("fifo.csv")));
   QCOMPARE(QFileInfo(scratch.filePath("link.csv")).symLinkTarget(), scratch.filePath("fifo.csv"));
   QVERIFY(harness.window->isVisible());
+}
+
+void SaveListTest::shouldSaveTheDetailsOfEachDeviceAskedInTurn() {
+  const Scratch scratch;
+  WindowHarness harness;
+  AddTheTwoDevices(harness);
+  harness.devices.devices()[1].replies.erase(18);  // device 2 leaves its query half answered
+  harness.Open();
+  QStringList enabled;
+  harness.OnEachRequest([&](const veltrane::fakes::FakeSocketLayer::Sent&) {
+    for (const char* button : {"refreshListButton", "accessViaWebButton", "applyButton", "aboutButton", "quitButton"}) {
+      if (harness.Find(button)->isEnabled()) enabled << button;
+    }
+  });
+
+  const QStringList messages =
+      SaveAs(harness, scratch.path(), "details.csv", kCsvFilter, true, QStringLiteral("Save list with details as…"));
+
+  QCOMPARE(messages, QStringList{});
+  QCOMPARE(enabled, QStringList{});  // the buttons greyed while the devices are asked
+  QCOMPARE(Read(scratch.filePath("details.csv")),
+           QByteArray("name,ip,mac,web_url,interfaces,firmware,description,ip_status,protocol,mask,gateway,"
+                      "dns1,dns2,tag,flag,date,time,time_zone,status\r\n"
+                      "Device-1,10.0.0.1,02:00:00:00:00:01,http://10.0.0.1:80,eth0,V1.0,Shelf 1,Static ip,"
+                      "static,255.255.255.0,10.0.0.254,10.0.0.253,10.0.0.252,0101,1,20261218,112233,8,ok\r\n"
+                      "Device-2,10.0.0.2,02:00:00:00:00:02,,eth0,,,,,,,,,,,,,,no answer to its details query\r\n"));
+  // No box for the silent device, and the list was not found anew for it.
+  QCOMPARE(harness.Find<QListWidget>("deviceList")->count(), 2);
+  QVERIFY(harness.Find("refreshListButton")->isEnabled());
+}
+
+void SaveListTest::shouldSaveNothingWhenTheDetailsAreCancelled() {
+  const Scratch scratch;
+  WindowHarness harness;
+  AddTheTwoDevices(harness);
+  harness.Open();
+  int asked = 0;
+  // Cancelled while the first device is asked: the second is not.
+  harness.OnEachRequest([&](const veltrane::fakes::FakeSocketLayer::Sent& sent) {
+    if (sent.bytes.at(0) != 16) return;
+    ++asked;
+    harness.window->findChild<QProgressDialog*>(QStringLiteral("detailsProgress"))->cancel();
+  });
+
+  SaveAs(harness, scratch.path(), "details.csv", kCsvFilter, true, QStringLiteral("Save list with details as…"));
+
+  QCOMPARE(asked, 1);
+  QCOMPARE(scratch.Entries(), QStringList{});
+  QVERIFY(harness.Find("refreshListButton")->isEnabled());
 }
 
 QTEST_MAIN(SaveListTest)
