@@ -30,10 +30,10 @@ import time
 
 import pyatspi
 
-from accessibility_tree_check import (CAPTIONS, LIST_NAME, TAB_ORDER, StepFailed,
-                                      accessibility_bus_answers, application, await_value,
-                                      caption_pairs, check, check_device_list, children,
-                                      failures, focus_caption, window_named)
+from accessibility_tree_check import (CAPTIONS, LIST_NAME, TAB_ORDER, StepFailed, application,
+                                      await_value, caption_pairs, check, check_device_list,
+                                      children, failures, focus_caption,
+                                      start_accessibility_bus, window_named)
 
 # What Ctrl+C in the list copies of the first sample device: name, IP, MAC, web address.
 COPIED_ROW = "Office-NAS\t127.0.0.20\t02:4e:56:00:10:01\thttp://127.0.0.20:80"
@@ -205,15 +205,12 @@ def check_wayland(program, device_names, x11_layout, out_dir):
 
 
 def main():
-    x11 = sys.argv[1] == "--x11"
-    # Started and awaited before anything asks, as in accessibility_tree_check.py.
-    launcher = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
-        await_value(accessibility_bus_answers, True, "the accessibility bus")
-        await_value(lambda: pyatspi.Registry.getDesktop(0).childCount >= 0, True,
-                    "the accessibility registry")
-        if x11:
+        launcher = start_accessibility_bus()
+    except StepFailed:
+        return 1
+    try:
+        if sys.argv[1] == "--x11":
             record_x11(*sys.argv[2:4])
         else:
             program, devices_file, layout_file, out_dir = sys.argv[1:5]
