@@ -14,8 +14,10 @@ settings, sends edited settings back to it, and opens the device's web page
 in the browser. veltrane-cli does the same from a terminal.")
 set(CPACK_PACKAGE_CONTACT "${VELTRANE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
-# "Access via web" and veltrane-cli web --open hand the address to xdg-open.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xdg-utils)
+# "Access via web" and veltrane-cli web --open hand the address to xdg-open; qt6-wayland
+# holds the platform plugin that opens the window on a Wayland desktop itself, where Qt would
+# otherwise fall back to XWayland or not start; bash-completion loads veltrane-cli's completion.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, qt6-wayland, bash-completion")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # The C and C++ runtimes and the Qt 6 libraries the program links; libqt6gui6 also holds the
 # X11 platform plugin that Qt loads at run time (scripts/check-package checks this list

@@ -266,13 +266,11 @@ def run(program, device_names, scale, picture):
             tool.wait()
 
 
-def main():
-    program, devices_file, out_dir = sys.argv[1:4]
-    with open(devices_file, encoding="utf-8") as devices:
-        device_names = [device["name"] for device in json.load(devices)["devices"]]
-    # On a busy machine the accessibility bus, started on first use, has taken longer than
-    # D-Bus waits for a reply, and a tool or a reader that asked meanwhile never joins it: it
-    # is started here and awaited before anything asks.
+def start_accessibility_bus():
+    """Starts the accessibility bus and awaits it and its registry; returns its launcher.
+    On a busy machine the bus, started on first use, has taken longer than D-Bus waits for a
+    reply, and a tool or a reader that asked meanwhile never joins it: it is started here
+    and awaited before anything asks."""
     launcher = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
@@ -281,6 +279,17 @@ def main():
                     "the accessibility registry")
     except StepFailed:
         launcher.kill()
+        raise
+    return launcher
+
+
+def main():
+    program, devices_file, out_dir = sys.argv[1:4]
+    with open(devices_file, encoding="utf-8") as devices:
+        device_names = [device["name"] for device in json.load(devices)["devices"]]
+    try:
+        launcher = start_accessibility_bus()
+    except StepFailed:
         return 1
     for scale in SCALES:
         already = len(failures)
