@@ -62,8 +62,8 @@ std::vector<CommandRecord> CommandRows() {
        "and checks every row and the plan as a whole before anything is sent. Then sends each "
        "row that differs from the device's settings, one by one, and checks that the device "
        "reports the new ones; a summary ends the run.",
-       {},
-       {DryRun, Force, KeepGoing, Timeout, Target, Interface},
+       {OutputFormat::Text, OutputFormat::Json, OutputFormat::Csv},
+       {Format, DryRun, Force, KeepGoing, Timeout, Target, Interface},
        std::nullopt, {"PLAN", 1, 1, false, Offer::Files, ReadPlanPath}, RunApply},
       {"watch", Command::Watch,
        "Discovers the devices again and again and prints a line for each change: a device "

@@ -1,0 +1,79 @@
+// SPDX-License-Identifier: MIT
+#include "inventory/update_order.h"
+
+#include <algorithm>
+
+namespace veltrane {
+
+namespace {
+
+// The subnet's usable addresses from the top down, the first nobody has; none in a subnet of
+// one or two addresses, or when a search of a very large one finds none soon.
+std::optional<std::uint32_t> FreeAddress(std::uint32_t address, std::uint32_t mask,
+                                         const std::set<std::uint32_t>& held) {
+  constexpr std::uint32_t kMostTries = 65536;
+  const std::uint32_t hosts = ~mask;
+  if (hosts < 3) return std::nullopt;
+  const std::uint32_t network = address & mask;
+  for (std::uint32_t host = hosts - 1, tries = 0; host >= 1 && tries < kMostTries; --host, ++tries) {
+    if (held.count(network | host) == 0) return network | host;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::variant<std::vector<UpdateStep>, MoveCycle> OrderMoves(const std::vector<AddressMove>& moves,
+                                                            std::set<std::uint32_t> held) {
+  std::vector<std::optional<std::uint32_t>> current;
+  for (const AddressMove& move : moves) {
+    current.push_back(move.from);
+    for (const auto address : {move.from, move.to}) {
+      if (address) held.insert(*address);
+    }
+  }
+  std::vector<std::size_t> pending(moves.size());
+  for (std::size_t i = 0; i < pending.size(); ++i) pending[i] = i;
+  // The pending move whose device holds `address`, other than `self`.
+  const auto holder = [&](std::uint32_t address, std::size_t self) {
+    return std::find_if(pending.begin(), pending.end(),
+                        [&](std::size_t j) { return j != self && current[j] == address; });
+  };
+  std::vector<UpdateStep> steps;
+  // Each round sends a move or puts one of a ring on its way, which frees the ring.
+  for (std::size_t round = 0; !pending.empty() && round <= 2 * moves.size(); ++round) {
+    const auto ready = std::find_if(pending.begin(), pending.end(), [&](std::size_t i) {
+      return !moves[i].to || holder(*moves[i].to, i) == pending.end();
+    });
+    if (ready != pending.end()) {
+      const std::size_t i = *ready;
+      steps.push_back({i, moves[i].to, false});
+      if (moves[i].to) current[i] = moves[i].to;
+      pending.erase(ready);
+      continue;
+    }
+    // Every pending move waits on another's: follow the waits from the first to a ring.
+    std::vector<std::size_t> walk{pending.front()};
+    for (;;) {
+      const std::size_t next = *holder(*moves[walk.back()].to, walk.back());
+      const auto seen = std::find(walk.begin(), walk.end(), next);
+      if (seen != walk.end()) {
+        walk.erase(walk.begin(), seen);
+        break;
+      }
+      walk.push_back(next);
+    }
+    const std::size_t first = *std::min_element(walk.begin(), walk.end());
+    const auto free = FreeAddress(*moves[first].to, moves[first].mask, held);
+    if (!free) {
+      std::rotate(walk.begin(), std::find(walk.begin(), walk.end(), first), walk.end());
+      return MoveCycle{walk};
+    }
+    held.insert(*free);
+    steps.push_back({first, free, true});
+    current[first] = free;
+  }
+  return steps;
+}
+
+}  // namespace veltrane
