@@ -34,7 +34,7 @@ std::string ApplyReportJson(const std::vector<ApplyReportRow>& rows) {
     json.Key("outcome").String(row.outcome).Key("message").String(row.message).EndObject();
   }
   json.EndArray().EndObject();
-  return text + "\n";
+  return text;
 }
 
 std::string ApplyReportCsv(const std::vector<ApplyReportRow>& rows) {
