@@ -30,7 +30,7 @@ namespace {
 
 const SettingsRunTexts kApplyTexts{
     "interrupted before any update was sent: every device keeps its settings",
-    "  no change",
+    "no change",
     "",
     "the check of the plan finds:",
     "nothing sent; --force sends the plan all the same",

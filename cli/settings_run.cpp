@@ -85,13 +85,13 @@ void SettingsRun::Add(SettingsRow row) {
   if (row.device) {
     const DeviceRecord& device = *row.device;
     row.changes = Changes(device, row.request);
-    if (human_) {
+    if (human_ && !texts_.rowUnchanged.empty()) {
+      session_.out << row.heading << ": "
+                   << (row.changes.empty() ? std::string(texts_.rowUnchanged) : ChangedLine(device, row.request))
+                   << '\n' << std::flush;
+    } else if (human_) {
       session_.out << row.heading << ":\n";
-      if (row.changes.empty() && !texts_.rowUnchanged.empty()) {
-        session_.out << texts_.rowUnchanged << '\n';
-      } else {
-        for (const std::string& line : ChangeLines(device, row.request)) session_.out << "  " << line << '\n';
-      }
+      for (const std::string& line : ChangeLines(device, row.request)) session_.out << "  " << line << '\n';
       session_.out << std::flush;
     }
     if (!row.changes.empty()) {

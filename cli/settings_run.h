@@ -23,8 +23,9 @@ class CurrentAddresses;
 // What a settings run says where `set` and `apply` differ.
 struct SettingsRunTexts {
   std::string_view notSent;        // what an interruption says until an update goes out
-  std::string_view rowUnchanged;   // in place of the changes of a row that needs no update;
-                                   // empty: its changes are shown all the same
+  std::string_view rowUnchanged;   // after the heading of a row that needs no update, each row
+                                   // a line of the settings that change; empty: a line for each
+                                   // setting given, changed or not
   std::string_view nothingToSend;  // said when no row needs an update, which ends the run;
                                    // empty: the run goes on to the check
   std::string_view checkFinds;     // the line before the findings

@@ -193,6 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "applied and confirmed"}),
     [](const auto& test) { return std::string(test.param.name); });
 
+// A line a row, with only the settings that change.
 TEST_F(CliApplyTest, dryRunPrintsEachRowsChangeAndSendsNothing) {
   AddCameras(2);
   invocation.settings.dryRun = true;
@@ -202,9 +203,8 @@ TEST_F(CliApplyTest, dryRunPrintsEachRowsChangeAndSendsNothing) {
             ExitStatus::Success)
       << errors.str();
 
-  EXPECT_THAT(OutLines(), ElementsAre("line 2, " + CameraText(1) + " (Cam-01):", "  Protocol: Static IP → Static IP",
-                                      "  IP address: 10.0.0.90 → 10.0.1.1", "line 3, " + CameraText(2) + " (Cam-02):",
-                                      "  no change", "Dry run: nothing sent."));
+  EXPECT_THAT(OutLines(), ElementsAre("line 2, " + CameraText(1) + " (Cam-01): IP address: 10.0.0.90 → 10.0.1.1",
+                                      "line 3, " + CameraText(2) + " (Cam-02): no change", "Dry run: nothing sent."));
   EXPECT_THAT(SentCommands(), ::testing::Not(::testing::Contains(19)));
 }
 
@@ -310,8 +310,7 @@ TEST_F(CliApplyTest, printsEachRowsChangeAndTheSummary) {
   EXPECT_EQ(Apply(kHeader + Row(1, "10.0.1.1")), ExitStatus::Success) << errors.str();
 
   EXPECT_THAT(out.str(), EndsWith("Summary:\n  " + CameraText(1) + "  applied and confirmed\n"));
-  EXPECT_THAT(out.str(), HasSubstr("line 2, " + CameraText(1) + " (Cam-01):\n  Protocol: Static IP → Static IP\n"
-                                   "  IP address: 10.0.0.90 → 10.0.1.1\n"));
+  EXPECT_THAT(out.str(), HasSubstr("line 2, " + CameraText(1) + " (Cam-01): IP address: 10.0.0.90 → 10.0.1.1\n"));
   EXPECT_THAT(out.str(), HasSubstr("line 2, " + CameraText(1) + " (Cam-01): sending → 10.0.1.1: waiting for its "
                                    "answer...\nline 2, " + CameraText(1) + " (Cam-01): applied and confirmed\n"));
 }
