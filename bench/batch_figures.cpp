@@ -187,8 +187,10 @@ Figures MeasureApplySizes() {
     figures.insert(figures.end(), run.figures.begin(), run.figures.end());
     perRow.push_back(run.perRow);
   }
-  const double flat = perRow.front() > 0 ? perRow.back() / perRow.front() : 0;
-  figures.push_back(AtMost("cli: apply, a row of 1,000 rows over one of 10 (x)", "%.2f", flat, kApplyFlatWithin, "x"));
+  const auto [least, most] = std::minmax_element(perRow.begin(), perRow.end());
+  const double flat = *least > 0 ? *most / *least : 0;
+  figures.push_back(AtMost("cli: apply, the dearest row of the three sizes over the cheapest (x)", "%.2f", flat,
+                           kApplyFlatWithin, "x"));
   return figures;
 }
 
