@@ -169,38 +169,45 @@ ExitStatus SettingsRun::SendInOrder(const std::vector<UpdateStep>& steps, Curren
       stopped = !keepGoing;
       continue;
     }
-    current.Refresh();
-    const std::string address = step.address ? DottedQuad(*step.address) : std::string();
-    const std::string toward = step.address ? " → " + address : std::string();
-    if (const auto holder = step.address ? current.HolderOf(*step.address, row.device->mac) : std::nullopt) {
-      row.outcome = SetOutcome::RefusedByCheck;
-      row.message = "the IP address " + address + " is held by " + *holder +
-                    " now, which took it since the plan was checked; nothing sent";
-      session_.Fail(row.line + ": " + row.message);
-      Progress(row, OutcomeText(row));
-      stopped = !keepGoing;
-      continue;
-    }
-    row.sentLine = "interrupted after the update of " + row.line + " was sent, before it was confirmed; of the "
-                   "other rows " + SoFar(rows_, 1) + "; what the devices report shows in: " + std::string(kProgramName) + " plan";
-    SettingsRequest request = row.request;
-    if (step.onTheWay) request.addresses[static_cast<std::size_t>(AddressField::IpAddress)] = address;
-    Progress(row, (step.onTheWay ? "on the way" + toward + ", a free address of its subnet" : "sending" + toward) +
-                      ": waiting for its answer...");
-    SendRow(row, request, std::nullopt);
-    if (Done(row) && step.address) current.Moved(row.device->mac, step.address);
-    if (step.onTheWay && Done(row)) {
-      Progress(row, "holds" + toward + " on the way");
-      row.outcome.reset();
-      row.message.clear();
-      continue;
-    }
-    Progress(row, OutcomeText(row));
-    Interruption::Between(ErrorLine("interrupted between updates: " + SoFar(rows_, 0) +
-                                    "; what the devices report shows in: " + std::string(kProgramName) + " plan"));
-    stopped = !Done(row) && !keepGoing;
+    // Every message of the row's update names its line and MAC address.
+    session_.messages.About(row.line);
+    RowInOrder(row, step, current);
+    session_.messages.About("");
+    // A row on its way to its own address has not ended yet.
+    stopped = row.outcome && !Done(row) && !keepGoing;
   }
   return std::all_of(rows_.begin(), rows_.end(), Done) ? ExitStatus::Success : ExitStatus::DevicesFailed;
+}
+
+void SettingsRun::RowInOrder(SettingsRow& row, const UpdateStep& step, CurrentAddresses& current) {
+  current.Refresh();
+  const std::string address = step.address ? DottedQuad(*step.address) : std::string();
+  const std::string toward = step.address ? " → " + address : std::string();
+  if (const auto holder = step.address ? current.HolderOf(*step.address, row.device->mac) : std::nullopt) {
+    row.outcome = SetOutcome::RefusedByCheck;
+    row.message = "the IP address " + address + " is held by " + *holder +
+                  " now, which took it since the plan was checked; nothing sent";
+    session_.Fail(row.message);
+    Progress(row, OutcomeText(row));
+    return;
+  }
+  row.sentLine = "interrupted after the update of " + row.line + " was sent, before it was confirmed; of the other "
+                 "rows " + SoFar(rows_, 1) + "; what the devices report shows in: " + std::string(kProgramName) + " plan";
+  SettingsRequest request = row.request;
+  if (step.onTheWay) request.addresses[static_cast<std::size_t>(AddressField::IpAddress)] = address;
+  Progress(row, (step.onTheWay ? "on the way" + toward + ", a free address of its subnet" : "sending" + toward) +
+                    ": waiting for its answer...");
+  SendRow(row, request, std::nullopt);
+  if (Done(row) && step.address) current.Moved(row.device->mac, step.address);
+  if (step.onTheWay && Done(row)) {
+    Progress(row, "holds" + toward + " on the way");
+    row.outcome.reset();
+    row.message.clear();
+    return;
+  }
+  Progress(row, OutcomeText(row));
+  Interruption::Between(ErrorLine("interrupted between updates: " + SoFar(rows_, 0) +
+                                  "; what the devices report shows in: " + std::string(kProgramName) + " plan"));
 }
 
 void SettingsRun::Progress(const SettingsRow& row, std::string_view what) {

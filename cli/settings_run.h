@@ -101,6 +101,8 @@ class SettingsRun {
   // Sends `request` to the row's device and notes how it ended in the row. `listening`: the
   // update is confirmed by a rediscovery of it; none: by the device's network settings.
   void SendRow(SettingsRow& row, const SettingsRequest& request, std::optional<std::chrono::milliseconds> listening);
+  // One step of SendInOrder: the check at sending, the update, and what the row says.
+  void RowInOrder(SettingsRow& row, const UpdateStep& step, CurrentAddresses& current);
   // The step's progress on the output, where the run is human.
   void Progress(const SettingsRow& row, std::string_view what);
 

@@ -164,6 +164,8 @@ TEST_P(CliApplyFailure, stopsAtTheFirstFailureUnlessToldToKeepGoing) {
     if (sent.bytes[0] == 19) updated.push_back(sent.bytes[11]);
   }
   EXPECT_EQ(updated, c.updated);
+  // The failure's message names its line and MAC address.
+  EXPECT_THAT(errors.str(), ::testing::StartsWith("veltrane-cli: line 3, " + CameraText(2) + " (Cam-02): "));
 }
 
 void Refuses(fakes::ScriptedDevices& devices, fakes::FakeSocketLayer&) {
