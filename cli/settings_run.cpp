@@ -2,6 +2,7 @@
 #include "cli/settings_run.h"
 
 #include <algorithm>
+#include <map>
 
 #include "cli/interruption.h"
 #include "cli/program_name.h"
@@ -97,13 +98,22 @@ void SettingsRun::Add(SettingsRow row) {
     if (!row.changes.empty()) {
       SettingsSurroundings around =
           SurroundingsOf(session_.devices, row.listed, device, session_.sockets.Interfaces());
-      // An address a device of the plan gives up is free for the others.
+      // An address a device of the plan gives up is free for the others: one of its texts
+      // less for each record of such a device, in one pass.
+      std::map<std::string, std::size_t> given;
       for (std::size_t i = 0; i < session_.devices.size(); ++i) {
-        if (leaving_.count(session_.devices[i].mac) == 0) continue;
-        auto& others = around.otherDeviceIps;
-        const auto given = std::find(others.begin(), others.end(), session_.devices[i].ipAddress.text());
-        if (given != others.end()) others.erase(given);
+        const DeviceRecord& other = session_.devices[i];
+        if (other.mac != device.mac && leaving_.count(other.mac) != 0) ++given[std::string(other.ipAddress.text())];
       }
+      auto& others = around.otherDeviceIps;
+      others.erase(std::remove_if(others.begin(), others.end(),
+                                  [&](const std::string& ip) {
+                                    const auto left = given.find(ip);
+                                    if (left == given.end() || left->second == 0) return false;
+                                    --left->second;
+                                    return true;
+                                  }),
+                   others.end());
       row.findings = CheckSettings(ProposedFor(device, row.request), around);
     }
   }

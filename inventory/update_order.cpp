@@ -2,6 +2,7 @@
 #include "inventory/update_order.h"
 
 #include <algorithm>
+#include <map>
 
 namespace veltrane {
 
@@ -33,21 +34,41 @@ std::variant<std::vector<UpdateStep>, MoveCycle> OrderMoves(const std::vector<Ad
     }
   }
   std::vector<std::size_t> pending(moves.size());
-  for (std::size_t i = 0; i < pending.size(); ++i) pending[i] = i;
-  // The pending move whose device holds `address`, other than `self`.
-  const auto holder = [&](std::uint32_t address, std::size_t self) {
-    return std::find_if(pending.begin(), pending.end(),
-                        [&](std::size_t j) { return j != self && current[j] == address; });
+  // The pending moves by the address their device holds, so that a plan of a thousand rows
+  // is ordered in a moment.
+  std::multimap<std::uint32_t, std::size_t> heldBy;
+  for (std::size_t i = 0; i < pending.size(); ++i) {
+    pending[i] = i;
+    if (current[i]) heldBy.emplace(*current[i], i);
+  }
+  const auto release = [&](std::size_t move) {
+    if (!current[move]) return;
+    const auto [first, last] = heldBy.equal_range(*current[move]);
+    for (auto it = first; it != last; ++it) {
+      if (it->second == move) {
+        heldBy.erase(it);
+        return;
+      }
+    }
+  };
+  // A pending move whose device holds `address`, other than `self`; nothing when none.
+  const auto holder = [&](std::uint32_t address, std::size_t self) -> std::optional<std::size_t> {
+    const auto [first, last] = heldBy.equal_range(address);
+    for (auto it = first; it != last; ++it) {
+      if (it->second != self) return it->second;
+    }
+    return std::nullopt;
   };
   std::vector<UpdateStep> steps;
   // Each round sends a move or puts one of a ring on its way, which frees the ring.
   for (std::size_t round = 0; !pending.empty() && round <= 2 * moves.size(); ++round) {
     const auto ready = std::find_if(pending.begin(), pending.end(), [&](std::size_t i) {
-      return !moves[i].to || holder(*moves[i].to, i) == pending.end();
+      return !moves[i].to || !holder(*moves[i].to, i);
     });
     if (ready != pending.end()) {
       const std::size_t i = *ready;
       steps.push_back({i, moves[i].to, false});
+      release(i);
       if (moves[i].to) current[i] = moves[i].to;
       pending.erase(ready);
       continue;
@@ -55,7 +76,7 @@ std::variant<std::vector<UpdateStep>, MoveCycle> OrderMoves(const std::vector<Ad
     // Every pending move waits on another's: follow the waits from the first to a ring.
     std::vector<std::size_t> walk{pending.front()};
     for (;;) {
-      const std::size_t next = *holder(*moves[walk.back()].to, walk.back());
+      const std::size_t next = *holder(*moves[walk.back()].to, walk.back());  // blocked: held
       const auto seen = std::find(walk.begin(), walk.end(), next);
       if (seen != walk.end()) {
         walk.erase(walk.begin(), seen);
@@ -71,7 +92,9 @@ std::variant<std::vector<UpdateStep>, MoveCycle> OrderMoves(const std::vector<Ad
     }
     held.insert(*free);
     steps.push_back({first, free, true});
+    release(first);
     current[first] = free;
+    heldBy.emplace(*free, first);
   }
   return steps;
 }
