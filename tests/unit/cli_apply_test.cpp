@@ -331,6 +331,23 @@ TEST_F(CliApplyTest, aSwapGoesThroughAFreeAddressWithoutForce) {
                                   "  applied and confirmed\n"));
 }
 
+// A swap in a subnet of two addresses, both theirs: nothing to pass through, so the ring is
+// refused, named by its lines and MAC addresses, with how to break it.
+TEST_F(CliApplyTest, aSwapWithNoFreeAddressIsRefusedNamingItsRows) {
+  AddCameras(2, true);
+
+  EXPECT_EQ(Apply(kHeader + CameraText(1) + ",,static,10.0.0.92,255.255.255.254,,,\r\n" + CameraText(2) +
+                  ",,static,10.0.0.91,255.255.255.254,,,\r\n"),
+            ExitStatus::BadCommandLine);
+
+  EXPECT_EQ(errors.str(), "veltrane-cli: the rows line 2, " + CameraText(1) + " (Cam-01), then line 3, " +
+                              CameraText(2) +
+                              " (Cam-02) each want the IP address the next holds, round to the first, and no "
+                              "address of their subnet is free to pass through; nothing sent. Give one of them a "
+                              "free address in a plan of its own first, then apply this one\n");
+  EXPECT_THAT(Updates(), ::testing::IsEmpty());
+}
+
 // A range shifted by one: each device moves after the one whose address it takes.
 TEST_F(CliApplyTest, aShiftedRangeGoesFromItsFreeEndWithoutForce) {
   AddCameras(3, true);
