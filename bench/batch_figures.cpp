@@ -36,18 +36,18 @@ constexpr double kListeningMillis = static_cast<double>(veltrane::kDiscoveryList
 constexpr int kDetailsDevices = 1'000;
 constexpr int kDetailsRuns = 3;
 
-// A plan of every device; each row's confirmation ends once its device answered.
-constexpr int kApplyDevices = 100;
-constexpr int kApplyRows = kApplyDevices;
-// A row's details query before the plan is checked, and one after the rediscovery.
-constexpr int kDetailsQueriesPerRow = 2;
-constexpr double kApplyBeyondGoalMillis = 5;
-// The requests of a row: its two details queries of two round trips each, its update and its
-// rediscovery; and the plan's one discovery, shared by the rows.
-constexpr double kApplyRoundTripsPerRow = 2 * 2 + 1 + 1 + 1.0 / kApplyRows;
-// What the simulator heard when a row's update went over a panel acted out in memory: a third
-// details query before the update, and a discovery of its own for nearly every row, which the
-// rediscovery of the row before ended without (900 requests for 100 rows).
+// Plans of every device of as many, the cost of a row at each size: flat, whatever the size.
+constexpr int kApplySizes[] = {10, 100, 1'000};
+constexpr double kApplyWithinRaw = 3;     // a row against its raw exchanges and the checks' share
+constexpr double kApplyFlatWithin = 1.5;  // the largest size's row against the smallest's
+// The requests of a row: its details query of two round trips, its update and the network
+// information that confirms it; shared by the rows: the plan's discovery, the one before
+// the first update and any of the check's that a run longer than a second makes again.
+constexpr double kApplyRoundTripsPerRow = 2 + 1 + 1;
+constexpr double kApplySharedDiscoveries = 5;
+// What the simulator heard for the 100-row plan when each row's confirmation was a
+// rediscovery and a details query over a panel acted out in memory, with a third details
+// query before each update (900 requests for 100 rows).
 constexpr double kApplyRoundTripsPerRowBefore = 9.0;
 
 constexpr int kWatchDevices = 10'000;
@@ -105,7 +105,7 @@ std::size_t DiscoveriesHeard(const DevsimProcess& devsim) { return RequestsHeard
 
 // The plan `plan --ip-range` writes for every device, in MAC order, cut to its first `rows`.
 std::string FirstRowsOfPlan(std::size_t rows) {
-  const CliRun plan = RunCli({"plan", "--order", "mac", "--ip-range", "127.1.0.1-127.1.0.254", "--gateway",
+  const CliRun plan = RunCli({"plan", "--order", "mac", "--ip-range", "127.1.0.1-127.1.255.254", "--gateway",
                               "127.0.0.1", "--dns1", "127.0.0.1"});
   std::istringstream lines(plan.status == 0 ? plan.out : std::string());
   std::string kept;
@@ -114,44 +114,84 @@ std::string FirstRowsOfPlan(std::size_t rows) {
   return kept;
 }
 
-// The raw round trips of the exchanges one row of the plan makes with its device.
-void RawRowExchanges(RawSocket& raw, const std::vector<veltrane::MacAddress>& macs, std::vector<double>& pairs,
-                     std::vector<double>& updates) {
+// The raw exchanges one row of the plan makes with its device, in milliseconds each: its
+// details query (two round trips), its update, and one round trip, the network information
+// that confirms it (half the details query's two).
+struct RawRow {
+  std::vector<double> pairs, updates;
+  double Row() const { return 1.5 * Median(pairs) + Median(updates); }
+};
+
+void RawRowExchanges(RawSocket& raw, const std::vector<veltrane::MacAddress>& macs, RawRow& row) {
   for (const veltrane::MacAddress& mac : macs) {
-    if (const auto pair = RawDetailsRoundTrips(raw, mac)) pairs.push_back(*pair);
-    if (const auto update = RawUpdateRoundTrip(raw, mac)) updates.push_back(*update);
+    if (const auto pair = RawDetailsRoundTrips(raw, mac)) row.pairs.push_back(*pair);
+    if (const auto update = RawUpdateRoundTrip(raw, mac)) row.updates.push_back(*update);
   }
 }
 
-// `apply` of a plan that gives each of its devices a new address, every row sent.
-Figures MeasureApply() {
-  DevsimProcess devsim({"--count", std::to_string(kApplyDevices)});
+// A raw discovery that ends once all `devices` answered, in milliseconds: what the check at
+// sending must ask of the whole segment, once a plan.
+double RawDiscoveryMillis(RawSocket& raw, std::size_t devices) {
+  const auto start = steady_clock::now();
+  DiscoverMacs(raw, devices);
+  return Millis(steady_clock::now() - start);
+}
+
+struct ApplyRun {
+  Figures figures;
+  double perRow = 0;
+};
+
+// `apply` of a plan that gives each of `rows` devices a new address, every row sent.
+ApplyRun MeasureApply(int rows) {
+  DevsimProcess devsim({"--count", std::to_string(rows)});
   veltrane::e2e::ScratchDir scratch;
-  const std::string plan = scratch.Write("plan.csv", FirstRowsOfPlan(kApplyRows)).string();
+  const std::string plan = scratch.Write("plan.csv", FirstRowsOfPlan(static_cast<std::size_t>(rows))).string();
   RawSocket raw(veltrane::PosixSocketLayer::kDefaultReceiveBufferBytes);
-  std::vector<veltrane::MacAddress> macs = DiscoverMacs(raw, kApplyDevices);
-  macs.resize(std::min<std::size_t>(macs.size(), kApplyRows));  // the plan's, in MAC order
+  const std::vector<veltrane::MacAddress> macs = DiscoverMacs(raw, static_cast<std::size_t>(rows));
 
-  std::vector<double> pairs, updates;
-  RawRowExchanges(raw, macs, pairs, updates);
+  RawRow rawRow;
+  RawRowExchanges(raw, macs, rawRow);
+  std::vector<double> discoveries{RawDiscoveryMillis(raw, macs.size())};
   const std::size_t heardBefore = RequestsHeard(devsim);
-  const CliRun apply = RunCli({"apply", plan}, CliOptions{.timeLimit = milliseconds(60'000 + kApplyRows * 100)});
-  const double roundTripsPerRow = static_cast<double>(RequestsHeard(devsim) - heardBefore) / kApplyRows;
-  RawRowExchanges(raw, macs, pairs, updates);
+  const CliRun apply = RunCli({"apply", plan}, CliOptions{.timeLimit = milliseconds(60'000 + rows * 100)});
+  const double roundTripsPerRow = static_cast<double>(RequestsHeard(devsim) - heardBefore) / rows;
+  RawRowExchanges(raw, macs, rawRow);
+  discoveries.push_back(RawDiscoveryMillis(raw, macs.size()));
 
-  const double rawRow = kDetailsQueriesPerRow * Median(pairs) + Median(updates);
+  const double limit = rawRow.Row() + Median(discoveries) / rows;
   // The plan's one discovery of the whole listening time; every other wait ends at an answer.
-  const double beyondPerRow = (Millis(apply.wall()) - kListeningMillis) / kApplyRows;
-  const std::string label = "cli: apply, " + std::to_string(kApplyRows) + " rows of " +
-                            std::to_string(kApplyDevices) + " devices: ";
-  return {
-      Count(label + "rows applied and confirmed", Occurrences(apply.out, "  applied and confirmed"), kApplyRows),
-      Under(label + "start to exit beyond its listening, per row (ms)", "%.2f", beyondPerRow,
-            {"raw round trips", rawRow}, kApplyBeyondGoalMillis, "ms"),
-      Shown(label + "round trips per row before, three details queries a row", "%.2f",
-            kApplyRoundTripsPerRowBefore),
-      AtMost(label + "round trips per row", "%.2f", roundTripsPerRow, kApplyRoundTripsPerRow, ""),
+  const double perRow = (Millis(apply.wall()) - kListeningMillis) / rows;
+  const std::string label = "cli: apply, " + std::to_string(rows) + " rows of as many devices: ";
+  Figures figures{
+      Count(label + "rows applied and confirmed", Occurrences(apply.out, "  applied and confirmed"), rows),
+      Against(label + "start to exit beyond its listening, per row (ms)", "%.2f", perRow,
+              {"raw exchanges + check's discovery", limit}, kApplyWithinRaw),
+      AtMost(label + "round trips per row", "%.2f", roundTripsPerRow,
+             kApplyRoundTripsPerRow + kApplySharedDiscoveries / rows, ""),
   };
+  if (rows == 100) {
+    figures.push_back(Shown(label + "round trips per row before, a rediscovery and three details queries a row",
+                            "%.2f", kApplyRoundTripsPerRowBefore));
+  }
+  return {figures, perRow};
+}
+
+// The plans of every size, and how flat the cost of a row stays from the smallest to the
+// largest.
+Figures MeasureApplySizes() {
+  Figures figures;
+  std::vector<double> perRow;
+  for (const int rows : kApplySizes) {
+    ApplyRun run = MeasureApply(rows);
+    figures.insert(figures.end(), run.figures.begin(), run.figures.end());
+    perRow.push_back(run.perRow);
+  }
+  const auto [least, most] = std::minmax_element(perRow.begin(), perRow.end());
+  const double flat = *least > 0 ? *most / *least : 0;
+  figures.push_back(AtMost("cli: apply, the dearest row of the three sizes over the cheapest (x)", "%.2f", flat,
+                           kApplyFlatWithin, "x"));
+  return figures;
 }
 
 struct WatchRun {
@@ -211,7 +251,7 @@ Figures MeasureWatch() {
 
 Figures MeasureBatchCommands() {
   Figures figures;
-  for (Figures more : {MeasureListDetails(), MeasureApply(), MeasureWatch()}) {
+  for (Figures more : {MeasureListDetails(), MeasureApplySizes(), MeasureWatch()}) {
     figures.insert(figures.end(), more.begin(), more.end());
   }
   return figures;

@@ -58,12 +58,15 @@ std::vector<CommandRecord> CommandRows() {
         ReadPlanDevice},
        RunPlan},
       {"apply", Command::Apply,
-       "Reads a plan that plan wrote and the user edited, finds each device by its MAC address, "
-       "and checks every row and the plan as a whole before anything is sent. Then sends each "
-       "row that differs from the device's settings, one by one, and checks that the device "
-       "reports the new ones; a summary ends the run.",
-       {},
-       {DryRun, Force, KeepGoing, Timeout, Target, Interface},
+       "Reads a plan that plan wrote, or any CSV with a mac column and any of the settings "
+       "columns in any order (other columns passed over, an empty cell keeps the device's value), "
+       "finds each device by its MAC address, and checks every row and the plan as a whole "
+       "before anything is sent. Then sends each row that differs from the device's settings, "
+       "one by one, in an order in which no two devices hold one address, each checked again "
+       "just before it goes out, and checks that the device reports the new ones; a line a row "
+       "says how it went, and a summary ends the run.",
+       {OutputFormat::Text, OutputFormat::Json, OutputFormat::Csv},
+       {Format, DryRun, Force, KeepGoing, Timeout, Target, Interface},
        std::nullopt, {"PLAN", 1, 1, false, Offer::Files, ReadPlanPath}, RunApply},
       {"watch", Command::Watch,
        "Discovers the devices again and again and prints a line for each change: a device "

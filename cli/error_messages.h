@@ -16,12 +16,16 @@ class ErrorMessages final : public MessageSink {
   explicit ErrorMessages(std::ostream& errors) : errors_(errors) {}
 
   void ShowMessage(std::string_view text) override;
+  // The messages from here on are about `subject` ("line 3, MAC (NAME)"), said before each;
+  // "" for none.
+  void About(std::string subject) { subject_ = std::move(subject); }
   // The message shown last; "" before the first.
   const std::string& LastMessage() const { return lastMessage_; }
 
  private:
   std::ostream& errors_;
   std::string lastMessage_;
+  std::string subject_;
 };
 
 }  // namespace veltrane::cli

@@ -42,4 +42,6 @@ void Interruption::Arm(std::string notSent) {
 
 void Interruption::UpdateGoingOut(std::string sent) { Publish(std::move(sent)); }
 
+void Interruption::Between(std::string between) { Publish(std::move(between)); }
+
 }  // namespace veltrane::cli

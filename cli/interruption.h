@@ -15,6 +15,9 @@ class Interruption {
   // From here on a signal ends it with `sent`: called just before the update goes out, so
   // that the user is never told an update that went out was not sent.
   static void UpdateGoingOut(std::string sent);
+  // From here on a signal ends it with `between`: what stands once an update ended, before
+  // the next goes out.
+  static void Between(std::string between);
 };
 
 }  // namespace veltrane::cli

@@ -11,6 +11,7 @@
 #include "inventory/display_text.h"
 #include "inventory/ipv4_address.h"
 #include "inventory/mac_clashes.h"
+#include "inventory/mac_text.h"
 #include "inventory/seconds_text.h"
 #include "inventory/settings_fields.h"
 
@@ -41,7 +42,9 @@ std::optional<std::vector<std::size_t>> ChosenDevices(Session& session, const In
   return chosen;
 }
 
-void Order(std::vector<std::size_t>& chosen, const DeviceList& devices, PlanOrder order) {
+// Devices named keep the order they were named in, unless another is asked for.
+void Order(std::vector<std::size_t>& chosen, const DeviceList& devices, PlanOrder order, bool named) {
+  if (named && order == PlanOrder::Arrival) return;
   const auto key = [&](std::size_t i) {
     return std::make_tuple(order == PlanOrder::Name ? DisplayText(devices[i].name) : std::string(),
                            order == PlanOrder::Arrival ? MacAddress{} : devices[i].mac, i);
@@ -76,18 +79,24 @@ ExitStatus RunPlan(Session& session, const Invocation& invocation) {
     }
     return clash != nullptr;
   });
-  Order(*chosen, session.devices, plan.order);
+  Order(*chosen, session.devices, plan.order, !plan.devices.empty());
   if (plan.range && chosen->size() > plan.range->size()) {
     session.Fail("the range " + DottedQuad(plan.range->first) + "-" + DottedQuad(plan.range->last) +
                  " holds " + std::to_string(plan.range->size()) + " addresses, fewer than the " +
                  std::to_string(chosen->size()) + " devices");
     return ExitStatus::BadCommandLine;
   }
-  // Every row is made before the first is written: a plan cut short would pass for whole.
+  // Every row is made before the first is written; the devices whose details did not come
+  // are named after, and the exit status says the plan is short of them.
   std::string text = PlanHeaderLine();
+  std::string missed;
   for (std::size_t k = 0; k < chosen->size(); ++k) {
     const auto queried = session.QueryDetails((*chosen)[k]);
-    if (const auto* status = std::get_if<ExitStatus>(&queried)) return *status;
+    if (std::holds_alternative<ExitStatus>(queried)) {
+      const DeviceRecord& device = session.devices[(*chosen)[k]];
+      missed += (missed.empty() ? "" : ", ") + DisplayText(device.name) + " (" + MacText(device.mac) + ")";
+      continue;
+    }
     PlanRow row = PlanRowOf(std::get<DeviceRecord>(queried));
     for (std::size_t i = 0; i < row.addresses.size(); ++i) {
       if (plan.addresses[i]) row.addresses[i] = *plan.addresses[i];
@@ -99,7 +108,9 @@ ExitStatus RunPlan(Session& session, const Invocation& invocation) {
     text += PlanLine(row);
   }
   session.out << text << std::flush;
-  return chosen->size() == listed ? ExitStatus::Success : ExitStatus::DevicesFailed;
+  if (missed.empty()) return chosen->size() == listed ? ExitStatus::Success : ExitStatus::DevicesFailed;
+  session.Fail("the plan leaves out the devices whose details query failed: " + missed);
+  return ExitStatus::DevicesFailed;
 }
 
 }  // namespace veltrane::cli

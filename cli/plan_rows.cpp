@@ -20,10 +20,12 @@ PlanRow PlanRowOf(const DeviceRecord& device) {
 SettingsRequest RequestFor(const PlanRow& wanted, const DeviceRecord& device) {
   const PlanRow current = PlanRowOf(device);
   SettingsRequest request;
-  request.protocol = wanted.protocol;
-  if (wanted.protocol == kDhcpProtocol) return request;
+  request.protocol = wanted.protocol.value_or(device.protocol);
+  if (request.protocol == kDhcpProtocol) return request;
+  // An empty cell keeps the device's own.
   for (std::size_t i = 0; i < wanted.addresses.size(); ++i) {
-    if (wanted.addresses[i] != current.addresses[i]) request.addresses[i] = wanted.addresses[i];
+    const std::string& given = wanted.addresses[i];
+    if (!given.empty() && given != current.addresses[i]) request.addresses[i] = given;
   }
   return request;
 }

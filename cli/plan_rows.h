@@ -11,8 +11,9 @@ namespace veltrane::cli {
 // the listed name, the protocol and the address texts as the window shows them.
 PlanRow PlanRowOf(const DeviceRecord& device);
 
-// What `set` would be asked to make of the device to reach `wanted`: the protocol, and each
-// address that differs from the device's (none under DHCP, where the device's own go back).
+// What `set` would be asked to make of the device to reach `wanted`: the protocol (the
+// device's where the plan gives none), and each address given that differs from the device's
+// (none under DHCP, where the device's own go back).
 SettingsRequest RequestFor(const PlanRow& wanted, const DeviceRecord& device);
 
 }  // namespace veltrane::cli

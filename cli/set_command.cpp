@@ -68,7 +68,10 @@ ExitStatus RunSetReporting(Session& session, const Invocation& invocation, SetRe
     report.message = row.message;
     return status;
   }
-  run.Say("The device now reports the new settings.");
+  // An update answered after its time-out but in place is said as such; it succeeded.
+  run.Say(row.outcome == SetOutcome::AnsweredLate
+              ? "Applied, answered late: the device did not answer the update in time, but now reports the new settings."
+              : "The device now reports the new settings.");
   report.message = run.Said();
   return status;
 }

@@ -10,9 +10,9 @@ namespace veltrane::cli {
 namespace {
 
 // Indexed by SetOutcome.
-constexpr std::array<std::string_view, 9> kOutcomeNames{
-    "unchanged", "dry_run",           "refused_by_check", "confirmed", "unconfirmed",
-    "refused_by_device", "timed_out", "not_found",        "failed"};
+constexpr std::array<std::string_view, 10> kOutcomeNames{
+    "unchanged",     "dry_run",           "refused_by_check", "confirmed", "unconfirmed",
+    "answered_late", "refused_by_device", "timed_out",        "not_found", "failed"};
 
 }  // namespace
 

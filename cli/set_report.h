@@ -22,6 +22,7 @@ enum class SetOutcome {
   RefusedByCheck,   // the settings check found fault and there was no --force: nothing sent
   Confirmed,        // sent, and the device now reports them
   Unconfirmed,      // sent and taken, but the device does not report them (or did not answer)
+  AnsweredLate,     // sent, not answered within the time-out, and the device now reports them
   RefusedByDevice,  // the device answered the update with a failure
   TimedOut,         // no answer to the update
   NotFound,         // no one device answered as DEVICE names it: nothing sent

@@ -50,6 +50,19 @@ std::vector<std::string> ChangeLines(const DeviceRecord& device, const SettingsR
   return lines;
 }
 
+std::string ChangedLine(const DeviceRecord& device, const SettingsRequest& request) {
+  std::string line;
+  const auto add = [&](std::string change) { line += (line.empty() ? "" : ", ") + change; };
+  if (device.protocol != request.protocol) {
+    add("Protocol: " + ProtocolShown(device.protocol) + " → " + ProtocolShown(request.protocol));
+  }
+  ForEachGiven(request, [&](const AddressFieldInfo& address, const std::string& value) {
+    const std::string shown = Reported(device, address);
+    if (shown != value) add(std::string(address.caption()) + ": " + AddressShown(shown) + " → " + AddressShown(value));
+  });
+  return line;
+}
+
 std::vector<SettingChange> Changes(const DeviceRecord& device, const SettingsRequest& request) {
   std::vector<SettingChange> changes;
   if (device.protocol != request.protocol) {

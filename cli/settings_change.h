@@ -19,6 +19,10 @@ ProposedSettings ProposedFor(const DeviceRecord& device, const SettingsRequest& 
 // the device's.
 std::vector<std::string> ChangeLines(const DeviceRecord& device, const SettingsRequest& request);
 
+// Only the settings that change, on one line: "IP address: 10.0.0.90 → 10.0.1.1, Subnet
+// mask: ...", the protocol first where it changes.
+std::string ChangedLine(const DeviceRecord& device, const SettingsRequest& request);
+
 // Each setting of the request that differs from what the device reports, protocol first.
 // Empty when the device has the settings already.
 std::vector<SettingChange> Changes(const DeviceRecord& device, const SettingsRequest& request);

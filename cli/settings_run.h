@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstddef>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,14 +14,18 @@
 #include "cli/session.h"
 #include "cli/set_report.h"
 #include "inventory/device_record.h"
+#include "inventory/update_order.h"
 
 namespace veltrane::cli {
+
+class CurrentAddresses;
 
 // What a settings run says where `set` and `apply` differ.
 struct SettingsRunTexts {
   std::string_view notSent;        // what an interruption says until an update goes out
-  std::string_view rowUnchanged;   // in place of the changes of a row that needs no update;
-                                   // empty: its changes are shown all the same
+  std::string_view rowUnchanged;   // after the heading of a row that needs no update, each row
+                                   // a line of the settings that change; empty: a line for each
+                                   // setting given, changed or not
   std::string_view nothingToSend;  // said when no row needs an update, which ends the run;
                                    // empty: the run goes on to the check
   std::string_view checkFinds;     // the line before the findings
@@ -41,9 +46,14 @@ struct SettingsRow {
   // Filled in by the run.
   std::vector<SettingChange> changes{};
   std::vector<std::string> findings{};  // of the settings check, without the prefix
+  std::string line{};                   // "line 2, MAC (NAME)" of a plan's row: its progress said
   std::optional<SetOutcome> outcome{};  // nothing: not reached
   std::string message{};                // why it failed
 };
+
+// A row's end in the words of a plan's progress and summary: "applied and confirmed",
+// "refused: WHY", ...; "not reached" before it ended.
+std::string OutcomeText(const SettingsRow& row);
 
 // How a run ended before anything was sent.
 struct RunVerdict {
@@ -72,19 +82,36 @@ class SettingsRun {
   // unless `keepGoing`. Success when every row was confirmed or needed no update.
   ExitStatus Send(std::chrono::milliseconds listening, bool keepGoing);
 
+  // The rows of a plan: the IP addresses these devices give up are no other device's in the
+  // settings check. Before Add.
+  void GiveUp(std::set<MacAddress> leaving) { leaving_ = std::move(leaving); }
+  // Sends the updates in the order of `steps` (UpdateStep::move is a row's index), each
+  // confirmed by the device's own network settings, a line for each said as it goes. Before
+  // each update its address is checked against the devices as `current` knows them then: one
+  // another device holds refuses the row. The rows that need no update are unchanged; after a
+  // failure those still to be sent are not reached unless `keepGoing`.
+  ExitStatus SendInOrder(const std::vector<UpdateStep>& steps, CurrentAddresses& current, bool keepGoing);
+
   // A line for the reader on the output (where the run is human), kept as the last said.
   void Say(const std::string& line);
   const std::string& Said() const { return said_; }
   const std::vector<SettingsRow>& rows() const { return rows_; }
 
  private:
-  void SendRow(SettingsRow& row, std::chrono::milliseconds listening);
+  // Sends `request` to the row's device and notes how it ended in the row. `listening`: the
+  // update is confirmed by a rediscovery of it; none: by the device's network settings.
+  void SendRow(SettingsRow& row, const SettingsRequest& request, std::optional<std::chrono::milliseconds> listening);
+  // One step of SendInOrder: the check at sending, the update, and what the row says.
+  void RowInOrder(SettingsRow& row, const UpdateStep& step, CurrentAddresses& current);
+  // The step's progress on the output, where the run is human.
+  void Progress(const SettingsRow& row, std::string_view what);
 
   Session& session_;
   const SettingsRunTexts& texts_;
   const SettingsRequest& options_;
   const bool human_;
   std::vector<SettingsRow> rows_;
+  std::set<MacAddress> leaving_;
   std::string said_;
 };
 

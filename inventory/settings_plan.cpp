@@ -32,31 +32,50 @@ struct ProtocolText {
 };
 constexpr std::array<ProtocolText, 2> kProtocolTexts{{{0, "static"}, {kDhcpProtocol, "dhcp"}}};
 
-std::optional<std::string> RowFault(const std::vector<std::string>& cells, PlanRow& row) {
-  if (cells.size() != kPlanColumns.size()) {
-    return std::to_string(cells.size()) + " cells, not the " + std::to_string(kPlanColumns.size()) +
-           " of the header";
+// Where each of kPlanColumns is in the plan's header; nothing for one it leaves out.
+using ColumnPlaces = std::array<std::optional<std::size_t>, kPlanColumns.size()>;
+
+std::variant<ColumnPlaces, std::string> ReadHeader(const std::vector<std::string>& cells) {
+  ColumnPlaces places;
+  for (std::size_t cell = 0; cell < cells.size(); ++cell) {
+    const auto column = std::find(kPlanColumns.begin(), kPlanColumns.end(), cells[cell]);
+    if (column == kPlanColumns.end()) continue;
+    auto& place = places[static_cast<std::size_t>(column - kPlanColumns.begin())];
+    if (place) return "the column " + cells[cell] + " is in the header twice";
+    place = cell;
   }
-  const auto mac = ParseMac(cells[0]);
+  if (!places[0]) return std::string("the header has no column mac");
+  return places;
+}
+
+std::optional<std::string> RowFault(const std::vector<std::string>& cells, const ColumnPlaces& places,
+                                    std::size_t headerCells, PlanRow& row) {
+  if (cells.size() != headerCells) {
+    return std::to_string(cells.size()) + " cells, not the " + std::to_string(headerCells) + " of the header";
+  }
+  const auto cell = [&](std::size_t column) -> const std::string& {
+    static const std::string kNone;
+    return places[column] ? cells[*places[column]] : kNone;
+  };
+  const auto mac = ParseMac(cell(0));
   if (!mac) {
-    return "mac " + QuotedText(cells[0]) +
+    return "mac " + QuotedText(cell(0)) +
            " is not a MAC address (six two-digit hexadecimal numbers joined by colons or dashes)";
   }
   row.mac = *mac;
-  row.name = cells[1];
-  const auto protocol = std::find_if(kProtocolTexts.begin(), kProtocolTexts.end(),
-                                     [&](const ProtocolText& p) { return p.text == cells[2]; });
-  if (protocol == kProtocolTexts.end()) return "protocol " + QuotedText(cells[2]) + " is neither static nor dhcp";
-  row.protocol = protocol->protocol;
+  row.name = cell(1);
+  if (!cell(2).empty()) {
+    const auto protocol = std::find_if(kProtocolTexts.begin(), kProtocolTexts.end(),
+                                       [&](const ProtocolText& p) { return p.text == cell(2); });
+    if (protocol == kProtocolTexts.end()) return "protocol " + QuotedText(cell(2)) + " is neither static nor dhcp";
+    row.protocol = protocol->protocol;
+  }
   for (std::size_t i = 0; i < row.addresses.size(); ++i) {
-    const std::string& value = cells[kFirstAddressColumn + i];
+    const std::string& value = cell(kFirstAddressColumn + i);
     row.addresses[i] = value;
-    if (row.protocol == kDhcpProtocol) continue;
-    const bool required = kAddressFields[i].required;
-    if (value.empty() ? !required : ParseDottedQuad(value).has_value()) continue;
+    if (row.protocol == kDhcpProtocol || value.empty() || ParseDottedQuad(value)) continue;
     return std::string(kPlanColumns[kFirstAddressColumn + i]) + " " + QuotedText(value) +
-           " is not an IPv4 address in dotted decimal (four numbers of 0 to 255, no leading zeros)" +
-           (required ? "; a static device needs one" : "");
+           " is not an IPv4 address in dotted decimal (four numbers of 0 to 255, no leading zeros)";
   }
   return std::nullopt;
 }
@@ -75,20 +94,22 @@ std::string PlanProtocolText(std::uint8_t protocol) {
 std::string PlanHeaderLine() { return CsvLine({kPlanColumns.begin(), kPlanColumns.end()}); }
 
 std::string PlanLine(const PlanRow& row) {
-  std::vector<std::string> cells{MacText(row.mac), row.name, PlanProtocolText(row.protocol)};
+  std::vector<std::string> cells{MacText(row.mac), row.name, row.protocol ? PlanProtocolText(*row.protocol) : ""};
   cells.insert(cells.end(), row.addresses.begin(), row.addresses.end());
   return CsvLine(cells);
 }
 
 std::variant<std::vector<PlanRow>, PlanFault> ReadPlan(std::string_view text) {
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
   auto read = ReadCsv(text);
   if (const auto* fault = std::get_if<CsvFault>(&read)) return PlanFault{fault->line, fault->reason};
   const auto& records = std::get<std::vector<CsvRecord>>(read);
   const std::string header = PlanHeaderLine().substr(0, PlanHeaderLine().size() - 2);
   if (records.empty()) return PlanFault{0, "the plan is empty: its first line is the header " + header};
-  const std::vector<std::string> columns(kPlanColumns.begin(), kPlanColumns.end());
-  if (records.front().cells != columns) {
-    return PlanFault{records.front().line, "the first line is not the header " + header};
+  const auto places = ReadHeader(records.front().cells);
+  if (const auto* fault = std::get_if<std::string>(&places)) {
+    return PlanFault{records.front().line, *fault + ": the first line is a header such as " + header};
   }
   if (records.size() == 1) return PlanFault{records.front().line, "the plan has no device rows"};
   std::vector<PlanRow> rows;
@@ -96,7 +117,9 @@ std::variant<std::vector<PlanRow>, PlanFault> ReadPlan(std::string_view text) {
   for (auto record = records.begin() + 1; record != records.end(); ++record) {
     PlanRow row;
     row.line = record->line;
-    if (auto fault = RowFault(record->cells, row)) return PlanFault{row.line, *fault};
+    if (auto fault = RowFault(record->cells, std::get<ColumnPlaces>(places), records.front().cells.size(), row)) {
+      return PlanFault{row.line, *fault};
+    }
     const auto [earlier, fresh] = lineOfMac.emplace(row.mac, row.line);
     if (!fresh) {
       return PlanFault{row.line, "the MAC address " + MacText(row.mac) + " is on " +

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <optional>
 #include <string_view>
 #include <variant>
 #include <vector>
@@ -18,13 +19,13 @@ namespace veltrane {
 inline constexpr std::array<std::string_view, 8> kPlanColumns{
     "mac", "name", "protocol", "ip", "mask", "gateway", "dns1", "dns2"};
 
-// One row of a plan. The name is the device's as listed, for the reader; a device is known
-// by its MAC address.
+// One row of a plan. A device is known by its MAC address; the name is the one it is meant
+// to report. What is empty or missing stays as the device reports it.
 struct PlanRow {
   std::size_t line = 0;  // where the row starts in the plan's text
   MacAddress mac{};
   std::string name;
-  std::uint8_t protocol = 0;  // 0 static, kDhcpProtocol
+  std::optional<std::uint8_t> protocol;  // 0 static, kDhcpProtocol
   std::array<std::string, 5> addresses;
 };
 
@@ -41,10 +42,12 @@ std::string PlanProtocolText(std::uint8_t protocol);
 std::string PlanHeaderLine();
 std::string PlanLine(const PlanRow& row);
 
-// Reads a plan: CSV with exactly the header above, then a row a device, each MAC address
-// once, the protocol "static" or "dhcp". A static row needs an IP address and a mask, and may
-// leave the gateway and name servers blank; each address given is in dotted decimal. Under
-// DHCP the addresses are not read: the device's own go back with the update.
+// Reads a plan: CSV (a UTF-8 byte-order mark passed over) whose header names the column
+// `mac` and any of the others above, in any order, each once; columns of other names
+// (location, room...) are kept by the reader and passed over here. Then a row a device, each
+// MAC address once, the protocol "static" or "dhcp", each address given in dotted decimal. A
+// column left out or a cell left empty keeps what the device reports. Under DHCP the
+// addresses are not read: the device's own go back with the update.
 std::variant<std::vector<PlanRow>, PlanFault> ReadPlan(std::string_view text);
 
 // A device the discovery listed, as the plan check sees it.

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "inventory/details_fetch.h"
+#include "inventory/details_replies.h"
 #include "inventory/device_list.h"
 #include "inventory/network_settings_payload.h"
 #include "inventory/settings_fields.h"
@@ -88,6 +89,31 @@ ConfirmedUpdate SendAndConfirm(SocketLayer& sockets, MessageSink& messages,
     return confirmed;
   }
   confirmed.device = fresh;
+  return confirmed;
+}
+
+ConfirmedUpdate SendAndQuery(SocketLayer& sockets, MessageSink& messages, const DeviceRecord& device,
+                             InterfaceIndex via, const ProposedSettings& proposed) {
+  const auto sent = SendSettings(sockets, messages, device, via, proposed);
+  if (!sent) return {ApplyOutcome::NetworkFailed, std::nullopt};
+  ConfirmedUpdate confirmed{*sent, std::nullopt};
+  DeviceExchange exchange(sockets, messages);
+  if (!exchange.Open(kSocketVersion11)) {
+    NoteFirst(confirmed.outcome, ApplyOutcome::NetworkFailed);
+    return confirmed;
+  }
+  exchange.Send(Request(CMD_GET_NETWORK_INFO, device.mac), via);
+  const auto reply = exchange.Await({CMD_GET_NETWORK_INFO, device.mac, kNetworkInfoReply.length()}, kShortWait);
+  exchange.Close();
+  if (!reply) {
+    messages.ShowMessage("Time out:get network info!");
+    NoteFirst(confirmed.outcome, ApplyOutcome::NotShownAgain);
+    return confirmed;
+  }
+  DeviceRecord fresh = device;
+  kNetworkInfoReply.CopyInto(*reply, fresh);
+  confirmed.device = fresh;
+  if (exchange.FailureReported()) NoteFirst(confirmed.outcome, ApplyOutcome::NetworkFailed);
   return confirmed;
 }
 

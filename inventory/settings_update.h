@@ -53,4 +53,11 @@ ConfirmedUpdate SendAndConfirm(SocketLayer& sockets, MessageSink& messages,
                                const DeviceRecord& device, InterfaceIndex via,
                                const ProposedSettings& proposed, const DiscoveryLimits& rediscovery);
 
+// Sends `proposed` as SendSettings does, then asks the device of its MAC address alone for its
+// network settings, which confirm the update: NotShownAgain when it does not answer. The
+// other devices are not asked, so an update costs the same however many share the network.
+// Every failure is told to `messages`.
+ConfirmedUpdate SendAndQuery(SocketLayer& sockets, MessageSink& messages, const DeviceRecord& device,
+                             InterfaceIndex via, const ProposedSettings& proposed);
+
 }  // namespace veltrane

@@ -44,16 +44,30 @@ std::string Row(int n, const char* ip) {
 
 class CliApplyTest : public CliCommandTest {
  protected:
-  // `count` cameras on one factory address, each answering at once.
-  void AddCameras(int count) {
+  // `count` cameras on one factory address (or each on 10.0.0.9N), each answering at once.
+  void AddCameras(int count, bool addressEach = false) {
     for (int n = 1; n <= count; ++n) {
       const MacAddress mac = Camera(static_cast<std::uint8_t>(n));
       const std::string name = "Cam-0" + std::to_string(n);
-      scripted.Add({mac, Announcement(mac, name, "10.0.0.90"),
+      const std::string ip = addressEach ? "10.0.0.9" + std::to_string(n) : "10.0.0.90";
+      scripted.Add({mac, Announcement(mac, name, ip),
                     {{16, SystemInfoReply(mac, "1.00", name, "")},
-                     {18, NetworkInfoReply(mac, 0, "10.0.0.90", "255.0.0.0", "10.0.0.1", "10.0.0.1", "")},
+                     {18, NetworkInfoReply(mac, 0, ip, "255.0.0.0", "10.0.0.1", "10.0.0.1", "")},
                      {19, SetNetworkInfoReply(mac, 0)}}});
     }
+  }
+
+  // Each update sent: the camera's number and the IP address it was given, read at the
+  // payload's offset by hand.
+  std::vector<std::string> Updates() const {
+    std::vector<std::string> updates;
+    for (const auto& sent : sockets.sent()) {
+      if (sent.bytes[0] != 19) continue;
+      std::string ip(sent.bytes.begin() + 13, sent.bytes.begin() + 28);
+      ip.resize(ip.find('\0') == std::string::npos ? ip.size() : ip.find('\0'));
+      updates.push_back(std::to_string(sent.bytes[11]) + " " + ip);
+    }
+    return updates;
   }
 
   ExitStatus Apply(const std::string& plan) {
@@ -82,16 +96,16 @@ class CliApplyTest : public CliCommandTest {
   std::string path_;
 };
 
-// Before anything is sent each row's device is asked for its details once; then each row
-// costs its update, a rediscovery that ends at its device's answer and the details that
-// confirm it.
-TEST_F(CliApplyTest, eachRowCostsOneDetailsQueryBeforeAndOneAfterItsUpdate) {
+// Before anything is sent each row's device is asked for its details once, and the devices
+// are found again once for the check at sending; then each row costs its update and the
+// network information of its device alone, which confirms it.
+TEST_F(CliApplyTest, eachRowCostsOneDetailsQueryBeforeAndOneNetworkQueryAfterItsUpdate) {
   AddCameras(2);
   TakeUpdates();
 
   EXPECT_EQ(Apply(kHeader + Row(1, "10.0.1.1") + Row(2, "10.0.1.2")), ExitStatus::Success) << errors.str();
 
-  EXPECT_THAT(SentCommands(), ElementsAre(0, 16, 18, 16, 18, 19, 0, 16, 18, 19, 0, 16, 18));
+  EXPECT_THAT(SentCommands(), ElementsAre(0, 16, 18, 16, 18, 0, 19, 18, 19, 18));
   EXPECT_EQ(errors.str(), "");
   EXPECT_THAT(OutLines(), ::testing::IsSupersetOf({"  " + CameraText(1) + "  applied and confirmed",
                                                    "  " + CameraText(2) + "  applied and confirmed"}));
@@ -114,13 +128,13 @@ TEST_F(CliApplyTest, aRowWhoseDeviceMissedTheRediscoveryBeforeItIsStillUpdated) 
 
   EXPECT_THAT(OutLines(), ::testing::IsSupersetOf({"  " + CameraText(2) + "  applied and confirmed"}));
   const std::vector<int> commands = SentCommands();
-  EXPECT_EQ(std::count(commands.begin(), commands.end(), 0), 3) << "no discovery of its own";
+  EXPECT_EQ(std::count(commands.begin(), commands.end(), 0), 2) << "no discovery of its own";
 }
 
 // How the second of three rows fails, and what becomes of the third.
 struct FailureCase {
   const char* name;
-  std::function<void(fakes::ScriptedDevices&)> fault;  // of the second camera's update
+  std::function<void(fakes::ScriptedDevices&, fakes::FakeSocketLayer&)> fault;  // of the second camera's update
   bool keepGoing;
   const char* secondRow;
   std::vector<int> updated;  // the cameras that were sent an update
@@ -134,7 +148,7 @@ TEST_P(CliApplyFailure, stopsAtTheFirstFailureUnlessToldToKeepGoing) {
   const FailureCase& c = GetParam();
   AddCameras(3);
   TakeUpdates();
-  c.fault(scripted);
+  c.fault(scripted, sockets);
   invocation.apply.keepGoing = c.keepGoing;
 
   EXPECT_EQ(Apply(kHeader + Row(1, "10.0.1.1") + Row(2, "10.0.1.2") + Row(3, "10.0.1.3")),
@@ -150,34 +164,49 @@ TEST_P(CliApplyFailure, stopsAtTheFirstFailureUnlessToldToKeepGoing) {
     if (sent.bytes[0] == 19) updated.push_back(sent.bytes[11]);
   }
   EXPECT_EQ(updated, c.updated);
+  // The failure's message names its line and MAC address.
+  EXPECT_THAT(errors.str(), ::testing::StartsWith("veltrane-cli: line 3, " + CameraText(2) + " (Cam-02): "));
 }
 
-void Refuses(fakes::ScriptedDevices& devices) { devices.devices()[1].replies[19] = SetNetworkInfoReply(Camera(2), 1); }
-void IsSilent(fakes::ScriptedDevices& devices) { devices.devices()[1].replies.erase(19); }
+void Refuses(fakes::ScriptedDevices& devices, fakes::FakeSocketLayer&) {
+  devices.devices()[1].replies[19] = SetNetworkInfoReply(Camera(2), 1);
+}
+// Silent to its update, and it keeps its settings.
+void IsSilent(fakes::ScriptedDevices& devices, fakes::FakeSocketLayer& sockets) {
+  devices.devices()[1].replies.erase(19);
+  const fakes::Bytes kept = devices.devices()[1].replies[18];
+  const auto answer = sockets.onSend;
+  sockets.onSend = [&devices, answer, kept](const fakes::FakeSocketLayer::Sent& request) {
+    answer(request);
+    devices.devices()[1].replies[18] = kept;
+  };
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CliApplyFailure,
     ::testing::Values(
-        FailureCase{"refusedStops", Refuses, false, "failed: Set network info failed!", {1, 2}, "not reached"},
-        FailureCase{"refusedKeepGoing", Refuses, true, "failed: Set network info failed!", {1, 2, 3},
-                    "applied and confirmed"},
-        FailureCase{"noAnswerStops", IsSilent, false, "failed: Time out:Set network info!", {1, 2}, "not reached"},
-        FailureCase{"noAnswerKeepGoing", IsSilent, true, "failed: Time out:Set network info!", {1, 2, 3},
+        FailureCase{"refusedStops", Refuses, false, "refused by the device: Set network info failed!", {1, 2},
+                    "not reached"},
+        FailureCase{"refusedKeepGoing", Refuses, true, "refused by the device: Set network info failed!",
+                    {1, 2, 3}, "applied and confirmed"},
+        FailureCase{"noAnswerStops", IsSilent, false, "no answer: Time out:Set network info!", {1, 2},
+                    "not reached"},
+        FailureCase{"noAnswerKeepGoing", IsSilent, true, "no answer: Time out:Set network info!", {1, 2, 3},
                     "applied and confirmed"}),
     [](const auto& test) { return std::string(test.param.name); });
 
+// A line a row, with only the settings that change.
 TEST_F(CliApplyTest, dryRunPrintsEachRowsChangeAndSendsNothing) {
   AddCameras(2);
   invocation.settings.dryRun = true;
 
-  EXPECT_EQ(Apply(std::string(kHeader) + CameraText(1) + ",Cam-02,static,10.0.1.1,255.0.0.0,10.0.0.1,10.0.0.1,\r\n" +
-                  CameraText(2) + ",Cam-01,static,10.0.0.90,255.0.0.0,10.0.0.1,10.0.0.1,\r\n"),
+  EXPECT_EQ(Apply(std::string(kHeader) + CameraText(1) + ",Cam-01,static,10.0.1.1,255.0.0.0,10.0.0.1,10.0.0.1,\r\n" +
+                  CameraText(2) + ",Cam-02,static,10.0.0.90,255.0.0.0,10.0.0.1,10.0.0.1,\r\n"),
             ExitStatus::Success)
       << errors.str();
 
-  EXPECT_THAT(OutLines(), ElementsAre("line 2, " + CameraText(1) + " (Cam-02):", "  Protocol: Static IP → Static IP",
-                                      "  IP address: 10.0.0.90 → 10.0.1.1", "line 3, " + CameraText(2) + " (Cam-01):",
-                                      "  no change", "Dry run: nothing sent."));
+  EXPECT_THAT(OutLines(), ElementsAre("line 2, " + CameraText(1) + " (Cam-01): IP address: 10.0.0.90 → 10.0.1.1",
+                                      "line 3, " + CameraText(2) + " (Cam-02): no change", "Dry run: nothing sent."));
   EXPECT_THAT(SentCommands(), ::testing::Not(::testing::Contains(19)));
 }
 
@@ -206,6 +235,13 @@ INSTANTIATE_TEST_SUITE_P(
         CheckedCase{"unknownMac", Row(1, "10.0.1.1") + Row(9, "10.0.1.2"),
                     "veltrane-cli: the check of the plan finds:\n"
                     "  Line 3: no listed device has the MAC address 02:4e:56:00:40:09.\n"
+                    "veltrane-cli: nothing sent; --force sends the plan all the same\n"},
+        // The heading shows the name the device reports; the plan's is a finding.
+        CheckedCase{"nameOfAnotherDevice",
+                    Row(1, "10.0.1.1") + CameraText(2) + ",Cam-01,static,10.0.1.2,255.0.0.0,10.0.0.1,10.0.0.1,\r\n",
+                    "veltrane-cli: the check of the plan finds:\n"
+                    "  Line 3: the plan names the device \"Cam-01\", but the device of 02:4e:56:00:40:02 reports "
+                    "the name \"Cam-02\".\n"
                     "veltrane-cli: nothing sent; --force sends the plan all the same\n"},
         CheckedCase{"duplicateIp", Row(1, "10.0.1.1") + Row(2, "10.0.1.1"),
                     "veltrane-cli: the check of the plan finds:\n"
@@ -252,8 +288,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "veltrane-cli: PLAN line 3: a quoted cell that is never closed; nothing sent\n"},
         UnreadCase{"badAddress", kHeader + Row(1, "10.0.1.1") + Row(2, "10.0.1.256"),
                    "veltrane-cli: PLAN line 3: ip \"10.0.1.256\" is not an IPv4 address in dotted "
-                   "decimal (four numbers of 0 to 255, no leading zeros); a static device needs one; "
-                   "nothing sent\n"}),
+                   "decimal (four numbers of 0 to 255, no leading zeros); nothing sent\n"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 // With --force an unknown row is sent nothing and fails; the rows before it are applied.
@@ -277,8 +312,89 @@ TEST_F(CliApplyTest, printsEachRowsChangeAndTheSummary) {
   EXPECT_EQ(Apply(kHeader + Row(1, "10.0.1.1")), ExitStatus::Success) << errors.str();
 
   EXPECT_THAT(out.str(), EndsWith("Summary:\n  " + CameraText(1) + "  applied and confirmed\n"));
-  EXPECT_THAT(out.str(), HasSubstr("line 2, " + CameraText(1) + ":\n  Protocol: Static IP → Static IP\n"
-                                   "  IP address: 10.0.0.90 → 10.0.1.1\n"));
+  EXPECT_THAT(out.str(), HasSubstr("line 2, " + CameraText(1) + " (Cam-01): IP address: 10.0.0.90 → 10.0.1.1\n"));
+  EXPECT_THAT(out.str(), HasSubstr("line 2, " + CameraText(1) + " (Cam-01): sending → 10.0.1.1: waiting for its "
+                                   "answer...\nline 2, " + CameraText(1) + " (Cam-01): applied and confirmed\n"));
+}
+
+// Two devices swap their addresses, without --force: the first goes through a free address
+// of the subnet, so that no two ever hold one.
+// The plan gives out .91 to .95, of which .94 is nobody's: the swap passes through it.
+TEST_F(CliApplyTest, aSwapGoesThroughAFreeAddressOfThePlanWithoutForce) {
+  AddCameras(3, true);
+  TakeUpdates();
+
+  EXPECT_EQ(Apply(kHeader + Row(1, "10.0.0.92") + Row(2, "10.0.0.91") + Row(3, "10.0.0.95")), ExitStatus::Success)
+      << errors.str();
+
+  EXPECT_THAT(Updates(), ElementsAre("3 10.0.0.95", "1 10.0.0.94", "2 10.0.0.91", "1 10.0.0.92"));
+  EXPECT_THAT(out.str(), HasSubstr("line 2, " + CameraText(1) + " (Cam-01): on the way → 10.0.0.94"));
+  EXPECT_THAT(out.str(), EndsWith("Summary:\n  " + CameraText(1) + "  applied and confirmed\n  " + CameraText(2) +
+                                  "  applied and confirmed\n  " + CameraText(3) + "  applied and confirmed\n"));
+}
+
+// A swap of two devices whose plan gives out no other address: nothing to pass through (an
+// address beyond the plan's may be a router's), so the ring is refused, named by its lines and
+// MAC addresses, with how to break it.
+TEST_F(CliApplyTest, aSwapWithNoFreeAddressIsRefusedNamingItsRows) {
+  AddCameras(2, true);
+
+  EXPECT_EQ(Apply(kHeader + Row(1, "10.0.0.92") + Row(2, "10.0.0.91")), ExitStatus::BadCommandLine);
+
+  EXPECT_EQ(errors.str(), "veltrane-cli: the rows line 2, " + CameraText(1) + " (Cam-01), then line 3, " +
+                              CameraText(2) +
+                              " (Cam-02) each want the IP address the next holds, round to the first, and none of "
+                              "the plan's addresses is free to pass through; nothing sent. Give one of them a "
+                              "free address in a plan of its own first, then apply this one\n");
+  EXPECT_THAT(Updates(), ::testing::IsEmpty());
+}
+
+// A range shifted by one: each device moves after the one whose address it takes.
+TEST_F(CliApplyTest, aShiftedRangeGoesFromItsFreeEndWithoutForce) {
+  AddCameras(3, true);
+  TakeUpdates();
+
+  EXPECT_EQ(Apply(kHeader + Row(1, "10.0.0.92") + Row(2, "10.0.0.93") + Row(3, "10.0.0.94")), ExitStatus::Success)
+      << errors.str();
+
+  EXPECT_THAT(Updates(), ElementsAre("3 10.0.0.94", "2 10.0.0.93", "1 10.0.0.92"));
+}
+
+// A device outside the plan takes the second row's address while the first row's update
+// waits for its answer: the check before the second update finds it there.
+TEST_F(CliApplyTest, anAddressTakenWhileThePlanRunsRefusesItsRow) {
+  AddCameras(3, true);
+  TakeUpdates();
+  scripted.devices()[0].delay = 1500ms;
+  const auto answer = sockets.onSend;
+  sockets.onSend = [&](const fakes::FakeSocketLayer::Sent& request) {
+    if (request.bytes[0] == 19 && request.bytes[11] == 1) {
+      scripted.devices()[2].announcement = Announcement(Camera(3), "Cam-03", "10.0.1.2");
+    }
+    answer(request);
+  };
+  invocation.apply.keepGoing = true;
+
+  EXPECT_EQ(Apply(kHeader + Row(1, "10.0.1.1") + Row(2, "10.0.1.2")), ExitStatus::DevicesFailed);
+
+  EXPECT_THAT(Updates(), ElementsAre("1 10.0.1.1"));
+  EXPECT_EQ(errors.str(), "veltrane-cli: line 3, " + CameraText(2) + " (Cam-02): the IP address 10.0.1.2 is held by "
+                          "Cam-03 (" + CameraText(3) + ") now, which took it since the plan was checked; nothing sent\n");
+  EXPECT_THAT(out.str(), HasSubstr("  " + CameraText(2) + "  refused: the IP address 10.0.1.2 is held by Cam-03"));
+}
+
+// A device that takes its update but answers it after the time-out: the row is done, and
+// the next goes on.
+TEST_F(CliApplyTest, anUpdateAnsweredLateIsARowDone) {
+  AddCameras(2);
+  TakeUpdates();
+  scripted.devices()[0].replies.erase(19);
+
+  EXPECT_EQ(Apply(kHeader + Row(1, "10.0.1.1") + Row(2, "10.0.1.2")), ExitStatus::Success) << errors.str();
+
+  EXPECT_THAT(Updates(), ElementsAre("1 10.0.1.1", "2 10.0.1.2"));
+  EXPECT_THAT(out.str(), EndsWith("Summary:\n  " + CameraText(1) + "  applied, answered late\n  " + CameraText(2) +
+                                  "  applied and confirmed\n"));
 }
 
 }  // namespace

@@ -76,16 +76,30 @@ TEST_F(CliPlanTest, aDeviceNamedTwiceIsOneRow) {
   EXPECT_EQ(out.str(), std::string(kHeader) + "02:4e:56:00:90:01,Rack B,dhcp,10.0.0.6,255.255.0.0,,,\r\n");
 }
 
-// A silent device ends the plan with the time-out and nothing written: a plan without its
-// row would pass for whole. The command ends there, without rediscovering the list.
-TEST_F(CliPlanTest, aDeviceThatStaysSilentEndsThePlanWithNothingWritten) {
-  scripted.devices()[1].replies.erase(18);
+// A device silent to its details query: the plan holds the rows of the others, the device
+// is named and the exit status says the plan is short, without rediscovering the list.
+TEST_F(CliPlanTest, aDeviceThatStaysSilentIsNamedAndLeftOutOfThePlan) {
+  scripted.devices()[0].replies.erase(18);
 
   EXPECT_EQ(Run(RunPlan), ExitStatus::DevicesFailed);
 
-  EXPECT_EQ(out.str(), "");
-  EXPECT_EQ(errors.str(), "veltrane-cli: Time out:get network info!\n");
+  EXPECT_EQ(out.str(), std::string(kHeader) + "02:4e:56:00:90:01,Rack B,dhcp,10.0.0.6,255.255.0.0,,,\r\n");
+  EXPECT_EQ(errors.str(), "veltrane-cli: Time out:get network info!\n"
+                          "veltrane-cli: the plan leaves out the devices whose details query failed: "
+                          "Shelf (02:4e:56:00:90:02)\n");
   EXPECT_THAT(SentCommands(), ElementsAre(0, 16, 18, 16, 18));
+}
+
+// The devices named take the range's addresses in the order they were named.
+TEST_F(CliPlanTest, aRangeGoesToTheDevicesNamedInTheirOrder) {
+  invocation.plan.devices = {{"02:4e:56:00:90:01", kSecond}, {"Shelf", std::nullopt}};
+  invocation.plan.range = AddressRange{0x0A000114, 0x0A000115};
+
+  ASSERT_EQ(Run(RunPlan), ExitStatus::Success) << errors.str();
+
+  EXPECT_EQ(out.str(), std::string(kHeader) +
+                           "02:4e:56:00:90:01,Rack B,static,10.0.1.20,255.255.0.0,,,\r\n"
+                           "02:4e:56:00:90:02,Shelf,static,10.0.1.21,255.0.0.0,10.0.0.1,10.0.0.2,\r\n");
 }
 
 }  // namespace

@@ -68,6 +68,17 @@ TEST_F(CliSetTest, silenceEndsTheUpdateWithTheToolsTimeOutAfterTwentySeconds) {
   EXPECT_GE(sockets.elapsed(), 20s);
 }
 
+// A device that took the update but answered it after the time-out: success, said as such.
+TEST_F(CliSetTest, anUpdateAnsweredLateButInPlaceSucceedsSaidAsSuch) {
+  scripted.devices()[0].replies.erase(19);
+  TakeUpdates();
+
+  EXPECT_EQ(Set(), ExitStatus::Success);
+  EXPECT_EQ(errors.str(), "veltrane-cli: Time out:Set network info!\n");
+  EXPECT_THAT(out.str(), HasSubstr("Applied, answered late: the device did not answer the update in time, but now "
+                                   "reports the new settings.\n"));
+}
+
 // The request of each send, by its command.
 std::vector<int> Commands(const fakes::FakeSocketLayer& sockets) {
   std::vector<int> commands;
@@ -196,6 +207,13 @@ INSTANTIATE_TEST_SUITE_P(
                  ExitStatus::DevicesFailed, "refused_by_device", true, kNewIp, "Set network info failed!"},
         JsonCase{"timedOut", [](CliSetJsonTest& run) { run.scripted.devices()[0].replies.erase(19); },
                  ExitStatus::DevicesFailed, "timed_out", true, kNewIp, "Time out:Set network info!"},
+        // Taken, and answered after the update's time-out.
+        JsonCase{"answeredLate",
+                 [](CliSetJsonTest& run) {
+                   run.TakeTheUpdate();
+                   run.scripted.devices()[0].replies.erase(19);
+                 },
+                 ExitStatus::Success, "answered_late", true, kNewIp, "Applied, answered late"},
         JsonCase{"notFound", [](CliSetJsonTest& run) { run.invocation.device = {"02:4e:56:00:60:02", kOther}; },
                  ExitStatus::DevicesFailed, "not_found", false, {},
                  "no device with the MAC address 02:4e:56:00:60:02"}),

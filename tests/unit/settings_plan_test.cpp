@@ -6,6 +6,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,7 +71,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FaultCase{"empty", "", 0, "the plan is empty: its first line is the header mac,name,protocol,ip,mask,gateway,dns1,dns2"},
         FaultCase{"onlyBlankLines", "\r\n\n", 0, "the plan is empty: its first line is the header mac,name,protocol,ip,mask,gateway,dns1,dns2"},
-        FaultCase{"otherHeader", "mac,ip\r\n" + kRowA, 1, "the first line is not the header mac,name,protocol,ip,mask,gateway,dns1,dns2"},
+        FaultCase{"noMacColumn", "name,ip\r\na,10.0.0.5\r\n", 1,
+                  "the header has no column mac: the first line is a header such as mac,name,protocol,ip,mask,gateway,dns1,dns2"},
+        FaultCase{"columnTwice", "mac,ip,location,ip\r\n02:4e:56:00:30:01,10.0.0.5,hall,10.0.0.6\r\n", 1,
+                  "the column ip is in the header twice: the first line is a header such as mac,name,protocol,ip,mask,gateway,dns1,dns2"},
+        FaultCase{"tooManyCellsForAShortHeader", "mac,ip\r\n02:4e:56:00:30:01,10.0.0.5,x\r\n", 2,
+                  "3 cells, not the 2 of the header"},
         FaultCase{"headerOnly", kHeader, 1, "the plan has no device rows"},
         FaultCase{"badCsv", kHeader + kRowA + "02:4e:56:00:30:02,\"b,static\r\n", 3, "a quoted cell that is never closed"},
         FaultCase{"tooFewCells", kHeader + "02:4e:56:00:30:01,a,static\r\n", 2, "3 cells, not the 8 of the header"},
@@ -80,14 +87,55 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"badProtocol", kHeader + "02:4e:56:00:30:01,a,Static IP,10.0.0.5,255.255.255.0,,,\r\n", 2,
                   "protocol \"Static IP\" is neither static nor dhcp"},
         FaultCase{"badIp", kHeader + "02:4e:56:00:30:01,a,static,10.0.0.256,255.255.255.0,,,\r\n", 2,
-                  "ip \"10.0.0.256\" is not an IPv4 address in dotted decimal (four numbers of 0 to 255, no leading zeros); a static device needs one"},
-        FaultCase{"blankMask", kHeader + "02:4e:56:00:30:01,a,static,10.0.0.5,,,,\r\n", 2,
-                  "mask \"\" is not an IPv4 address in dotted decimal (four numbers of 0 to 255, no leading zeros); a static device needs one"},
+                  "ip \"10.0.0.256\" is not an IPv4 address in dotted decimal (four numbers of 0 to 255, no leading zeros)"},
+        FaultCase{"badIpBehindALocation", "location,ip,mac\r\nhall,10.0.0.256,02:4e:56:00:30:01\r\n", 2,
+                  "ip \"10.0.0.256\" is not an IPv4 address in dotted decimal (four numbers of 0 to 255, no leading zeros)"},
         FaultCase{"badGateway", kHeader + "02:4e:56:00:30:01,a,static,10.0.0.5,255.255.255.0,10.0.0.01,,\r\n", 2,
                   "gateway \"10.0.0.01\" is not an IPv4 address in dotted decimal (four numbers of 0 to 255, no leading zeros)"},
         FaultCase{"badDns2AfterAQuotedNameOverTwoLines",
                   kHeader + "02:4e:56:00:30:01,\"a\r\nb\",static,10.0.0.5,255.255.255.0,,,x\r\n", 2,
                   "dns2 \"x\" is not an IPv4 address in dotted decimal (four numbers of 0 to 255, no leading zeros)"}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+// A plan as an installer keeps it: the columns in any order, some left out, others of its
+// own, cells left empty; what it does not give stays as the device reports it.
+struct ReadCase {
+  const char* name;
+  std::string text;
+  std::string name0;  // the first row's name
+  std::optional<std::uint8_t> protocol;
+  std::array<std::string, 5> addresses;
+  friend void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ReadPlanColumns : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(ReadPlanColumns, readsWhatTheHeaderNamesWhereverItIs) {
+  const ReadCase& c = GetParam();
+  const auto read = ReadPlan(c.text);
+  ASSERT_TRUE(std::holds_alternative<std::vector<PlanRow>>(read)) << std::get<PlanFault>(read).reason;
+  const auto& rows = std::get<std::vector<PlanRow>>(read);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].mac, kMacA);
+  EXPECT_EQ(rows[0].line, 2u);
+  EXPECT_EQ(rows[0].name, c.name0);
+  EXPECT_EQ(rows[0].protocol, c.protocol);
+  EXPECT_EQ(rows[0].addresses, c.addresses);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ReadPlanColumns,
+    ::testing::Values(
+        ReadCase{"macIpLocation", "mac,ip,location\r\n02:4e:56:00:30:01,10.0.0.5,Hall 2\r\n", "", std::nullopt,
+                 {"10.0.0.5", "", "", "", ""}},
+        ReadCase{"anyOrder", "dns1,location,ip,name,mac,mask,protocol\r\n10.0.0.1,roof,10.0.0.5,Cam,02:4e:56:00:30:01,"
+                 "255.255.255.0,static\r\n",
+                 "Cam", 0, {"10.0.0.5", "255.255.255.0", "", "10.0.0.1", ""}},
+        ReadCase{"byteOrderMark", "\xEF\xBB\xBFmac,ip\n02:4e:56:00:30:01,10.0.0.5\n", "", std::nullopt,
+                 {"10.0.0.5", "", "", "", ""}},
+        ReadCase{"emptyCellsKeep", kHeader + "02:4e:56:00:30:01,,,,255.0.0.0,,,\r\n", "", std::nullopt,
+                 {"", "255.0.0.0", "", "", ""}},
+        ReadCase{"onlyTheMac", "mac,room\r\n02:4e:56:00:30:01,12\r\n", "", std::nullopt, {"", "", "", "", ""}}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(ReadPlan, leavesTheAddressesOfADhcpRowUnread) {

@@ -57,11 +57,13 @@ INSTANTIATE_TEST_SUITE_P(
         InterruptCase{"sigtermInTheDiscovery", SIGTERM, 1,
                       "veltrane-cli: interrupted before any update was sent: every device keeps its settings\n",
                       143, 0},
-        // Then the first row applied and confirmed (its update, the rediscovery and its
-        // details), the second's update awaiting its answer.
-        InterruptCase{"sigintAwaitingTheSecondUpdatesAnswer", SIGINT, 10,
-                      "veltrane-cli: interrupted after the update of line 3, 02:4e:56:00:40:02 was sent, "
-                      "the rows above it done; what the devices report shows in: veltrane-cli plan\n",
+        // Then the discovery before sending, the first row applied and confirmed (its update
+        // and its network settings), the second's update awaiting its answer: the summary so
+        // far.
+        InterruptCase{"sigintAwaitingTheSecondUpdatesAnswer", SIGINT, 9,
+                      "veltrane-cli: interrupted after the update of line 3, 02:4e:56:00:40:02 (Cam-01) was sent, "
+                      "before it was confirmed; of the other rows 1 done, 0 failed, 0 not reached; what the "
+                      "devices report shows in: veltrane-cli plan\n",
                       130, 2}),
     [](const auto& test) { return std::string(test.param.name); });
 

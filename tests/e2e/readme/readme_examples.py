@@ -22,7 +22,7 @@ SKIPPED = 77
 SOURCE = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", ".."))
 COLLECTION = os.path.join(SOURCE, "ansible", "ansible_collections", "veltrane", "devices")
 MARK = re.compile(r"<!-- example (\S+) -->")
-NAME = re.compile(r"# (\S+\.(?:yml|cfg))$")
+NAME = re.compile(r"# (\S+\.(?:yml|cfg|csv))$")
 failures = []
 
 
@@ -120,19 +120,20 @@ def devices(environment):
 
 
 def walkthrough(parts, folder):
-    sessions, _ = write_files(parts, folder)
-    check(len(sessions) == 1, "the walk-through is one session")
-    if len(sessions) != 1:
-        return 1
+    sessions, files = write_files(parts, folder)
+    check("site.csv" in files, "the site plan is an example: %s" % sorted(files))
     run_sessions(sessions, folder, os.environ)
     with open(os.path.join(folder, "plan.csv"), encoding="utf-8") as plan:
         rows = [line.split(",") for line in plan.read().splitlines()[1:]]
+    # The site plan's rows move their devices on from the plan's.
+    site = {row[0]: row[2] for row in (line.split(",") for line in files.get("site.csv", "").splitlines()[1:])}
     now = devices(os.environ)
     check(len(rows) == 20 and len(now) == 20, "a plan row for each of the 20 devices: %d" % len(rows))
     for mac, _, _, ip, mask, gateway, _, _ in rows:
         device = now.get(mac, {})
-        check((device.get("ip"), device.get("mask"), device.get("gateway")) == (ip, mask, gateway),
-              "%s reports its row of the plan: %s" % (mac, device))
+        expected = (site.get(mac, ip), mask, gateway)
+        check((device.get("ip"), device.get("mask"), device.get("gateway")) == expected,
+              "%s reports its row of the plans %s: %s" % (mac, expected, device))
     return 0
 
 

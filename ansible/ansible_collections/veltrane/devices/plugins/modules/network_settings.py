@@ -126,8 +126,8 @@ sent:
 outcome:
   description:
     - How the run ended, C(veltrane-cli set --format json)'s outcome; one of C(unchanged),
-      C(dry_run), C(confirmed), C(refused_by_check), C(unconfirmed), C(refused_by_device),
-      C(timed_out), C(not_found) or C(failed).
+      C(dry_run), C(confirmed), C(answered_late) (taken, answered after the time-out; a success),
+      C(refused_by_check), C(unconfirmed), C(refused_by_device), C(timed_out), C(not_found) or C(failed).
   returned: always
   type: str
 message:
@@ -202,7 +202,7 @@ def main():
                               after=diff_text(report["changes"], "new"))
     if report["outcome"] == "refused_by_check":
         module.fail_json(msg="the settings check finds: " + " ".join(report["findings"]), rc=rc, **result)
-    if report["outcome"] not in ("unchanged", "dry_run", "confirmed"):
+    if report["outcome"] not in ("unchanged", "dry_run", "confirmed", "answered_late"):
         module.fail_json(msg=report["message"] or err.strip(), rc=rc, **result)
     for finding in report["findings"]:
         module.warn("sent despite the settings check: " + finding)
