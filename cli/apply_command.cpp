@@ -1,15 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "cli/commands.h"
 
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "cli/plan_file.h"
 #include "cli/plan_rows.h"
 #include "cli/program_name.h"
 #include "cli/settings_run.h"
@@ -35,21 +31,6 @@ std::string SummaryText(const SettingsRow& row) {
   if (row.outcome == SetOutcome::Confirmed) return "applied and confirmed";
   if (row.outcome == SetOutcome::Unchanged) return "unchanged";
   return "failed: " + row.message;
-}
-
-// Reads the plan's text; why not, when it cannot. A FIFO or a device would not end, and is
-// refused as not a plan.
-std::optional<std::string> ReadPlanFile(const std::string& path, std::string& text) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) {
-    return error ? error.message() : std::string("not a regular file");
-  }
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream read;
-  read << file.rdbuf();
-  if (file.bad() || !file.is_open()) return std::string(std::strerror(errno));
-  text = read.str();
-  return std::nullopt;
 }
 
 std::string Heading(const PlanRow& row) {

@@ -67,7 +67,6 @@ INSTANTIATE_TEST_SUITE_P(
     Table, DevsimSchedule,
     ::testing::Values(ScheduleCase{"noSchedule", R"("name": "x")", true},
                       ScheduleCase{"appearsInAnHour", R"("appearMs": 3600000)", false},
-                      ScheduleCase{"leftAtOnce", R"("leaveMs": 1)", false},
                       ScheduleCase{"appearedAndStays", R"("appearMs": 0, "leaveMs": 3600000)", true}),
     [](const auto& test) { return std::string(test.param.name); });
 
@@ -79,6 +78,17 @@ TEST(DevsimSchedule, aDeviceAppearsWhileTheSimulatorRuns) {
   std::vector<Bytes> announced;
   for (int round = 0; round < 40 && announced.size() < 2; ++round) announced = Announced(client);
   EXPECT_THAT(announced, ElementsAre(kLobbyMac, kArchiveMac));
+}
+
+TEST(DevsimSchedule, aDeviceLeavesWhileTheSimulatorRuns) {
+  DevsimProcess devsim(Scheduled(R"("leaveMs": 1500)"));
+  UdpClient client;
+  // Bounded: it is gone 1.5 s after the start.
+  std::vector<Bytes> announced;
+  for (int round = 0; round < 40 && announced != std::vector<Bytes>{kLobbyMac}; ++round) {
+    announced = Announced(client);
+  }
+  EXPECT_THAT(announced, ElementsAre(kLobbyMac));
 }
 
 TEST(DevsimSchedule, aLeaveAtOrBeforeTheAppearanceIsRefused) {
