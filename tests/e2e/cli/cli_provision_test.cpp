@@ -146,6 +146,10 @@ TEST_F(CliProvision, aFactoryDeviceKeepsItsPoolAddressAcrossAKillAndARestart) {
     cli.Wait();
   }
   EXPECT_THAT(Read(scratch.path() / "pool-state"), HasSubstr(CameraMac(1) + " 127.0.2.11\n"));
+  // The line that announced the update was on disk before it went out.
+  EXPECT_THAT(Lines(Read(scratch.path() / "audit.jsonl")).front(),
+              HasSubstr(R"("mac": ")" + CameraMac(1) + R"(", "name": "Cam-01", "interface": "lo", "attempt": 1, )"
+                        R"("outcome": "sending")"));
   CliProcess cli(Args(plan, pool));
   AwaitUpdates(2);
   AwaitRounds(2);
@@ -191,6 +195,21 @@ TEST_F(CliProvision, aRefusingDeviceIsTriedAgainThenGivenUp) {
   EXPECT_THAT(Read(scratch.path() / "audit.jsonl"), HasSubstr(R"("outcome": "given up")"));
   EXPECT_THAT(Read(metrics), HasSubstr("veltrane_provision_failed_total 4\n"));
   EXPECT_THAT(Read(metrics), HasSubstr("veltrane_provision_given_up_devices 1\n"));
+}
+
+TEST_F(CliProvision, sigtermFinishesTheUpdateUnderWayAndEndsWithZero) {
+  // The update's answer comes a second late: the signal comes while it is awaited.
+  StartDevsim(Devices({Camera(1, 0, R"(, "faults": {"19": {"delayMs": 1000}})"), Camera(2, 0)}));
+  const auto plan = scratch.Write("plan.csv", std::string(kHeader) + Row(1) + Row(2));
+  CliProcess cli(Args(plan));
+  AwaitUpdates(1);
+  cli.Signal(SIGTERM);
+  const CliRun run = cli.Wait();
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_THAT(Updates(*devsim), UnorderedElementsAre(Pair(CameraMac(1), "127.0.1.1"))) << "none after it";
+  const std::vector<std::string> audit = Lines(Read(scratch.path() / "audit.jsonl"));
+  ASSERT_EQ(audit.size(), 2u);
+  EXPECT_THAT(audit[1], HasSubstr(R"("outcome": "confirmed")"));
 }
 
 TEST_F(CliProvision, aDryRunSaysWhatItWouldSendAndSendsNothing) {
