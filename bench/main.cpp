@@ -10,6 +10,7 @@
 #include "bench/codec_figures.h"
 #include "bench/details_latency.h"
 #include "bench/discovery_scale.h"
+#include "bench/provision_figures.h"
 #include "bench/receive_cost.h"
 #include "testing/private_network.h"
 
@@ -19,7 +20,7 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   Figures figures = MeasureCodec(&argc, argv);
   for (Figures more : {MeasureDetailsLatency(), MeasureReceiveCost(), MeasureDiscoveryScale(), MeasureCliProgram(),
-                       MeasureBatchCommands()}) {
+                       MeasureBatchCommands(), MeasureProvision()}) {
     figures.insert(figures.end(), more.begin(), more.end());
   }
   std::printf("%u cores\n\n", std::thread::hardware_concurrency());

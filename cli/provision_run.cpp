@@ -61,6 +61,7 @@ Provisioner::Provisioner(Session& session, ProvisionSetup setup, AuditLog& audit
 bool Provisioner::Round() {
   const DeviceList& devices = session_.devices;
   const std::set<MacAddress> shared = SharedMacs(devices);
+  listed_ = ListedForCheck(devices);
   std::set<MacAddress> present;
   for (std::size_t i = 0; i < devices.size(); ++i) {
     if (session_.stopping.Requested()) break;
@@ -146,7 +147,7 @@ bool Provisioner::Provision(std::size_t index, const std::string& name, std::opt
     Report(mac, name, "has its settings");
     return true;
   }
-  if (const auto findings = RowFindings(session_, index, device, *row, request); !findings.empty()) {
+  if (const auto findings = RowFindings(session_, index, device, *row, request, listed_); !findings.empty()) {
     Report(mac, name, "not sent: " + Joined(findings));
     return true;
   }

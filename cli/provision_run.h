@@ -63,6 +63,7 @@ class Provisioner {
   // again on it, they are not queried again.
   std::map<MacAddress, std::string> done_;
   std::set<MacAddress> present_;
+  std::vector<ListedDevice> listed_;  // the round's devices, for the plan check
   std::uint64_t provisioned_ = 0;
   std::uint64_t failed_ = 0;
 };

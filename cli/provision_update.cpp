@@ -27,15 +27,16 @@ std::string OutcomeWord(ApplyOutcome outcome) {
   return "failed";
 }
 
-std::vector<ListedDevice> Listed(const DeviceList& devices) {
+}  // namespace
+
+std::vector<ListedDevice> ListedForCheck(const DeviceList& devices) {
   std::vector<ListedDevice> listed;
+  listed.reserve(devices.size());
   for (std::size_t i = 0; i < devices.size(); ++i) {
     listed.push_back({devices[i].mac, DisplayText(devices[i].name), std::string(devices[i].ipAddress.text())});
   }
   return listed;
 }
-
-}  // namespace
 
 SettingsRequest RowRequest(const PlanRow& row, const DeviceRecord& device) { return RequestFor(row, device); }
 
@@ -52,12 +53,13 @@ std::vector<std::string> PlanFindings(const std::vector<PlanRow>& rows) {
 }
 
 std::vector<std::string> RowFindings(Session& session, std::size_t index, const DeviceRecord& device,
-                                     const PlanRow& row, const SettingsRequest& request) {
+                                     const PlanRow& row, const SettingsRequest& request,
+                                     const std::vector<ListedDevice>& listed) {
   std::vector<std::string> findings = CheckSettings(
       ProposedFor(device, request),
       SurroundingsOf(session.devices, index, device, session.sockets.Interfaces()));
   // The row alone: any other listed device on its address holds it.
-  for (std::string& finding : CheckPlan({row}, Listed(session.devices))) findings.push_back(std::move(finding));
+  for (std::string& finding : CheckPlan({row}, listed)) findings.push_back(std::move(finding));
   return findings;
 }
 

@@ -25,11 +25,15 @@ std::vector<SettingChange> RowChanges(const DeviceRecord& device, const Settings
 // What is wrong within the plan itself, whichever devices answer: two rows on one address.
 std::vector<std::string> PlanFindings(const std::vector<PlanRow>& rows);
 
+// The listed devices as the plan check sees them, made once for all the rows of a round.
+std::vector<ListedDevice> ListedForCheck(const DeviceList& devices);
+
 // Every reason not to send `row` to the listed device at `index`, as queried (`device`): the
 // settings check against the other listed devices and the workstation, and an address that
-// another listed device holds.
+// another listed device (`listed`, of ListedForCheck) holds.
 std::vector<std::string> RowFindings(Session& session, std::size_t index, const DeviceRecord& device,
-                                     const PlanRow& row, const SettingsRequest& request);
+                                     const PlanRow& row, const SettingsRequest& request,
+                                     const std::vector<ListedDevice>& listed);
 
 // How an update ended.
 struct UpdateEnd {
