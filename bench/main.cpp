@@ -10,6 +10,7 @@
 #include "bench/codec_figures.h"
 #include "bench/details_latency.h"
 #include "bench/discovery_scale.h"
+#include "bench/provision_figures.h"
 #include "bench/receive_cost.h"
 #include "bench/table_figures.h"
 #include "testing/private_network.h"
@@ -20,7 +21,7 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   Figures figures = MeasureCodec(&argc, argv);
   for (Figures more : {MeasureDetailsLatency(), MeasureReceiveCost(), MeasureDiscoveryScale(), MeasureCliProgram(),
-                       MeasureBatchCommands(), MeasureTableSortFilter()}) {
+                       MeasureBatchCommands(), MeasureTableSortFilter(), MeasureProvision()}) {
     figures.insert(figures.end(), more.begin(), more.end());
   }
   std::printf("%u cores\n\n", std::thread::hardware_concurrency());

@@ -2,18 +2,14 @@
 #include "cli/commands.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "cli/apply_report.h"
 #include "cli/current_addresses.h"
+#include "cli/plan_file.h"
 #include "cli/plan_rows.h"
 #include "cli/program_name.h"
 #include "cli/settings_change.h"
@@ -37,21 +33,6 @@ const SettingsRunTexts kApplyTexts{
     "the check of the plan finds:",
     "nothing sent; --force sends the plan all the same",
 };
-
-// Reads the plan's text; why not, when it cannot. A FIFO or a device would not end, and is
-// refused as not a plan.
-std::optional<std::string> ReadPlanFile(const std::string& path, std::string& text) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) {
-    return error ? error.message() : std::string("not a regular file");
-  }
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream read;
-  read << file.rdbuf();
-  if (file.bad() || !file.is_open()) return std::string(std::strerror(errno));
-  text = read.str();
-  return std::nullopt;
-}
 
 // The row's line and MAC address, and the name its device reports (never the plan's, which
 // may name another).
@@ -238,11 +219,7 @@ ExitStatus RunApply(Session& session, const Invocation& invocation) {
                         " was sent, the rows above it done; what the devices report shows in: " +
                         std::string(kProgramName) + " plan";
     const std::string reported = DisplayText(settings.device->name);
-    if (!row.name.empty() && row.name != reported) {
-      planFindings.push_back(settings.findingPrefix + "the plan names the device " + QuotedText(row.name) +
-                             ", but the device of " + MacText(row.mac) + " reports the name " +
-                             QuotedText(reported) + ".");
-    }
+    if (const auto mismatch = NameMismatch(row, reported)) planFindings.push_back(settings.findingPrefix + *mismatch);
     settings.request = RequestFor(row, *settings.device);
     settings.listed = *index;
     settings.via = session.devices.FirstHeardOn(*index);

@@ -16,6 +16,7 @@ void ReadPlanDevice(std::string text, Invocation& into) {
   into.plan.devices.push_back(ReadDeviceKey(text));
 }
 void ReadPlanPath(std::string text, Invocation& into) { into.apply.path = std::move(text); }
+void ReadProvisionPlan(std::string text, Invocation& into) { into.provision.path = std::move(text); }
 
 const Operands kOneDevice{"DEVICE", 1, 1, true, Offer::Nothing, ReadDevice};
 
@@ -75,6 +76,17 @@ std::vector<CommandRecord> CommandRows() {
        {OutputFormat::Table, OutputFormat::Jsonl},
        {Format, Interval, GoneAfter, Timeout, Target, Interface},
        std::nullopt, {}, RunWatch},
+      {"provision", Command::Provision,
+       "Gives the devices of a plan their settings as they appear, until SIGINT or SIGTERM: "
+       "each round it discovers, and sends each device whose settings differ from its row "
+       "that row, one at a time, checked as apply checks it and confirmed. With --pool and "
+       "--factory-address a device outside the plan that reports the factory address takes "
+       "the next free address of the pool, for good. A failed update is tried again, a few "
+       "times with growing waits; each update and its end go to the audit log.",
+       {},
+       {Pool, FactoryAddress, StateDir, AuditLog, MetricsFile, DryRun, Interval, Timeout, Target,
+        Interface},
+       std::nullopt, {"PLAN", 1, 1, false, Offer::Files, ReadProvisionPlan}, RunProvision},
   };
 }
 

@@ -15,5 +15,7 @@ ExitStatus RunPlan(Session& session, const Invocation& invocation);
 ExitStatus RunApply(Session& session, const Invocation& invocation);
 // Runs until SIGINT or SIGTERM.
 ExitStatus RunWatch(Session& session, const Invocation& invocation);
+// Runs until SIGINT or SIGTERM, which end it after the device under way.
+ExitStatus RunProvision(Session& session, const Invocation& invocation);
 
 }  // namespace veltrane::cli

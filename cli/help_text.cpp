@@ -19,7 +19,7 @@ constexpr std::string_view kExitHelp =
     "settings not confirmed, a row of a plan failed or not reached), the output could not be "
     "written or the page not opened; 2 a bad command line, value or plan, or the checks found "
     "fault (nothing sent); 130 or 143 set or apply ended by SIGINT or SIGTERM (its last line "
-    "tells whether an update was sent); watch ends with 0 on "
+    "tells whether an update was sent); watch and provision end with 0 on "
     "either.";
 
 // "--timeout SECONDS", or the switch's name alone.

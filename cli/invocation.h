@@ -17,7 +17,7 @@
 
 namespace veltrane::cli {
 
-enum class Command { List, Show, Set, Web, Plan, Apply, Watch };
+enum class Command { List, Show, Set, Web, Plan, Apply, Watch, Provision };
 // Text: the lines a reader follows, for the commands whose output is no table.
 enum class OutputFormat { Table, Csv, Json, Jsonl, OpenMetrics, Text };
 
@@ -52,6 +52,16 @@ struct ApplyRequest {
   bool keepGoing = false;
 };
 
+// What `provision` works from and keeps; its --dry-run is the settings request's.
+struct ProvisionRequest {
+  std::string path;  // the plan
+  std::optional<AddressRange> pool;
+  std::optional<std::uint32_t> factoryAddress;  // host byte order
+  std::string stateDir;  // empty: no state kept
+  std::string auditLog;  // empty: in the state folder, where there is one
+  std::string metrics;   // empty: none written
+};
+
 inline constexpr std::chrono::seconds kDefaultInterval{15};
 
 // One run of a command, every value checked.
@@ -66,6 +76,7 @@ struct Invocation {
   SettingsRequest settings;
   PlanRequest plan;
   ApplyRequest apply;
+  ProvisionRequest provision;
   bool open = false;
   bool details = false;  // list: every device's details query too
   bool checkWeb = false;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "cli/option_values.h"
+#include "cli/provision_options.h"
 #include "inventory/address_range.h"
 #include "inventory/display_text.h"
 #include "inventory/seconds_text.h"
@@ -271,6 +272,7 @@ std::vector<OptionRecord> OptionRows() {
                   SwitchOn(&Invocation::settings, &SettingsRequest::force)});
   rows.push_back({Option::KeepGoing, "keep-going", "", "go on with the other rows after a row failed",
                   SwitchOn(&Invocation::apply, &ApplyRequest::keepGoing)});
+  for (OptionRecord& row : ProvisionOptionRows()) rows.push_back(std::move(row));
   return rows;
 }
 

@@ -18,6 +18,7 @@ enum class Option {
   Dhcp, Static, Ip, Mask, Gateway, Dns1, Dns2,
   IpRange, PlanMask, PlanGateway, PlanDns1, PlanDns2, Order,
   DryRun, Force, KeepGoing,
+  Pool, FactoryAddress, StateDir, AuditLog, MetricsFile,
 };
 
 // What bash completion offers for a value or an operand. Never a device: finding devices

@@ -163,4 +163,10 @@ std::vector<std::string> CheckPlan(const std::vector<PlanRow>& rows,
   return findings;
 }
 
+std::optional<std::string> NameMismatch(const PlanRow& row, const std::string& reported) {
+  if (row.name.empty() || row.name == reported) return std::nullopt;
+  return "the plan names the device " + QuotedText(row.name) + ", but the device of " + MacText(row.mac) +
+         " reports the name " + QuotedText(reported) + ".";
+}
+
 }  // namespace veltrane

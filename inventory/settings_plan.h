@@ -57,6 +57,11 @@ struct ListedDevice {
   std::string ip;  // as the device reported it
 };
 
+// Where the row names a device (its `name` given) that is not the one answering with its MAC,
+// which reports `reported` (made plain): the finding, else nothing. The update would go to
+// another device than the installer means.
+std::optional<std::string> NameMismatch(const PlanRow& row, const std::string& reported);
+
 // What is wrong with the plan as a whole, each a sentence naming the lines: a MAC address no
 // listed device has; two static rows with one IP address; a row's IP address that a listed
 // device outside the plan keeps.

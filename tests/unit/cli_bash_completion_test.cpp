@@ -77,7 +77,8 @@ TEST_P(BashCompletion, offersTheseWords) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BashCompletion,
     ::testing::Values(
-        CompletionCase{"everyCommand", {""}, {"list", "show", "set", "web", "plan", "apply", "watch", "--help", "--version"}},
+        CompletionCase{"everyCommand", {""}, {"list", "show", "set", "web", "plan", "apply", "watch", "provision", "--help",
+                                                   "--version"}},
         CompletionCase{"commandsOfAPrefix", {"s"}, {"show", "set"}},
         CompletionCase{"programOptions", {"--"}, {"--help", "--version"}},
         CompletionCase{"unknownCommand", {"discover", ""}, {}},
@@ -118,8 +119,15 @@ TEST(BashCompletionOfValues, offersApplysPlanAsAFile) {
 }
 
 // Every command of the tables offers its options and --help; after each option that takes a
-// value, the words the tables give it, the interfaces, or nothing.
+// value, the words the tables give it, the interfaces, the files, or nothing.
 TEST(BashCompletionOfTheTables, offersEachCommandsOptionsAndValues) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const Words files{"notes.txt", "plan.csv"};
+  for (const std::string& name : files) {
+    QFile file(folder.filePath(QString::fromStdString(name)));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
   for (const CommandRecord& command : Commands()) {
     SCOPED_TRACE(std::string(command.name));
     const std::string name(command.name);
@@ -133,8 +141,10 @@ TEST(BashCompletionOfTheTables, offersEachCommandsOptionsAndValues) {
       SCOPED_TRACE(std::string(option.name));
       Words expected;
       if (option.offer == Offer::Interfaces) expected = Interfaces();
+      if (option.offer == Offer::Files) expected = files;
       for (const std::string_view word : OfferedWords(option, command.formats)) expected.emplace_back(word);
-      EXPECT_THAT(Complete({name, "--" + std::string(option.name), ""}), ElementsAreArray(Sorted(expected)));
+      EXPECT_THAT(Complete({name, "--" + std::string(option.name), ""}, folder.path()),
+                  ElementsAreArray(Sorted(expected)));
     }
   }
 }

@@ -246,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{"showHasNoCheckWeb", {"show", kMac, "--check-web"}, Outcome::Refusal, {"Unknown option 'check-web'"}},
         ArgumentCase{"watchHelp", {"watch", "--help"}, Outcome::Printout,
                      {"Usage: veltrane-cli watch [--format FORMAT] [--interval SECONDS]", "[--gone-after N]", "--gone-after N",
-                      "watch ends with 0 on either"}}),
+                      "watch and provision end with 0 on either"}}),
     kCaseName);
 
 TEST(ArgumentsAtTheirEdges, watchKeepsItsIntervalAndRounds) {

@@ -44,7 +44,6 @@ TEST(CommandTable, givesEachOptionWhatItNeeds) {
       if (option.valueName.empty()) {
         EXPECT_EQ(option.offer, Offer::Nothing);
       }
-      EXPECT_NE(option.offer, Offer::Files);  // a value that is a file has no option yet
     }
     if (command.either) {
       for (const Option id : {command.either->first, command.either->second}) {
@@ -64,7 +63,7 @@ TEST(CommandTable, givesEachOptionWhatItNeeds) {
 
 TEST(CommandTable, runsEachCommandByItsOwnRecord) {
   for (const Command command : {Command::List, Command::Show, Command::Set, Command::Web,
-                                Command::Plan, Command::Apply, Command::Watch}) {
+                                Command::Plan, Command::Apply, Command::Watch, Command::Provision}) {
     const auto records = std::count_if(Commands().begin(), Commands().end(),
                                        [&](const CommandRecord& r) { return r.command == command; });
     ASSERT_EQ(records, 1) << static_cast<int>(command);

@@ -30,7 +30,8 @@ DatagramLog::~DatagramLog() {
   if (file_ != nullptr) std::fclose(file_);
 }
 
-void DatagramLog::Write(const Received& datagram, std::string_view ignored) {
+void DatagramLog::Write(const Received& datagram, std::string_view ignored,
+                        const std::vector<Mac>& updated) {
   if (file_ == nullptr) return;
   std::string line = "from=" + AddressText(datagram.from.sin_addr) + ":" +
                      std::to_string(ntohs(datagram.from.sin_port)) +
@@ -41,6 +42,14 @@ void DatagramLog::Write(const Received& datagram, std::string_view ignored) {
     line += kHex[byte & 0xF];
   }
   if (!ignored.empty()) line += " ignored=" + std::string(ignored);
+  for (std::size_t i = 0; i < updated.size(); ++i) {
+    line += i == 0 ? " updated=" : ",";
+    for (std::size_t octet = 0; octet < updated[i].size(); ++octet) {
+      if (octet > 0) line += ':';
+      line += kHex[updated[i][octet] >> 4];
+      line += kHex[updated[i][octet] & 0xF];
+    }
+  }
   line += '\n';
   std::fputs(line.c_str(), file_);
   std::fflush(file_);

@@ -133,6 +133,14 @@ struct Device {
   // Answers from this address rather than from its IP address: a responder that names
   // another host in its replies.
   std::optional<in_addr> sendsFrom;
+  // While the simulator runs, the device is there from `appearAt` after its start until
+  // `leaveAt`: a device plugged in, or unplugged, while a tool watches.
+  std::chrono::milliseconds appearAt{0};
+  std::optional<std::chrono::milliseconds> leaveAt;
+
+  bool PresentAt(std::chrono::milliseconds sinceStart) const {
+    return sinceStart >= appearAt && (!leaveAt || sinceStart < *leaveAt);
+  }
 };
 
 }  // namespace devsim

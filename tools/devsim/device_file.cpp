@@ -63,8 +63,11 @@ constexpr const char* kFaultsKey = "faults";
 constexpr const char* kBytesKey = "bytes";
 constexpr const char* kWebListenKey = "webListen";
 constexpr const char* kSendsFromKey = "sendsFrom";
+constexpr const char* kAppearKey = "appearMs";
+constexpr const char* kLeaveKey = "leaveMs";
 
 constexpr double kMaxDelayMs = 3'600'000;
+constexpr double kMaxScheduleMs = 7 * 24 * 3'600'000.0;  // the simulator's longest run
 constexpr double kMaxDatagram = 65'507;  // the largest UDP payload over IPv4
 
 // Reads one device, with the device named in every complaint.
@@ -89,6 +92,7 @@ class DeviceReader {
     if (object_.contains(kFaultsKey)) device.faults = ReadFaults(object_.value(kFaultsKey));
     if (object_.contains(kWebListenKey)) device.webListen = ReadBool(kWebListenKey, object_.value(kWebListenKey));
     if (object_.contains(kSendsFromKey)) device.sendsFrom = ReadAddress(kSendsFromKey, object_.value(kSendsFromKey));
+    ReadSchedule(device);
     return device;
   }
 
@@ -98,10 +102,22 @@ class DeviceReader {
   }
 
   void CheckKeys() const {
-    QStringList known{kMacKey, kFormKey, kFaultsKey, kWebListenKey, kSendsFromKey};
+    QStringList known{kMacKey, kFormKey, kFaultsKey, kWebListenKey, kSendsFromKey, kAppearKey, kLeaveKey};
     for (const JsonField& field : kJsonFields) known << field.key;
     for (const QString& key : object_.keys()) {
       if (!known.contains(key)) Fail(key.toStdString(), "is not a device field");
+    }
+  }
+
+  void ReadSchedule(Device& device) const {
+    const auto milliseconds = [this](const char* key) {
+      return std::chrono::milliseconds(
+          static_cast<long>(ReadNumber(key, object_.value(key), kMaxScheduleMs)));
+    };
+    if (object_.contains(kAppearKey)) device.appearAt = milliseconds(kAppearKey);
+    if (object_.contains(kLeaveKey)) {
+      device.leaveAt = milliseconds(kLeaveKey);
+      if (*device.leaveAt <= device.appearAt) Fail(kLeaveKey, "must be above appearMs");
     }
   }
 

@@ -134,7 +134,7 @@ int main(int argc, char* argv[]) {
       end = start + std::chrono::duration_cast<devsim::Clock::duration>(
                         std::chrono::duration<double>(*options->seconds));
     }
-    devsim::Serve(port, responder, log, end);
+    devsim::Serve(port, responder, log, start, end);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "veltrane-devsim: %s\n", e.what());
     return kFailure;

@@ -44,7 +44,8 @@ bool IsAnswered(std::uint16_t command) {
 
 Responder::Responder(std::vector<Device> devices) : devices_(std::move(devices)) {}
 
-Handling Responder::Handle(std::span<const std::uint8_t> request) {
+Handling Responder::Handle(std::span<const std::uint8_t> request,
+                           std::chrono::milliseconds sinceStart) {
   if (request.size() < kHeaderSize) return {{}, "short-header"};
   const std::uint16_t command = GetU16(request, kCommandOffset);
   if (!IsAnswered(command)) return {{}, "unknown-command"};
@@ -54,21 +55,30 @@ Handling Responder::Handle(std::span<const std::uint8_t> request) {
   const Mac mac = MacOf(request);
   Handling handling;
   bool addressed = false;
+  bool absent = false;
   for (Device& device : devices_) {
     if (!IsFor(device, command, mac)) continue;
+    if (!device.PresentAt(sinceStart)) {
+      absent = true;
+      continue;
+    }
     addressed = true;
-    AnswerAs(device, command, request, handling.answers);
+    AnswerAs(device, command, request, handling);
   }
-  if (!addressed) handling.ignored = "unknown-mac";
+  if (!addressed) handling.ignored = absent ? "absent" : "unknown-mac";
   return handling;
 }
 
 void Responder::AnswerAs(Device& device, std::uint16_t command,
-                         std::span<const std::uint8_t> request, std::vector<Answer>& answers) {
+                         std::span<const std::uint8_t> request, Handling& handling) {
+  std::vector<Answer>& answers = handling.answers;
   const auto found = device.faults.find(command);
   const CommandFaults faults = found == device.faults.end() ? CommandFaults{} : found->second;
   if (faults.silent) return;
-  if (command == kSetNetworkInfo && faults.status == 0) StoreSettings(request, device);
+  if (command == kSetNetworkInfo && faults.status == 0) {
+    StoreSettings(request, device);
+    handling.updated.push_back(device.mac);
+  }
 
   const Bytes reply = BuildReply(device, command, faults.status);
   // A settings update takes effect at once: its reply comes from the new address.

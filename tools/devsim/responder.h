@@ -25,6 +25,7 @@ struct Answer {
 struct Handling {
   std::vector<Answer> answers;  // in the order they go out
   std::string_view ignored;     // why nobody answered, when the request was not understood
+  std::vector<Mac> updated{};   // each device that took the settings the request carried
 };
 
 // The simulated devices: decides who answers a request and what they send, and carries out
@@ -33,13 +34,14 @@ class Responder {
  public:
   explicit Responder(std::vector<Device> devices);
 
-  Handling Handle(std::span<const std::uint8_t> request);
+  // Answers as the devices present `sinceStart` after the simulator started.
+  Handling Handle(std::span<const std::uint8_t> request, std::chrono::milliseconds sinceStart);
 
   std::size_t deviceCount() const { return devices_.size(); }
 
  private:
   void AnswerAs(Device& device, std::uint16_t command, std::span<const std::uint8_t> request,
-                std::vector<Answer>& answers);
+                Handling& handling);
 
   std::vector<Device> devices_;
 };

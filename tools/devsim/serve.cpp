@@ -42,7 +42,7 @@ int PollTimeout(const SendQueue& queue, std::optional<Clock::time_point> end,
 
 }  // namespace
 
-void Serve(DevicePort& port, Responder& responder, DatagramLog& log,
+void Serve(DevicePort& port, Responder& responder, DatagramLog& log, Clock::time_point start,
            std::optional<Clock::time_point> end) {
   SendQueue queue;
   for (;;) {
@@ -55,8 +55,9 @@ void Serve(DevicePort& port, Responder& responder, DatagramLog& log,
       const std::optional<Received> request = port.Receive();
       if (!request) break;
       const Clock::time_point arrival = Clock::now();
-      Handling handling = responder.Handle(request->bytes);
-      log.Write(*request, handling.ignored);
+      Handling handling = responder.Handle(
+          request->bytes, std::chrono::duration_cast<std::chrono::milliseconds>(arrival - start));
+      log.Write(*request, handling.ignored, handling.updated);
       for (Answer& answer : handling.answers) {
         queue.emplace(arrival + answer.delay, Pending{request->from, std::move(answer.bytes), answer.from});
       }
