@@ -123,6 +123,10 @@ Figures MeasureDiscoveryScale() {
       if (size.perReplyGoalMicros > 0) {
         figures.push_back(Under(label + "CPU per listed reply (us)", "%.2f", cpuMicros / std::max(1, listed),
                                 {"raw", raw.cpuMicrosEach}, size.perReplyGoalMicros, "us"));
+        const RawListening perDatagram =
+            ListenForDiscovery(buffer.bytes, n, veltrane::kDiscoveryWait.span(), Waking::PerDatagram);
+        figures.push_back(Shown(label + "raw receiver woken per datagram, CPU per reply (us)", "%.2f",
+                                perDatagram.cpuMicrosEach));
       }
       figures.push_back(AtMost(label + "heap per listed device (B)", "%.0f", heapPerDevice, 1024, "B"));
       figures.push_back(AtMost(label + "heap per listed device at the close (B)", "%.0f", heapAtClosePerDevice, 1024, "B"));

@@ -18,3 +18,9 @@ long PeakResidentKiB() {
   }
   return -1;
 }
+
+double PeakResidentMiB(const std::string& err) {
+  const std::string marker = "peak resident KiB ";
+  const std::size_t at = err.rfind(marker);
+  return at == std::string::npos ? 0 : std::stod(err.substr(at + marker.size())) / 1024.0;
+}
