@@ -12,7 +12,6 @@
 #include "cli/time_stamp.h"
 #include "inventory/device_changes.h"
 #include "inventory/device_formats.h"
-#include "inventory/device_rows.h"
 #include "inventory/json_writer.h"
 
 namespace veltrane::cli {
@@ -78,10 +77,10 @@ ExitStatus RunWatch(Session& session, const Invocation& invocation) {
     // A failed discovery is said on the error stream and counts as a round nobody answered.
     session.Refresh({invocation.listening, {}});
     const std::string time = LocalTimeStamp(std::chrono::system_clock::now());
-    for (const DeviceChange& change :
-         watched.Round(DeviceRows(session.devices, session.sockets.Interfaces()))) {
-      session.out << line(time, change);
-    }
+    // Each line written as its change is found: a first round of a whole site is never held
+    // as rows.
+    watched.Round(session.devices, session.sockets.Interfaces(),
+                  [&](const DeviceChange& change) { session.out << line(time, change); });
     session.out << std::flush;
     if (!session.out) return ExitStatus::LocalFailure;
     if (session.stopping.Requested()) return ExitStatus::Success;
