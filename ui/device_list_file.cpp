@@ -9,8 +9,10 @@
 
 #include <algorithm>
 #include <array>
+#include <ostream>
 
 #include "inventory/device_formats.h"
+#include "ui/chunk_stream_buffer.h"
 #include "ui/message_box.h"
 
 namespace veltrane::ui {
@@ -20,13 +22,13 @@ namespace {
 struct ListFormat {
   const char* filter;  // as the file dialog offers it
   const char* suffix;
-  std::string (*text)(const std::vector<veltrane::DeviceRow>&);
+  void (*write)(std::ostream&, const veltrane::RowSource&);
 };
 
 // The first is the default. The same texts as the command line prints.
 const std::array<ListFormat, 2> kListFormats{{
-    {"CSV (*.csv)", "csv", veltrane::DevicesAsCsv},
-    {"JSON (*.json)", "json", veltrane::DevicesAsJson},
+    {"CSV (*.csv)", "csv", veltrane::WriteDevicesAsCsv},
+    {"JSON (*.json)", "json", veltrane::WriteDevicesAsJson},
 }};
 
 // The name the dialog offers, and the one a chosen folder gets.
@@ -76,13 +78,15 @@ QString DeviceListTargetProblem(const QString& fileName) {
   return existing.isDir() ? QStringLiteral("it is a folder") : QStringLiteral("it is not a regular file");
 }
 
-QString WriteDeviceList(const DeviceListTarget& target, const std::vector<veltrane::DeviceRow>& rows) {
+QString WriteDeviceList(const DeviceListTarget& target, const veltrane::RowSource& rows) {
   // A save file is renamed over whatever has the name, a FIFO or a device too.
   if (QString problem = DeviceListTargetProblem(target.fileName); !problem.isEmpty()) return problem;
-  const std::string text = FormatOfSuffix(target.format).text(rows);
   QSaveFile file(target.fileName);
   if (!file.open(QIODevice::WriteOnly)) return file.errorString();
-  file.write(text.data(), static_cast<qint64>(text.size()));
+  // Written as the rows are made.
+  ChunkStreamBuffer toFile([&](std::string_view text) { file.write(text.data(), static_cast<qint64>(text.size())); });
+  std::ostream out(&toFile);
+  FormatOfSuffix(target.format).write(out, rows);
   // A failed write shows at the commit, which then keeps the old file.
   if (!file.commit()) return file.errorString();
   return {};

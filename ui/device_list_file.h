@@ -33,10 +33,10 @@ DeviceListTarget DeviceListTargetFor(const QString& chosen, const QString& filte
 // would replace with a file. Nothing is opened to find out.
 QString DeviceListTargetProblem(const QString& fileName);
 
-// Writes the rows to the target in its format, atomically: the file holds either what it held
-// before or the whole list. Yields why the write failed, or an empty text; where the target is
+// Writes the rows to the target in its format as they are made, atomically: the file holds
+// either what it held before or the whole list. Yields why the write failed, or an empty text; where the target is
 // refused (DeviceListTargetProblem) nothing is written at all.
-QString WriteDeviceList(const DeviceListTarget& target, const std::vector<veltrane::DeviceRow>& rows);
+QString WriteDeviceList(const DeviceListTarget& target, const veltrane::RowSource& rows);
 
 // Asks the user where to save the list, in a file dialog offering CSV and JSON, and then, where
 // the file the answer stands for exists, whether to replace it. Nothing when they decline.
