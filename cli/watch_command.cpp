@@ -12,6 +12,7 @@
 #include "cli/time_stamp.h"
 #include "inventory/device_changes.h"
 #include "inventory/device_formats.h"
+#include "inventory/discovery.h"
 #include "inventory/json_writer.h"
 
 namespace veltrane::cli {
@@ -75,12 +76,15 @@ ExitStatus RunWatch(Session& session, const Invocation& invocation) {
   for (;;) {
     const MonotonicTime start = session.sockets.Now();
     // A failed discovery is said on the error stream and counts as a round nobody answered.
-    session.Refresh({invocation.listening, {}});
+    // Each reply goes to the watch as it is heard, and each line is written as its change is
+    // found: neither the site's records nor its rows are ever held.
+    session.Judge(DiscoverReplies(session.sockets, session.messages, invocation.listening,
+                                  [&](const DeviceRecord& record, InterfaceIndex interfaceIndex, std::uint32_t) {
+                                    watched.Heard(record, interfaceIndex);
+                                  }));
     const std::string time = LocalTimeStamp(std::chrono::system_clock::now());
-    // Each line written as its change is found: a first round of a whole site is never held
-    // as rows.
-    watched.Round(session.devices, session.sockets.Interfaces(),
-                  [&](const DeviceChange& change) { session.out << line(time, change); });
+    watched.EndRound(session.sockets.Interfaces(),
+                     [&](const DeviceChange& change) { session.out << line(time, change); });
     session.out << std::flush;
     if (!session.out) return ExitStatus::LocalFailure;
     if (session.stopping.Requested()) return ExitStatus::Success;

@@ -34,13 +34,6 @@ constexpr std::array<WatchedField, 4> kWatchedFields{{
      [](const DeviceRow& a, const DeviceRow& b) { return InterfaceSet(a) != InterfaceSet(b); }},
 }};
 
-// The rows' texts are made from these fields alone: the same fields make the same row.
-template <typename Fields>
-bool SameFields(const Fields& known, const DeviceRecord& record) {
-  return known.name == record.name && known.ipAddress == record.ipAddress && known.webPort == record.webPort &&
-         known.webScheme == record.webScheme;
-}
-
 }  // namespace
 
 std::string_view EventName(DeviceEvent event) { return kEventNames[static_cast<std::size_t>(event)]; }
@@ -59,83 +52,75 @@ std::uint32_t WatchedDevices::InterfaceList(std::vector<std::string> names) {
   return at->second;
 }
 
-DeviceRow WatchedDevices::RowOf(const WatchKey& key, const Known& known) const {
+DeviceRow WatchedDevices::RowOf(const WatchKey& key, const RowFields& fields, std::uint32_t interfaces) const {
   DeviceRecord record;
-  record.name = known.name;
-  record.ipAddress = known.ipAddress;
+  record.name = fields.name;
+  record.ipAddress = fields.ipAddress;
   record.mac = key.mac;
-  record.webPort = known.webPort;
-  record.webScheme = known.webScheme;
-  return veltrane::RowOf(record, interfaceLists_[known.interfaces]);
+  record.webPort = fields.webPort;
+  record.webScheme = fields.webScheme;
+  return veltrane::RowOf(record, interfaceLists_[interfaces]);
 }
 
-void WatchedDevices::Round(const DeviceList& heard, const std::vector<LocalInterface>& interfaces,
-                           const ChangeSink& change) {
-  using Entry = std::pair<const WatchKey, Known>;
-  // This round's devices, each once, in the order first heard, and the list indexes of the
-  // rows heard again: a device listed more than once is one device, heard on every link of
-  // its rows.
-  for (auto& [key, known] : known_) known.heardThisRound = false;
-  std::vector<Entry*> round;
-  round.reserve(heard.size());
-  std::unordered_map<std::size_t, std::vector<std::size_t>> heardAgain;  // by the first index
-  for (std::size_t i = 0; i < heard.size(); ++i) {
-    const auto [at, added] = known_.try_emplace(WatchKey{heard[i].mac});
-    Known& known = at->second;
-    known.appeared = known.appeared || added;
-    if (known.heardThisRound) {
-      heardAgain[known.firstIndex].push_back(i);
-      continue;
-    }
+void WatchedDevices::Heard(const DeviceRecord& record, InterfaceIndex interfaceIndex) {
+  const auto [at, added] = known_.try_emplace(WatchKey{record.mac});
+  Known& known = at->second;
+  known.appeared = known.appeared || added;
+  if (!known.heardThisRound) {
     known.heardThisRound = true;
-    known.firstIndex = i;
-    round.push_back(&*at);
+    known.heard = {record.name, record.ipAddress, record.webPort, record.webScheme};
+    known.firstHeardOn = interfaceIndex;
+    round_.push_back(&*at);
+    return;
   }
+  // Heard again: a device is one device, heard on every link of its replies.
+  if (interfaceIndex == kNoInterface || interfaceIndex == known.firstHeardOn) return;
+  if (known.firstHeardOn == kNoInterface) {
+    known.firstHeardOn = interfaceIndex;
+    return;
+  }
+  std::vector<InterfaceIndex>& several = heardOnSeveral_[&*at];
+  if (several.empty()) several.push_back(known.firstHeardOn);
+  if (std::find(several.begin(), several.end(), interfaceIndex) == several.end()) several.push_back(interfaceIndex);
+}
 
+void WatchedDevices::EndRound(const std::vector<LocalInterface>& interfaces, const ChangeSink& change) {
   const InterfaceNames names(interfaces);
   // Most devices are heard on one interface: its list, made once a round.
   std::vector<std::pair<InterfaceIndex, std::uint32_t>> onOne;
-  const auto listOf = [&](std::size_t first) {
-    const auto heardOn = heard.HeardOn(first);
-    const auto again = heardAgain.find(first);
-    if (heardOn.size() == 1 && again == heardAgain.end()) {
-      const auto cached = std::find_if(onOne.begin(), onOne.end(), [&](const auto& one) { return one.first == heardOn[0]; });
+  const auto listOf = [&](const Entry& entry) {
+    const auto several = heardOnSeveral_.find(&entry);
+    if (several == heardOnSeveral_.end()) {
+      const InterfaceIndex on = entry.second.firstHeardOn;
+      const auto cached = std::find_if(onOne.begin(), onOne.end(), [&](const auto& one) { return one.first == on; });
       if (cached != onOne.end()) return cached->second;
-      return onOne.emplace_back(heardOn[0], InterfaceList({names.NameOf(heardOn[0])})).second;
+      std::vector<std::string> list;
+      if (on != kNoInterface) list.push_back(names.NameOf(on));
+      return onOne.emplace_back(on, InterfaceList(std::move(list))).second;
     }
     std::vector<std::string> list;
-    const auto add = [&](std::size_t index) {
-      for (const InterfaceIndex interface : heard.HeardOn(index)) {
-        std::string name = names.NameOf(interface);
-        if (std::find(list.begin(), list.end(), name) == list.end()) list.push_back(std::move(name));
-      }
-    };
-    add(first);
-    if (again != heardAgain.end()) {
-      for (const std::size_t index : again->second) add(index);
+    for (const InterfaceIndex interface : several->second) {
+      std::string name = names.NameOf(interface);
+      if (std::find(list.begin(), list.end(), name) == list.end()) list.push_back(std::move(name));
     }
     return InterfaceList(std::move(list));
   };
 
-  for (Entry* entry : round) {
+  for (Entry* entry : round_) {
     Known& known = entry->second;
-    const DeviceRecord& record = heard[known.firstIndex];
-    const std::uint32_t list = listOf(known.firstIndex);
+    const std::uint32_t list = listOf(*entry);
     known.missed = 0;
     const bool appeared = std::exchange(known.appeared, false);
-    if (!appeared && list == known.interfaces && SameFields(known, record)) continue;
-    DeviceRow now = veltrane::RowOf(record, interfaceLists_[list]);
+    if (!appeared && list == known.interfaces && known.heard == known.shown) continue;
+    DeviceRow now = RowOf(entry->first, known.heard, list);
     std::vector<std::string_view> changed;
     if (!appeared) {
-      const DeviceRow before = RowOf(entry->first, known);
+      const DeviceRow before = RowOf(entry->first, known.shown, known.interfaces);
       for (const WatchedField& field : kWatchedFields) {
         if (field.differs(before, now)) changed.push_back(field.name);
       }
     }
-    known.name = record.name;
-    known.ipAddress = record.ipAddress;
-    known.webPort = record.webPort;
-    known.webScheme = record.webScheme;
+    known.shown = known.heard;
     known.interfaces = list;
     if (appeared) {
       change({DeviceEvent::Appeared, std::move(now), {}});
@@ -143,15 +128,17 @@ void WatchedDevices::Round(const DeviceList& heard, const std::vector<LocalInter
       change({DeviceEvent::Changed, std::move(now), std::move(changed)});
     }
   }
+  round_.clear();
+  heardOnSeveral_.clear();
 
   std::vector<WatchKey> gone;
   for (auto& [key, known] : known_) {
-    if (!known.heardThisRound && ++known.missed >= goneAfter_) gone.push_back(key);
+    if (!std::exchange(known.heardThisRound, false) && ++known.missed >= goneAfter_) gone.push_back(key);
   }
   std::sort(gone.begin(), gone.end());
   for (const WatchKey& key : gone) {
     const auto at = known_.find(key);
-    change({DeviceEvent::Gone, RowOf(key, at->second), {}});
+    change({DeviceEvent::Gone, RowOf(key, at->second.shown, at->second.interfaces), {}});
     known_.erase(at);
   }
 }

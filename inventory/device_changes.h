@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "inventory/device_list.h"
+#include "inventory/device_record.h"
 #include "inventory/device_rows.h"
 #include "inventory/text_field.h"
 #include "protocol/local_interfaces.h"
@@ -44,40 +44,52 @@ struct WatchKeyHash {
 // heard on two links, or twice, is one device. A device not heard for `goneAfter` rounds
 // in a row is gone; heard again, it appears anew.
 //
-// A round costs no row for a device that did not change: a device is kept as the few record
-// fields its row is made of, and only where they differ are rows made and compared as text.
+// A round takes the replies as they are heard and keeps of a device only the few record
+// fields its row is made of: no list of the site's records and no rows of it are held, and
+// only where the fields differ are rows made and compared as text.
 class WatchedDevices {
  public:
   using ChangeSink = std::function<void(const DeviceChange&)>;
 
   explicit WatchedDevices(std::size_t goneAfter) : goneAfter_(goneAfter) {}
 
-  // One round's devices, `interfaces` naming the indexes the list holds: the changes it
-  // brought, one at a time, the devices heard in list order first, then the gone ones in MAC
-  // order.
-  void Round(const DeviceList& heard, const std::vector<LocalInterface>& interfaces, const ChangeSink& change);
+  // One reply of the round under way, in order of arrival, heard on `interfaceIndex`.
+  void Heard(const DeviceRecord& record, InterfaceIndex interfaceIndex);
+  // Ends the round, `interfaces` naming the indexes heard on: the changes it brought, one at
+  // a time, the devices heard in the order first heard first, then the gone ones in MAC order.
+  void EndRound(const std::vector<LocalInterface>& interfaces, const ChangeSink& change);
 
  private:
-  // The record fields a device's row is made of, and the interfaces it was heard on last.
-  struct Known {
+  // The record fields a device's row is made of.
+  struct RowFields {
     TextField<16> name;
     TextField<15> ipAddress;
     std::uint16_t webPort = 0;
     std::uint8_t webScheme = 0;
+    friend bool operator==(const RowFields&, const RowFields&) = default;
+  };
+  struct Known {
+    RowFields shown;               // as its row was made last
+    RowFields heard;               // as the round's first reply of it says
+    std::uint32_t interfaces = 0;  // those of its row, into interfaceLists_
+    InterfaceIndex firstHeardOn;   // in the round, kNoInterface where not known
+    std::uint32_t missed = 0;      // rounds in a row without it
     bool heardThisRound = false;
     bool appeared = false;  // first heard this round
-    std::uint32_t interfaces = 0;  // into interfaceLists_
-    std::size_t missed = 0;        // rounds in a row without it
-    std::size_t firstIndex = 0;    // the list index it was first heard at this round
   };
+  using Entry = std::pair<const WatchKey, Known>;
 
   // The interface list's number, the same for the same names in the same order: a site's
   // devices are heard on a few such lists.
   std::uint32_t InterfaceList(std::vector<std::string> names);
-  DeviceRow RowOf(const WatchKey& key, const Known& known) const;
+  DeviceRow RowOf(const WatchKey& key, const RowFields& fields, std::uint32_t interfaces) const;
 
   std::size_t goneAfter_;
   std::unordered_map<WatchKey, Known, WatchKeyHash> known_;
+  // The round's devices in the order first heard, and the interfaces of those heard on more
+  // than one, in order.
+  std::vector<Entry*> round_;
+  std::unordered_map<const Entry*, std::vector<InterfaceIndex>> heardOnSeveral_;
   std::vector<std::vector<std::string>> interfaceLists_;
   std::map<std::vector<std::string>, std::uint32_t> interfaceListNumbers_;
 };

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -52,23 +51,19 @@ InterfaceIndex IndexOf(const std::string& name, const std::vector<LocalInterface
       ->index;
 }
 
-// The devices of one round as discovery lists them, the first of each row's links first.
+// The replies of one round as discovery hears them: each row's record on each of its links.
 std::vector<DeviceChange> Round(WatchedDevices& watched, const std::vector<Heard>& rows,
                                 const std::vector<LocalInterface>& links = kLinks) {
-  DeviceList devices;
   for (const Heard& row : rows) {
-    auto record = std::make_unique<DeviceRecord>();
-    record->mac = *ParseMac(row.mac);
-    Fill(record->name, row.nameBytes.empty() ? BytesOf(row.name) : row.nameBytes);
-    Fill(record->ipAddress, BytesOf(row.ip));
-    record->webPort = 80;
-    devices.AddDevice(std::move(record), IndexOf(row.interfaces[0], links));
-    for (std::size_t i = 1; i < row.interfaces.size(); ++i) {
-      devices.NoteHeardOn(devices.size() - 1, IndexOf(row.interfaces[i], links));
-    }
+    DeviceRecord record;
+    record.mac = *ParseMac(row.mac);
+    Fill(record.name, row.nameBytes.empty() ? BytesOf(row.name) : row.nameBytes);
+    Fill(record.ipAddress, BytesOf(row.ip));
+    record.webPort = 80;
+    for (const std::string& link : row.interfaces) watched.Heard(record, IndexOf(link, links));
   }
   std::vector<DeviceChange> changes;
-  watched.Round(devices, links, [&](const DeviceChange& change) { changes.push_back(change); });
+  watched.EndRound(links, [&](const DeviceChange& change) { changes.push_back(change); });
   return changes;
 }
 
