@@ -102,7 +102,8 @@ std::span<const std::uint8_t> RawSocket::Received(std::size_t i) const {
   return {TheBatch().slots[i].data(), std::min<std::size_t>(message.msg_len, kSlotSize)};
 }
 
-RawListening ListenForDiscovery(int bufferBytes, int devices, std::chrono::milliseconds listening, Waking waking) {
+RawListening ListenForDiscovery(int bufferBytes, int devices, std::chrono::milliseconds listening, Waking waking,
+                                const std::function<void(std::span<const std::uint8_t>)>& keep) {
   using Clock = std::chrono::steady_clock;
   constexpr std::chrono::milliseconds kGather{1};
   RawSocket raw(bufferBytes);
@@ -114,7 +115,9 @@ RawListening ListenForDiscovery(int bufferBytes, int devices, std::chrono::milli
   bool tookSinceWait = false;
   auto wokeAt = sent;
   while (heard.heard < static_cast<std::size_t>(devices)) {
-    const std::size_t taken = raw.Drain();
+    const std::size_t taken = raw.Drain([&](std::span<const std::uint8_t> reply) {
+      if (keep) keep(reply);
+    });
     if (taken > 0) {
       heard.heard += taken;
       heard.lastMillis = std::chrono::duration<double, std::milli>(Clock::now() - sent).count();

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -63,8 +64,10 @@ struct RawListening {
   double lastMillis = 0;     // from the send to the last reply taken
   double cpuMicrosEach = 0;  // per reply heard
 };
+// Where `keep` is given, it sees every reply.
 RawListening ListenForDiscovery(int bufferBytes, int devices, std::chrono::milliseconds listening,
-                                Waking waking = Waking::Gathering);
+                                Waking waking = Waking::Gathering,
+                                const std::function<void(std::span<const std::uint8_t>)>& keep = {});
 
 template <typename Each>
 std::size_t RawSocket::Drain(Each each) {
