@@ -53,6 +53,7 @@ constexpr double kApplyRoundTripsPerRow = 2 * 2 + 1 + 1 + 1.0 / kApplyRows;
 constexpr double kApplyRoundTripsPerRowBefore = 9.0;
 
 constexpr int kWatchDevicesSizes[] = {10'000, 100'000};
+constexpr int kWatchPeakDevices = 100'000;
 constexpr int kWatchRoundsMeasured = 3;  // after the first, whose cost the one-round run takes
 constexpr milliseconds kWatchInterval{2500};
 
@@ -207,7 +208,7 @@ Figures MeasureWatch(int devices) {
   veltrane::e2e::ScratchDir scratch;
   std::vector<double> rawBursts{RawBurstMillis(devices)};
   const double perDatagramBurst = RawBurstMillis(devices, Waking::PerDatagram);
-  const double rawPeak = RawClientPeakMiB(devices);
+  const double rawPeak = devices >= kWatchPeakDevices ? RawClientPeakMiB(devices) : 0;
   const WatchRun one = RunWatch(devsim, scratch, 1);
   rawBursts.push_back(RawBurstMillis(devices));
   const WatchRun several = RunWatch(devsim, scratch, 1 + kWatchRoundsMeasured);
@@ -215,14 +216,18 @@ Figures MeasureWatch(int devices) {
   const double rounds = static_cast<double>(several.rounds) - static_cast<double>(one.rounds);
   const double perRound = rounds > 0 ? (several.cpuMillis - one.cpuMillis) / rounds : 0;
   const std::string label = "cli: watch, N=" + std::to_string(devices) + ": ";
-  return {
+  Figures figures{
       Count(label + "devices appeared in its first round", several.appeared, devices),
       Count(label + "rounds after the first", static_cast<long>(rounds), kWatchRoundsMeasured),
       Against(label + "CPU per round after the first (ms)", "%.1f", perRound, {"raw gathering", Median(rawBursts)}, 3),
       Shown(label + "raw receiver woken per datagram, CPU of the burst (ms)", "%.1f", perDatagramBurst),
-      Against(label + "peak resident, the longer run (MiB)", "%.1f", std::max(one.peakMiB, several.peakMiB),
-              {"raw client", rawPeak}, 3),
   };
+  // Below this size the program's own start-up (Qt Core) outweighs its devices.
+  if (devices >= kWatchPeakDevices) {
+    figures.push_back(Against(label + "peak resident, the longer run (MiB)", "%.1f",
+                              std::max(one.peakMiB, several.peakMiB), {"raw client", rawPeak}, 3));
+  }
+  return figures;
 }
 
 }  // namespace

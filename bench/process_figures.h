@@ -27,6 +27,10 @@ inline std::chrono::nanoseconds ThreadCpuTime() {
 std::size_t HeapInUse();
 // The process's peak resident memory so far, in KiB.
 long PeakResidentKiB();
+// The process's resident memory now, in KiB.
+long ResidentKiB();
+// Begins the peak resident memory again at what is resident now.
+void ResetPeakResident();
 // The most a program held resident, in MiB, as the launcher it ran through says last on its
 // standard error.
 double PeakResidentMiB(const std::string& err);
