@@ -88,6 +88,7 @@ class WaitingSocketLayerTest : public QObject {
   void shouldRunTheWindowsEventsInASleepOnceHeldAboutAFrame();
   void shouldRunTheWindowsEventsInAPauseRightAfterASleep();
   void shouldHoldTheEventsForTheSocketAgainInAPauseAfterAPause();
+  void shouldRunTheEventsAtOnceBehindASleepAtMostOnceAFrame();
 };
 
 void WaitingSocketLayerTest::shouldEndThePauseAtOnceWhenADatagramIsWaiting() {
@@ -248,6 +249,25 @@ void WaitingSocketLayerTest::shouldHoldTheEventsForTheSocketAgainInAPauseAfterAP
   t.sockets.Pause(t.pair.reading(), 10min);
 
   QCOMPARE(t.widget.paints, paintedBefore);
+}
+
+// A burst in spurts stops after each: its rows are shown at most once a frame.
+void WaitingSocketLayerTest::shouldRunTheEventsAtOnceBehindASleepAtMostOnceAFrame() {
+  ReadableWhilePaintDue t;
+  t.sockets.Sleep(1ms);
+  t.sockets.Pause(t.pair.reading(), 10min);  // the events ran at once
+  const auto spurt = [&] {
+    t.widget.update();
+    t.clock.Pause(veltrane::kNoSocket, 5ms);
+    t.sockets.Sleep(1ms);
+    const int paintedBefore = t.widget.paints;
+    t.sockets.Pause(t.pair.reading(), 10min);
+    return t.widget.paints > paintedBefore;
+  };
+
+  QVERIFY(!spurt());  // 6 ms after
+  QVERIFY(!spurt());  // 12 ms after
+  QVERIFY(spurt());   // 18 ms after, a frame on
 }
 
 QTEST_MAIN(WaitingSocketLayerTest)
