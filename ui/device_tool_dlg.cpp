@@ -15,9 +15,11 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QSignalBlocker>
+#include <QStringDecoder>
 #include <QUrl>
 
 #include <numeric>
+#include <ostream>
 #include <utility>
 
 #include "inventory/details_query.h"
@@ -30,6 +32,7 @@
 #include "inventory/settings_fields.h"
 #include "inventory/web_address.h"
 #include "ui/about_dlg.h"
+#include "ui/chunk_stream_buffer.h"
 #include "ui/device_list_box.h"
 #include "ui/device_list_file.h"
 #include "ui/details_run.h"
@@ -406,9 +409,7 @@ void CDeviceToolDlg::SetUpListActions() {
           static_cast<QPushButton*>(Control(ControlId::AccessViaWebButton)), &QPushButton::click);
 }
 
-std::vector<veltrane::DeviceRow> CDeviceToolDlg::DeviceRows() const {
-  return veltrane::DeviceRows(devices_, tool_.sockets.Interfaces());
-}
+veltrane::RowSource CDeviceToolDlg::DeviceRows() const { return veltrane::RowsOf(devices_, tool_.sockets.Interfaces()); }
 
 veltrane::DeviceRow CDeviceToolDlg::DeviceRowText(int row) const {
   return veltrane::DeviceRowAt(devices_, static_cast<std::size_t>(row), tool_.sockets.Interfaces());
@@ -435,7 +436,7 @@ void CDeviceToolDlg::AddDeviceItems(QMenu& menu, int row) {
   for (const CopyItem& copy : kCopyItems) addCopy(copy.text, device.*copy.field);
   // Every row is turned into text only when asked for: thousands of them take a moment.
   connect(menu.addAction(QString::fromUtf8(kCopyAllItem)), &QAction::triggered, this,
-          [this] { CopyToClipboard(veltrane::DevicesAsTabSeparated(DeviceRows())); });
+          [this] { CopyAllDevices(); });
   menu.addSeparator();
   connect(menu.addAction(QString::fromUtf8(kSaveListItem)), &QAction::triggered, this,
           &CDeviceToolDlg::SaveDeviceList);
@@ -446,6 +447,19 @@ void CDeviceToolDlg::AddDeviceItems(QMenu& menu, int row) {
   table->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
   connect(table, &QAction::triggered, this, &CDeviceToolDlg::OpenDeviceTable);
   menu.addSeparator();
+}
+
+void CDeviceToolDlg::CopyAllDevices() {
+  // Made row by row into the text the clipboard takes: neither the rows nor their UTF-8 are
+  // held whole beside it.
+  QString text;
+  QStringDecoder utf8(QStringDecoder::Utf8);
+  ChunkStreamBuffer toText([&](std::string_view piece) {
+    text += utf8(QByteArrayView(piece.data(), static_cast<qsizetype>(piece.size())));
+  });
+  std::ostream out(&toText);
+  veltrane::WriteDevicesAsTabSeparated(out, DeviceRows());
+  QGuiApplication::clipboard()->setText(text);
 }
 
 void CDeviceToolDlg::CopySelectedDevice() {
