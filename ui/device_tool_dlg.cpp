@@ -15,11 +15,9 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QSignalBlocker>
-#include <QStringDecoder>
 #include <QUrl>
 
 #include <numeric>
-#include <ostream>
 #include <utility>
 
 #include "inventory/details_query.h"
@@ -32,7 +30,6 @@
 #include "inventory/settings_fields.h"
 #include "inventory/web_address.h"
 #include "ui/about_dlg.h"
-#include "ui/chunk_stream_buffer.h"
 #include "ui/device_list_box.h"
 #include "ui/device_list_file.h"
 #include "ui/details_run.h"
@@ -46,6 +43,7 @@
 #include "ui/ip_address_entry.h"
 #include "ui/main_window_layout.h"
 #include "ui/message_box.h"
+#include "ui/rows_clipboard.h"
 #include "ui/settings_warning.h"
 
 namespace veltrane::ui {
@@ -436,7 +434,7 @@ void CDeviceToolDlg::AddDeviceItems(QMenu& menu, int row) {
   for (const CopyItem& copy : kCopyItems) addCopy(copy.text, device.*copy.field);
   // Every row is turned into text only when asked for: thousands of them take a moment.
   connect(menu.addAction(QString::fromUtf8(kCopyAllItem)), &QAction::triggered, this,
-          [this] { CopyAllDevices(); });
+          [this] { CopyRowsToClipboard(DeviceRows()); });
   menu.addSeparator();
   connect(menu.addAction(QString::fromUtf8(kSaveListItem)), &QAction::triggered, this,
           &CDeviceToolDlg::SaveDeviceList);
@@ -447,19 +445,6 @@ void CDeviceToolDlg::AddDeviceItems(QMenu& menu, int row) {
   table->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
   connect(table, &QAction::triggered, this, &CDeviceToolDlg::OpenDeviceTable);
   menu.addSeparator();
-}
-
-void CDeviceToolDlg::CopyAllDevices() {
-  // Made row by row into the text the clipboard takes: neither the rows nor their UTF-8 are
-  // held whole beside it.
-  QString text;
-  QStringDecoder utf8(QStringDecoder::Utf8);
-  ChunkStreamBuffer toText([&](std::string_view piece) {
-    text += utf8(QByteArrayView(piece.data(), static_cast<qsizetype>(piece.size())));
-  });
-  std::ostream out(&toText);
-  veltrane::WriteDevicesAsTabSeparated(out, DeviceRows());
-  QGuiApplication::clipboard()->setText(text);
 }
 
 void CDeviceToolDlg::CopySelectedDevice() {
@@ -473,7 +458,7 @@ void CDeviceToolDlg::SaveDeviceList() {
   RunOperation([this] {
     const std::optional<DeviceListTarget> target = ChooseDeviceListFile(*this);
     if (!target) return;
-    SaveDeviceListTo(*this, *target, veltrane::RowsOf(devices_, tool_.sockets.Interfaces()));
+    SaveDeviceListTo(*this, *target, DeviceRows());
   });
 }
 

@@ -118,7 +118,6 @@ class CDeviceToolDlg final : public QDialog, public veltrane::WindowOps {
   int DeviceRowAt(const QContextMenuEvent& event) const;
   void AddDeviceItems(QMenu& menu, int row);
   void CopySelectedDevice();
-  void CopyAllDevices();
   void SaveDeviceList();
   // Asks every listed device for its details, with a progress box, and saves the rows with
   // them; nothing is saved when the user cancels.
