@@ -103,9 +103,8 @@ class WatchedDevices {
   // only one of `ofMac` (the MAC's devices) heard: the same device, answering from another
   // address.
   Entry* MovedFrom(const Entry& entry, const std::vector<const Entry*>& ofMac);
-  // Tells the clashes that began or ended this round: `shared` holds the MACs of the new devices
-  // others answer with too, `gone` the devices of a clash
-  // that are gone now.
+  // Tells the clashes that began or ended this round: `shared` holds the MACs of the new
+  // devices that others answer with too, `gone` the devices of a clash that are gone now.
   void NoteClashes(const std::vector<MacAddress>& shared, std::map<WatchKey, DeviceRow>& gone,
                    const ChangeSink& change);
 
