@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "bench/json_rows.h"
+#include "bench/process_figures.h"
 #include "bench/raw_exchanges.h"
+#include "bench/raw_socket.h"
 #include "inventory/detail_field.h"
 #include "inventory/discovery.h"
 #include "protocol/posix_socket_layer.h"
@@ -50,7 +52,8 @@ constexpr double kApplySharedDiscoveries = 5;
 // query before each update (900 requests for 100 rows).
 constexpr double kApplyRoundTripsPerRowBefore = 9.0;
 
-constexpr int kWatchDevices = 10'000;
+constexpr int kWatchDevicesSizes[] = {10'000, 100'000};
+constexpr int kWatchPeakDevices = 100'000;
 constexpr int kWatchRoundsMeasured = 3;  // after the first, whose cost the one-round run takes
 constexpr milliseconds kWatchInterval{2500};
 
@@ -198,16 +201,19 @@ struct WatchRun {
   std::size_t rounds = 0;
   double cpuMillis = 0;
   long appeared = 0;
+  double peakMiB = 0;
 };
 
 // `watch` until it has started `rounds` discoveries, then SIGINT, which ends it after the
-// round under way.
+// round under way. It runs through the launcher that measures its peak resident size, which
+// passes the signal on.
 WatchRun RunWatch(const DevsimProcess& devsim, const veltrane::e2e::ScratchDir& scratch, int rounds) {
   // Into a file: its first round writes every device, more than a pipe holds unread.
   const std::string output = scratch.Write("watch.jsonl", "").string();
   const std::size_t before = DiscoveriesHeard(devsim);
   const std::string interval = Format("%g", duration<double>(kWatchInterval).count());
-  CliProcess watch({"watch", "--interval", interval, "--format", "jsonl"}, CliOptions{.outputFile = output});
+  CliProcess watch({veltrane::e2e::CliProgram(), "watch", "--interval", interval, "--format", "jsonl"},
+                   CliOptions{.outputFile = output, .program = VELTRANE_BENCH_PEAK_RESIDENT});
   const auto deadline = steady_clock::now() + seconds(5) + rounds * kWatchInterval;
   while (DiscoveriesHeard(devsim) < before + static_cast<std::size_t>(rounds) && steady_clock::now() < deadline) {
     std::this_thread::sleep_for(milliseconds(20));
@@ -217,41 +223,63 @@ WatchRun RunWatch(const DevsimProcess& devsim, const veltrane::e2e::ScratchDir& 
   std::ifstream file(output);
   const std::string lines((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   return {DiscoveriesHeard(devsim) - before, static_cast<double>(ended.cpu.count()) / 1000,
-          Occurrences(lines, "\"event\": \"appeared\"")};
+          Occurrences(lines, "\"event\": \"appeared\""), PeakResidentMiB(ended.err)};
 }
 
-// The raw receiver's CPU for one whole burst of the simulator, in milliseconds.
-double RawBurstMillis() {
-  const RawListening heard = ListenForDiscovery(veltrane::PosixSocketLayer::kDefaultReceiveBufferBytes,
-                                                kWatchDevices, veltrane::kDiscoveryListening);
+// The gathering raw receiver's CPU for one whole burst of the simulator, in milliseconds;
+// beside it, the raw receiver's woken for every datagram.
+double RawBurstMillis(int devices, Waking waking = Waking::Gathering) {
+  const RawListening heard = ListenForDiscovery(veltrane::PosixSocketLayer::kDefaultReceiveBufferBytes, devices,
+                                                veltrane::kDiscoveryListening, waking);
   return heard.cpuMicrosEach * static_cast<double>(heard.heard) / 1000;
 }
 
+// The plainest program's peak resident size when it hears the whole burst, in MiB.
+double RawClientPeakMiB(int devices) {
+  const CliRun heard = RunCli({VELTRANE_BENCH_RAW_CLIENT, std::to_string(devices)},
+                              CliOptions{.program = VELTRANE_BENCH_PEAK_RESIDENT});
+  return PeakResidentMiB(heard.err);
+}
+
 // `watch`'s CPU per round, less its start-up and first round: a run of one round taken from
-// a run of several.
-Figures MeasureWatch() {
-  DevsimProcess devsim({"--count", std::to_string(kWatchDevices)});
+// a run of several. Its peak resident size against the plainest program's hearing the burst.
+Figures MeasureWatch(int devices) {
+  DevsimProcess devsim({"--count", std::to_string(devices)});
   veltrane::e2e::ScratchDir scratch;
-  std::vector<double> rawBursts{RawBurstMillis()};
+  std::vector<double> rawBursts{RawBurstMillis(devices)};
+  const double perDatagramBurst = RawBurstMillis(devices, Waking::PerDatagram);
+  const double rawPeak = devices >= kWatchPeakDevices ? RawClientPeakMiB(devices) : 0;
   const WatchRun one = RunWatch(devsim, scratch, 1);
-  rawBursts.push_back(RawBurstMillis());
+  rawBursts.push_back(RawBurstMillis(devices));
   const WatchRun several = RunWatch(devsim, scratch, 1 + kWatchRoundsMeasured);
-  rawBursts.push_back(RawBurstMillis());
+  rawBursts.push_back(RawBurstMillis(devices));
   const double rounds = static_cast<double>(several.rounds) - static_cast<double>(one.rounds);
   const double perRound = rounds > 0 ? (several.cpuMillis - one.cpuMillis) / rounds : 0;
-  const std::string label = "cli: watch, N=" + std::to_string(kWatchDevices) + ": ";
-  return {
-      Count(label + "devices appeared in its first round", several.appeared, kWatchDevices),
+  const std::string label = "cli: watch, N=" + std::to_string(devices) + ": ";
+  Figures figures{
+      Count(label + "devices appeared in its first round", several.appeared, devices),
       Count(label + "rounds after the first", static_cast<long>(rounds), kWatchRoundsMeasured),
-      Against(label + "CPU per round after the first (ms)", "%.1f", perRound, {"raw receive", Median(rawBursts)}, 3),
+      Against(label + "CPU per round after the first (ms)", "%.1f", perRound, {"raw gathering", Median(rawBursts)}, 3),
+      Shown(label + "raw receiver woken per datagram, CPU of the burst (ms)", "%.1f", perDatagramBurst),
   };
+  // Below this size the program's own start-up (Qt Core) outweighs its devices.
+  if (devices >= kWatchPeakDevices) {
+    figures.push_back(Against(label + "peak resident, the longer run (MiB)", "%.1f",
+                              std::max(one.peakMiB, several.peakMiB), {"raw client", rawPeak}, 3));
+  }
+  return figures;
 }
 
 }  // namespace
 
 Figures MeasureBatchCommands() {
   Figures figures;
-  for (Figures more : {MeasureListDetails(), MeasureApplySizes(), MeasureWatch()}) {
+  Figures more = MeasureListDetails();
+  figures.insert(figures.end(), more.begin(), more.end());
+  more = MeasureApplySizes();
+  figures.insert(figures.end(), more.begin(), more.end());
+  for (const int devices : kWatchDevicesSizes) {
+    more = MeasureWatch(devices);
     figures.insert(figures.end(), more.begin(), more.end());
   }
   return figures;

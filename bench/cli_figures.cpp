@@ -76,13 +76,6 @@ class OneDevice {
   int socket_;
 };
 
-// The most the program held resident, as the launcher it ran through says last on stderr.
-double PeakResidentMiB(const CliRun& run) {
-  const std::string marker = "peak resident KiB ";
-  const std::size_t at = run.err.rfind(marker);
-  return at == std::string::npos ? 0 : std::stod(run.err.substr(at + marker.size())) / 1024.0;
-}
-
 // The CPU per row of writing the rows' texts as JSON the plainest way.
 double PlainFormatMicrosEach(const QJsonArray& rows) {
   std::vector<PlainRow> plain;
@@ -124,7 +117,7 @@ Figures MeasureScale() {
     const QJsonArray rows = list.status == 0 ? JsonRows(list.out) : QJsonArray{};
     fewestListed = std::min(fewestListed, static_cast<long>(rows.size()));
     beyond.push_back(Millis(list.wall() - kDefaultListening));
-    peakMiB = std::max(peakMiB, PeakResidentMiB(list));
+    peakMiB = std::max(peakMiB, PeakResidentMiB(list.err));
     cpuPerDevice.push_back(static_cast<double>(list.cpu.count()) / static_cast<double>(std::max<qsizetype>(rows.size(), 1)));
     if (run == 0) plainMicros = PlainFormatMicrosEach(rows);
   }

@@ -6,8 +6,10 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
+#include "bench/list_copy_figures.h"
 #include "bench/process_figures.h"
 #include "bench/raw_socket.h"
 #include "bench/timed_sockets.h"
@@ -44,6 +46,9 @@ struct Size {
   double perReplyGoalMicros;  // CPU per listed reply at most; 0 for none
 };
 
+// The list copied and saved whole, once, at this size.
+constexpr int kCopiedDevices = 100'000;
+
 constexpr Size kSizes[] = {{100, 5, 0}, {1'000, 4, 0}, {10'000, 3, 5}, {100'000, 3, 5}};
 
 double Millis(Clock::duration d) { return duration<double, std::milli>(d).count(); }
@@ -75,6 +80,28 @@ double FullPaintMillis(QWidget& window) {
   return Median(paints);
 }
 
+// Notes when the list's rows were painted, on the socket layer's clock.
+class PaintTimes final : public QObject {
+ public:
+  PaintTimes(QWidget& painted, veltrane::SocketLayer& clock) : clock_(clock) { painted.installEventFilter(this); }
+  // The first paint at or after `moment`, or nothing.
+  std::optional<veltrane::MonotonicTime> FirstFrom(veltrane::MonotonicTime moment) const {
+    const auto found = std::find_if(times_.begin(), times_.end(), [&](auto time) { return time >= moment; });
+    return found != times_.end() ? std::optional(*found) : std::nullopt;
+  }
+  void Reset() { times_.clear(); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) times_.push_back(clock_.Now());
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  veltrane::SocketLayer& clock_;
+  std::vector<veltrane::MonotonicTime> times_;
+};
+
 }  // namespace
 
 Figures MeasureDiscoveryScale() {
@@ -105,16 +132,18 @@ Figures MeasureDiscoveryScale() {
       auto* refresh = window.findChild<QPushButton*>("refreshListButton");
 
       // A discovery of the shown window, as the user's "Refresh list" runs it.
+      PaintTimes paints(*list->viewport(), timed);
       timed.Reset();
       refresh->click();
+      const auto lastShown = paints.FirstFrom(timed.lastHandledAt);
       const double cpuMicros = static_cast<double>((timed.cpuAtClose - timed.cpuAtSend).count());
       const int listed = list->count();
 
       const std::string label = "discovery N=" + std::to_string(n) + ", " + buffer.name + ": ";
       figures.push_back(Count(label + "listed / answered", listed, n, Limit{"raw", static_cast<double>(raw.heard)}));
-      // The last row is shown within a frame: a paint of the window on top of the raw receiver's time.
-      figures.push_back(Against(label + "send to last row shown (ms)", "%.1f", Millis(timed.lastHandledAt - timed.sentAt),
-                                {"raw + paint", raw.lastMillis + paintMillis}, 3));
+      // To the list's paint that shows the last row, against the raw receiver's last reply.
+      figures.push_back(Against(label + "send to last row shown (ms)", "%.1f",
+                                lastShown ? Millis(*lastShown - timed.sentAt) : 0, {"raw", raw.lastMillis}, 3));
       figures.push_back(Against(label + "send to close (ms)", "%.0f", Millis(timed.closedAt - timed.sentAt),
                                 {"listening", static_cast<double>(veltrane::kDiscoveryWait.span().count())}, 1.05));
       const double rawMillis = raw.cpuMicrosEach * static_cast<double>(raw.heard) / 1000;
@@ -123,10 +152,18 @@ Figures MeasureDiscoveryScale() {
       if (size.perReplyGoalMicros > 0) {
         figures.push_back(Under(label + "CPU per listed reply (us)", "%.2f", cpuMicros / std::max(1, listed),
                                 {"raw", raw.cpuMicrosEach}, size.perReplyGoalMicros, "us"));
+        const RawListening perDatagram =
+            ListenForDiscovery(buffer.bytes, n, veltrane::kDiscoveryWait.span(), Waking::PerDatagram);
+        figures.push_back(Shown(label + "raw receiver woken per datagram, CPU per reply (us)", "%.2f",
+                                perDatagram.cpuMicrosEach));
       }
       figures.push_back(AtMost(label + "heap per listed device (B)", "%.0f", heapPerDevice, 1024, "B"));
       figures.push_back(AtMost(label + "heap per listed device at the close (B)", "%.0f", heapAtClosePerDevice, 1024, "B"));
       figures.push_back(Shown(label + "peak resident (MiB)", "%.1f", static_cast<double>(PeakResidentKiB()) / 1024.0));
+      if (n == kCopiedDevices && buffer.bytes == veltrane::PosixSocketLayer::kDefaultReceiveBufferBytes) {
+        const Figures copied = MeasureListCopy(window, label);
+        figures.insert(figures.end(), copied.begin(), copied.end());
+      }
     }
   }
   return figures;

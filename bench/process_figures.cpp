@@ -11,10 +11,27 @@ std::size_t HeapInUse() {
   return heap.uordblks + heap.hblkhd;
 }
 
-long PeakResidentKiB() {
+namespace {
+
+// A "Vm...:" line of /proc/self/status, in KiB.
+long StatusKiB(const std::string& key) {
   std::ifstream status("/proc/self/status");
   for (std::string line; std::getline(status, line);) {
-    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+    if (line.rfind(key, 0) == 0) return std::stol(line.substr(key.size()));
   }
   return -1;
+}
+
+}  // namespace
+
+long PeakResidentKiB() { return StatusKiB("VmHWM:"); }
+
+long ResidentKiB() { return StatusKiB("VmRSS:"); }
+
+void ResetPeakResident() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+double PeakResidentMiB(const std::string& err) {
+  const std::string marker = "peak resident KiB ";
+  const std::size_t at = err.rfind(marker);
+  return at == std::string::npos ? 0 : std::stod(err.substr(at + marker.size())) / 1024.0;
 }

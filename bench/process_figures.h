@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <string>
 
 // CPU time this process has used so far, user and system.
 inline std::chrono::microseconds CpuTime() {
@@ -26,3 +27,10 @@ inline std::chrono::nanoseconds ThreadCpuTime() {
 std::size_t HeapInUse();
 // The process's peak resident memory so far, in KiB.
 long PeakResidentKiB();
+// The process's resident memory now, in KiB.
+long ResidentKiB();
+// Begins the peak resident memory again at what is resident now.
+void ResetPeakResident();
+// The most a program held resident, in MiB, as the launcher it ran through says last on its
+// standard error.
+double PeakResidentMiB(const std::string& err);

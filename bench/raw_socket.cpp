@@ -10,6 +10,7 @@
 
 #include <array>
 #include <stdexcept>
+#include <thread>
 
 #include "bench/process_figures.h"
 #include "protocol/device_exchange.h"
@@ -101,19 +102,38 @@ std::span<const std::uint8_t> RawSocket::Received(std::size_t i) const {
   return {TheBatch().slots[i].data(), std::min<std::size_t>(message.msg_len, kSlotSize)};
 }
 
-RawListening ListenForDiscovery(int bufferBytes, int devices, std::chrono::milliseconds listening) {
+RawListening ListenForDiscovery(int bufferBytes, int devices, std::chrono::milliseconds listening, Waking waking,
+                                const std::function<void(std::span<const std::uint8_t>)>& keep) {
   using Clock = std::chrono::steady_clock;
+  constexpr std::chrono::milliseconds kGather{1};
   RawSocket raw(bufferBytes);
   RawListening heard;
   const auto cpuBefore = ThreadCpuTime();
   const auto sent = Clock::now();
   raw.SendBroadcast(veltrane::Request(veltrane::CMD_DISCOVER, {}).bytes());
   const auto deadline = sent + listening;
+  bool tookSinceWait = false;
+  auto wokeAt = sent;
   while (heard.heard < static_cast<std::size_t>(devices)) {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-    if (left.count() <= 0 || !raw.WaitReadable(left)) break;
-    heard.heard += raw.Drain();
-    heard.lastMillis = std::chrono::duration<double, std::milli>(Clock::now() - sent).count();
+    const std::size_t taken = raw.Drain([&](std::span<const std::uint8_t> reply) {
+      if (keep) keep(reply);
+    });
+    if (taken > 0) {
+      heard.heard += taken;
+      heard.lastMillis = std::chrono::duration<double, std::milli>(Clock::now() - sent).count();
+      tookSinceWait = true;
+      continue;
+    }
+    const auto now = Clock::now();
+    if (now >= deadline) break;
+    if (waking == Waking::Gathering && tookSinceWait) {
+      std::this_thread::sleep_until(std::min(wokeAt + kGather, deadline));
+    } else {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now);
+      if (!raw.WaitReadable(left)) break;
+    }
+    tookSinceWait = false;
+    wokeAt = Clock::now();
   }
   const double micros = std::chrono::duration<double, std::micro>(ThreadCpuTime() - cpuBefore).count();
   heard.cpuMicrosEach = micros / static_cast<double>(std::max<std::size_t>(heard.heard, 1));

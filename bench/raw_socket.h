@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -45,6 +46,17 @@ class RawSocket {
   int socket_;
 };
 
+// How a raw receiver waits for the replies of a burst.
+enum class Waking {
+  // As the tool does: woken by the first datagram, it takes every one queued, then sleeps
+  // 1 ms for more to gather before it takes them; only an empty queue it had not slept for
+  // makes it wait on the socket again. The limit the tool's receiving is measured against.
+  Gathering,
+  // Woken by `poll` for every datagram or two while it keeps pace with the burst: a wake-up
+  // per datagram, which costs it more CPU and the sender more time.
+  PerDatagram,
+};
+
 // One discovery heard by a raw socket with a receive buffer of `bufferBytes`, for as long
 // as `listening` after the send or until `devices` replies are in.
 struct RawListening {
@@ -52,7 +64,10 @@ struct RawListening {
   double lastMillis = 0;     // from the send to the last reply taken
   double cpuMicrosEach = 0;  // per reply heard
 };
-RawListening ListenForDiscovery(int bufferBytes, int devices, std::chrono::milliseconds listening);
+// Where `keep` is given, it sees every reply.
+RawListening ListenForDiscovery(int bufferBytes, int devices, std::chrono::milliseconds listening,
+                                Waking waking = Waking::Gathering,
+                                const std::function<void(std::span<const std::uint8_t>)>& keep = {});
 
 template <typename Each>
 std::size_t RawSocket::Drain(Each each) {

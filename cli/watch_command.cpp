@@ -13,7 +13,7 @@
 #include "cli/time_stamp.h"
 #include "inventory/device_changes.h"
 #include "inventory/device_formats.h"
-#include "inventory/device_rows.h"
+#include "inventory/discovery.h"
 #include "inventory/json_writer.h"
 
 namespace veltrane::cli {
@@ -103,14 +103,15 @@ ExitStatus RunWatch(Session& session, const Invocation& invocation) {
   for (;;) {
     const MonotonicTime start = session.sockets.Now();
     // A failed discovery is said on the error stream and counts as a round nobody answered.
-    session.Refresh({invocation.listening, {}});
+    // Each reply goes to the watch as it is heard, and each line is written as its change is
+    // found: neither the site's records nor its rows are ever held.
+    session.Judge(DiscoverReplies(session.sockets, session.messages, invocation.listening,
+                                  [&](const DeviceRecord& record, InterfaceIndex interfaceIndex, std::uint32_t from) {
+                                    watched.Heard(record, interfaceIndex, from);
+                                  }));
     const std::string time = LocalTimeStamp(std::chrono::system_clock::now());
-    std::vector<std::uint32_t> repliedFrom(session.devices.size());
-    for (std::size_t i = 0; i < repliedFrom.size(); ++i) repliedFrom[i] = session.devices.RepliedFrom(i);
-    for (const DeviceChange& change :
-         watched.Round(DeviceRows(session.devices, session.sockets.Interfaces()), repliedFrom)) {
-      session.out << line(time, change);
-    }
+    watched.EndRound(session.sockets.Interfaces(),
+                     [&](const DeviceChange& change) { session.out << line(time, change); });
     session.out << std::flush;
     if (!session.out) return ExitStatus::LocalFailure;
     if (session.stopping.Requested()) return ExitStatus::Success;

@@ -209,6 +209,8 @@ std::string TextOf(void (*write)(std::ostream&, const RowSource&), const std::ve
 
 void WriteDevicesAsCsv(std::ostream& out, const RowSource& rows) { WriteDelimited(out, kCsv, rows); }
 
+void WriteDevicesAsTabSeparated(std::ostream& out, const RowSource& rows) { WriteDelimited(out, kTabSeparated, rows); }
+
 void WriteDevicesAsJson(std::ostream& out, const RowSource& rows) {
   JsonWriter json(out, kListLayout);
   const RowColumns which = ColumnsOf(rows);
@@ -268,9 +270,9 @@ std::string DevicesAsJson(const std::vector<DeviceRow>& rows) { return TextOf(Wr
 
 std::string DevicesAsTable(const std::vector<DeviceRow>& rows) { return TextOf(WriteDevicesAsTable, rows); }
 
-void WriteDevicesAsTabSeparated(std::ostream& out, const RowSource& rows) { WriteDelimited(out, kTabSeparated, rows); }
-
-std::string DevicesAsTabSeparated(const std::vector<DeviceRow>& rows) { return TextOf(WriteDevicesAsTabSeparated, rows); }
+std::string DevicesAsTabSeparated(const std::vector<DeviceRow>& rows) {
+  return TextOf(WriteDevicesAsTabSeparated, rows);
+}
 
 void WriteDeviceMembers(JsonWriter& json, const DeviceRow& row) { WriteMembers(json, row, RowColumns::Discovery); }
 

@@ -26,6 +26,10 @@ void WriteDevicesAsCsv(std::ostream& out, const RowSource& rows);
 // An array of objects, one a line, keyed by the columns' keys in their order; interfaces as an
 // array of names, flag and time_zone as numbers.
 void WriteDevicesAsJson(std::ostream& out, const RowSource& rows);
+// Tab-separated lines for the clipboard, with a header row (name, IP, MAC, web address,
+// interfaces, then the keys of any detail columns). Tabs and line breaks inside a cell become
+// spaces.
+void WriteDevicesAsTabSeparated(std::ostream& out, const RowSource& rows);
 // Columns padded to their widest cell, for a terminal, under a header row of the captions.
 // Holds every row until the last, whose width may decide a column's.
 void WriteDevicesAsTable(std::ostream& out, const RowSource& rows);
@@ -34,10 +38,6 @@ void WriteDevicesAsTable(std::ostream& out, const RowSource& rows);
 std::string DevicesAsCsv(const std::vector<DeviceRow>& rows);
 std::string DevicesAsJson(const std::vector<DeviceRow>& rows);
 std::string DevicesAsTable(const std::vector<DeviceRow>& rows);
-// Tab-separated lines for the clipboard, with a header row (name, IP, MAC, web address,
-// interfaces, then the keys of any detail columns). Tabs and line breaks inside a cell become
-// spaces.
-void WriteDevicesAsTabSeparated(std::ostream& out, const RowSource& rows);
 std::string DevicesAsTabSeparated(const std::vector<DeviceRow>& rows);
 // One device as one tab-separated line without a header: name, IP, MAC, web address.
 std::string DeviceAsTabSeparatedLine(const DeviceRow& row);

@@ -13,36 +13,11 @@ namespace veltrane {
 
 namespace {
 
-// The workstation's interface names by kernel index, each made plain once for all the rows:
-// an interface name is text the tool did not write either.
-class InterfaceNames {
- public:
-  explicit InterfaceNames(const std::vector<LocalInterface>& interfaces) {
-    for (const LocalInterface& interface : interfaces) {
-      names_.emplace_back(interface.index, DisplayText(interface.name, TextEnd::AtZero));
-    }
-  }
-
-  std::string NameOf(InterfaceIndex interface) const {
-    const auto found = std::find_if(names_.begin(), names_.end(),
-                                    [&](const auto& named) { return named.first == interface; });
-    // An interface gone since the reply came in is still worth telling apart from none.
-    return found != names_.end() ? found->second : "#" + std::to_string(interface.value);
-  }
-
- private:
-  std::vector<std::pair<InterfaceIndex, std::string>> names_;
-};
-
 DeviceRow RowOf(const DeviceRecord& record, std::span<const InterfaceIndex> heardOn,
                 const InterfaceNames& names) {
-  DeviceRow row;
-  row.name = DisplayText(record.name);
-  row.ip = DisplayText(record.ipAddress);
-  row.mac = MacText(record.mac);
-  row.webUrl = WebPageAddress(record).value_or("");
-  for (const InterfaceIndex interface : heardOn) row.interfaces.push_back(names.NameOf(interface));
-  return row;
+  std::vector<std::string> interfaces;
+  for (const InterfaceIndex interface : heardOn) interfaces.push_back(names.NameOf(interface));
+  return RowOf(record, std::move(interfaces));
 }
 
 DeviceRow RowAt(const DeviceList& devices, std::size_t index, const InterfaceNames& names) {
@@ -70,6 +45,29 @@ DetailTexts DetailTextsOf(const DeviceRecord& record) {
 }
 
 }  // namespace
+
+InterfaceNames::InterfaceNames(const std::vector<LocalInterface>& interfaces) {
+  for (const LocalInterface& interface : interfaces) {
+    names_.emplace_back(interface.index, DisplayText(interface.name, TextEnd::AtZero));
+  }
+}
+
+std::string InterfaceNames::NameOf(InterfaceIndex interface) const {
+  const auto found =
+      std::find_if(names_.begin(), names_.end(), [&](const auto& named) { return named.first == interface; });
+  // An interface gone since the reply came in is still worth telling apart from none.
+  return found != names_.end() ? found->second : "#" + std::to_string(interface.value);
+}
+
+DeviceRow RowOf(const DeviceRecord& record, std::vector<std::string> interfaces) {
+  DeviceRow row;
+  row.name = DisplayText(record.name);
+  row.ip = DisplayText(record.ipAddress);
+  row.mac = MacText(record.mac);
+  row.webUrl = WebPageAddress(record).value_or("");
+  row.interfaces = std::move(interfaces);
+  return row;
+}
 
 std::vector<DeviceRow> DeviceRows(const DeviceList& devices,
                                   const std::vector<LocalInterface>& interfaces) {

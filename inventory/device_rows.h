@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "inventory/detail_field.h"
@@ -27,6 +28,20 @@ struct DeviceRow {
   // device did not answer it.
   std::optional<DetailTexts> details = std::nullopt;
 };
+
+// The workstation's interface names by kernel index, each made plain once for all the rows:
+// an interface name is text the tool did not write either.
+class InterfaceNames {
+ public:
+  explicit InterfaceNames(const std::vector<LocalInterface>& interfaces);
+  std::string NameOf(InterfaceIndex interface) const;
+
+ private:
+  std::vector<std::pair<InterfaceIndex, std::string>> names_;
+};
+
+// The row of `record` heard on the interfaces named.
+DeviceRow RowOf(const DeviceRecord& record, std::vector<std::string> interfaces);
 
 // Every listed device in list order; `interfaces` names the indexes the list holds.
 std::vector<DeviceRow> DeviceRows(const DeviceList& devices,

@@ -41,4 +41,12 @@ inline ListOutcome DiscoverDevices(ToolContext& tool, const DiscoveryLimits& lim
   return DiscoverDevices(tool.sockets, tool.window, tool.devices, limits);
 }
 
+// Each acceptable reply of one discovery as it is heard: its record, the interface it came in
+// on and the address it came from (host byte order, 0 where not known).
+using ReplyHandler = std::function<void(const DeviceRecord& record, InterfaceIndex interfaceIndex, std::uint32_t from)>;
+// Broadcasts one discovery request and hands every acceptable reply of `listening` to `heard`
+// in order of arrival, nothing kept: for a caller that keeps less of a device than its record.
+ListOutcome DiscoverReplies(SocketLayer& sockets, MessageSink& messages, std::chrono::milliseconds listening,
+                            const ReplyHandler& heard);
+
 }  // namespace veltrane

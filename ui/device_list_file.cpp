@@ -9,10 +9,10 @@
 
 #include <algorithm>
 #include <array>
-#include <sstream>
-#include <utility>
+#include <ostream>
 
 #include "inventory/device_formats.h"
+#include "ui/chunk_stream_buffer.h"
 #include "ui/message_box.h"
 
 namespace veltrane::ui {
@@ -81,12 +81,12 @@ QString DeviceListTargetProblem(const QString& fileName) {
 QString WriteDeviceList(const DeviceListTarget& target, const veltrane::RowSource& rows) {
   // A save file is renamed over whatever has the name, a FIFO or a device too.
   if (QString problem = DeviceListTargetProblem(target.fileName); !problem.isEmpty()) return problem;
-  std::ostringstream written;
-  FormatOfSuffix(target.format).write(written, rows);
-  const std::string text = std::move(written).str();
   QSaveFile file(target.fileName);
   if (!file.open(QIODevice::WriteOnly)) return file.errorString();
-  file.write(text.data(), static_cast<qint64>(text.size()));
+  // Written as the rows are made.
+  ChunkStreamBuffer toFile([&](std::string_view text) { file.write(text.data(), static_cast<qint64>(text.size())); });
+  std::ostream out(&toFile);
+  FormatOfSuffix(target.format).write(out, rows);
   // A failed write shows at the commit, which then keeps the old file.
   if (!file.commit()) return file.errorString();
   return {};

@@ -32,9 +32,9 @@ DeviceListTarget DeviceListTargetFor(const QString& chosen, const QString& filte
 // would replace with a file. Nothing is opened to find out.
 QString DeviceListTargetProblem(const QString& fileName);
 
-// Writes the rows to the target in its format, atomically: the file holds either what it held
-// before or the whole list. Yields why the write failed, or an empty text; where the target is
-// refused (DeviceListTargetProblem) nothing is written at all.
+// Writes the rows to the target in its format as they are made, atomically: the file holds
+// either what it held before or the whole list. Yields why the write failed, or an empty
+// text; where the target is refused (DeviceListTargetProblem) nothing is written at all.
 QString WriteDeviceList(const DeviceListTarget& target, const veltrane::RowSource& rows);
 
 // Writes the rows as WriteDeviceList does; where that fails, a message over `parent` says why.

@@ -3,7 +3,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -24,13 +23,12 @@
 #include <algorithm>
 #include <numeric>
 #include <optional>
-#include <sstream>
 #include <utility>
 
-#include "inventory/device_formats.h"
 #include "ui/details_run.h"
 #include "ui/device_list_file.h"
 #include "ui/device_table_model.h"
+#include "ui/rows_clipboard.h"
 
 namespace veltrane::ui {
 
@@ -196,10 +194,7 @@ veltrane::RowSource DeviceTableWindow::SelectionSource(const std::vector<veltran
 void DeviceTableWindow::CopySelection() {
   const std::vector<veltrane::DeviceRow> rows = SelectedRows();
   if (rows.empty()) return;
-  std::ostringstream text;
-  veltrane::WriteDevicesAsTabSeparated(text, SelectionSource(rows));
-  const std::string copied = std::move(text).str();
-  QGuiApplication::clipboard()->setText(QString::fromUtf8(copied.data(), static_cast<qsizetype>(copied.size())));
+  CopyRowsToClipboard(SelectionSource(rows));
 }
 
 void DeviceTableWindow::SaveSelection() {

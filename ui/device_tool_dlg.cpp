@@ -43,6 +43,7 @@
 #include "ui/ip_address_entry.h"
 #include "ui/main_window_layout.h"
 #include "ui/message_box.h"
+#include "ui/rows_clipboard.h"
 #include "ui/settings_warning.h"
 
 namespace veltrane::ui {
@@ -406,9 +407,7 @@ void CDeviceToolDlg::SetUpListActions() {
           static_cast<QPushButton*>(Control(ControlId::AccessViaWebButton)), &QPushButton::click);
 }
 
-std::vector<veltrane::DeviceRow> CDeviceToolDlg::DeviceRows() const {
-  return veltrane::DeviceRows(devices_, tool_.sockets.Interfaces());
-}
+veltrane::RowSource CDeviceToolDlg::DeviceRows() const { return veltrane::RowsOf(devices_, tool_.sockets.Interfaces()); }
 
 veltrane::DeviceRow CDeviceToolDlg::DeviceRowText(int row) const {
   return veltrane::DeviceRowAt(devices_, static_cast<std::size_t>(row), tool_.sockets.Interfaces());
@@ -435,7 +434,7 @@ void CDeviceToolDlg::AddDeviceItems(QMenu& menu, int row) {
   for (const CopyItem& copy : kCopyItems) addCopy(copy.text, device.*copy.field);
   // Every row is turned into text only when asked for: thousands of them take a moment.
   connect(menu.addAction(QString::fromUtf8(kCopyAllItem)), &QAction::triggered, this,
-          [this] { CopyToClipboard(veltrane::DevicesAsTabSeparated(DeviceRows())); });
+          [this] { CopyRowsToClipboard(DeviceRows()); });
   menu.addSeparator();
   connect(menu.addAction(QString::fromUtf8(kSaveListItem)), &QAction::triggered, this,
           &CDeviceToolDlg::SaveDeviceList);
@@ -459,7 +458,7 @@ void CDeviceToolDlg::SaveDeviceList() {
   RunOperation([this] {
     const std::optional<DeviceListTarget> target = ChooseDeviceListFile(*this);
     if (!target) return;
-    SaveDeviceListTo(*this, *target, veltrane::RowsOf(devices_, tool_.sockets.Interfaces()));
+    SaveDeviceListTo(*this, *target, DeviceRows());
   });
 }
 

@@ -110,7 +110,8 @@ class CDeviceToolDlg final : public QDialog, public veltrane::WindowOps {
   // Copying and saving the list, its keys and mouse shortcuts, and the notice of an empty
   // list: none of them changes what the buttons and the list do.
   void SetUpListActions();
-  std::vector<veltrane::DeviceRow> DeviceRows() const;
+  // The rows, each made as it is written.
+  veltrane::RowSource DeviceRows() const;
   veltrane::DeviceRow DeviceRowText(int row) const;
   // The row a context menu is about: the one under the mouse, or the selected one when the
   // keyboard opened the menu in the list; -1 for none.

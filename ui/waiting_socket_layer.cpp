@@ -8,6 +8,8 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <utility>
+
 namespace veltrane::ui {
 
 namespace {
@@ -34,13 +36,20 @@ std::optional<std::chrono::milliseconds> WaitingSocketLayer::HoldLeft() {
 
 void WaitingSocketLayer::Pause(veltrane::SocketHandle socket, std::chrono::milliseconds duration) {
   const QDeadlineTimer end(duration, Qt::PreciseTimer);
-  if (const auto left = HoldLeft()) {
+  const auto left = HoldLeft();
+  // Behind a sleep the burst has stopped: its rows are shown now, not a frame later. A burst
+  // that comes in spurts would stop as often, and is shown at most once a frame so.
+  const veltrane::MonotonicTime now = Now();
+  const bool atOnce = std::exchange(sleptLast_, false) && (!ranAtOnceAt_ || now - *ranAtOnceAt_ >= kHoldAtMost);
+  if (atOnce) ranAtOnceAt_ = now;
+  if (left && !atOnce) {
     if (ReadableWithin(socket, std::min(duration, *left))) return;
   }
   RunEvents(socket, end);
 }
 
 void WaitingSocketLayer::Sleep(std::chrono::microseconds duration) {
+  sleptLast_ = true;
   if (HoldLeft()) return ForwardingSocketLayer::Sleep(duration);
   RunEvents(std::nullopt, QDeadlineTimer(duration, Qt::PreciseTimer));
 }

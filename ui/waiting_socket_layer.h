@@ -26,6 +26,9 @@ class WaitingSocketLayer final : public veltrane::ForwardingSocketLayer {
   // answers within moments, and painting the window first would keep its answer waiting for
   // milliseconds: the pause watches the socket alone first, as long as the window's events
   // have been held less than kHoldAtMost, then runs the window's events, user input excepted.
+  // A pause right after a sleep runs the events at once, at most once in kHoldAtMost: the
+  // sleep let a burst gather and the receive behind it found nothing, so the burst has
+  // stopped and its rows are due.
   // The exchange pauses only after a receive found nothing, so nothing waits in the wrapped
   // layer's own queue and the socket tells readiness.
   void Pause(veltrane::SocketHandle socket, std::chrono::milliseconds duration) override;
@@ -44,6 +47,10 @@ class WaitingSocketLayer final : public veltrane::ForwardingSocketLayer {
 
   // Since when the window's events have been held, or nothing when they have run since.
   std::optional<veltrane::MonotonicTime> heldSince_;
+  // The last wait was a sleep.
+  bool sleptLast_ = false;
+  // When a pause last ran the events at once behind a sleep.
+  std::optional<veltrane::MonotonicTime> ranAtOnceAt_;
   // Receives the call that tells the window's events ran; going, it takes the call along.
   QObject eventsRan_;
 };

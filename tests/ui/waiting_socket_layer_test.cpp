@@ -86,6 +86,9 @@ class WaitingSocketLayerTest : public QObject {
   void shouldHoldTheEventsAnewOnceTheWindowsLoopRanThem();
   void shouldSleepOnTheWrappedLayerWhileTheEventsAreHeldLessThanAFrame();
   void shouldRunTheWindowsEventsInASleepOnceHeldAboutAFrame();
+  void shouldRunTheWindowsEventsInAPauseRightAfterASleep();
+  void shouldHoldTheEventsForTheSocketAgainInAPauseAfterAPause();
+  void shouldRunTheEventsAtOnceBehindASleepAtMostOnceAFrame();
 };
 
 void WaitingSocketLayerTest::shouldEndThePauseAtOnceWhenADatagramIsWaiting() {
@@ -223,6 +226,48 @@ void WaitingSocketLayerTest::shouldRunTheWindowsEventsInASleepOnceHeldAboutAFram
 
   QCOMPARE(t.clock.sleeps(), 2);  // the test's own; the window's events ran in the second
   QVERIFY(t.widget.paints > 0);
+}
+
+// The sleep let a burst gather and the receive behind it found nothing: the burst has
+// stopped, and its rows are painted before the socket is watched again.
+void WaitingSocketLayerTest::shouldRunTheWindowsEventsInAPauseRightAfterASleep() {
+  ReadableWhilePaintDue t;
+  t.sockets.Sleep(1ms);  // the first wait begins a hold
+
+  t.sockets.Pause(t.pair.reading(), 10min);  // ends on the readable socket once the events ran
+
+  QVERIFY(t.widget.paints > 0);
+}
+
+void WaitingSocketLayerTest::shouldHoldTheEventsForTheSocketAgainInAPauseAfterAPause() {
+  ReadableWhilePaintDue t;
+  t.sockets.Sleep(1ms);
+  t.sockets.Pause(t.pair.reading(), 10min);  // the events ran
+  t.widget.update();
+  const int paintedBefore = t.widget.paints;
+
+  t.sockets.Pause(t.pair.reading(), 10min);
+
+  QCOMPARE(t.widget.paints, paintedBefore);
+}
+
+// A burst in spurts stops after each: its rows are shown at most once a frame.
+void WaitingSocketLayerTest::shouldRunTheEventsAtOnceBehindASleepAtMostOnceAFrame() {
+  ReadableWhilePaintDue t;
+  t.sockets.Sleep(1ms);
+  t.sockets.Pause(t.pair.reading(), 10min);  // the events ran at once
+  const auto spurt = [&] {
+    t.widget.update();
+    t.clock.Pause(veltrane::kNoSocket, 5ms);
+    t.sockets.Sleep(1ms);
+    const int paintedBefore = t.widget.paints;
+    t.sockets.Pause(t.pair.reading(), 10min);
+    return t.widget.paints > paintedBefore;
+  };
+
+  QVERIFY(!spurt());  // 6 ms after
+  QVERIFY(!spurt());  // 12 ms after
+  QVERIFY(spurt());   // 18 ms after, a frame on
 }
 
 QTEST_MAIN(WaitingSocketLayerTest)

@@ -4,9 +4,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
+
+#include "inventory/mac_text.h"
 
 namespace veltrane {
 namespace {
@@ -14,10 +18,58 @@ namespace {
 constexpr const char* kMacA = "02:4e:56:00:10:01";
 constexpr const char* kMacB = "02:4e:56:00:10:02";
 
-DeviceRow Row(std::string mac, std::string name = "cam", std::string ip = "10.0.0.9",
-              std::vector<std::string> interfaces = {"eth0"}) {
-  const std::string web = ip.empty() ? "" : "http://" + ip + ":80";
-  return {std::move(name), std::move(ip), std::move(mac), web, std::move(interfaces)};
+// One listed device of a round: its record's texts and the links it was heard on.
+struct Heard {
+  std::string mac;
+  std::string name;
+  std::string ip;
+  std::vector<std::string> interfaces;
+  std::vector<std::uint8_t> nameBytes{};  // the name field's bytes, where they are not the name's
+};
+
+Heard Row(std::string mac, std::string name = "cam", std::string ip = "10.0.0.9",
+          std::vector<std::string> interfaces = {"eth0"}) {
+  return {std::move(mac), std::move(name), std::move(ip), std::move(interfaces)};
+}
+
+template <std::size_t N>
+void Fill(TextField<N>& field, std::span<const std::uint8_t> bytes) {
+  std::array<std::uint8_t, N> all{};
+  std::copy_n(bytes.begin(), std::min(N, bytes.size()), all.begin());
+  field.CopyFrom(all);
+}
+
+std::span<const std::uint8_t> BytesOf(const std::string& text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+// The workstation's links by kernel index, named as the round's list names them.
+const std::vector<LocalInterface> kLinks{{.index = InterfaceIndex{2}, .name = "eth0"},
+                                         {.index = InterfaceIndex{3}, .name = "wlan0"}};
+
+InterfaceIndex IndexOf(const std::string& name, const std::vector<LocalInterface>& links) {
+  return std::find_if(links.begin(), links.end(), [&](const LocalInterface& link) { return link.name == name; })
+      ->index;
+}
+
+// The replies of one round as discovery hears them: each row's record on each of its links,
+// from the address `from` has for it (none given: not known, 0, for each).
+std::vector<DeviceChange> Round(WatchedDevices& watched, const std::vector<Heard>& rows,
+                                const std::vector<LocalInterface>& links = kLinks,
+                                std::vector<std::uint32_t> from = {}) {
+  if (from.empty()) from.resize(rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const Heard& row = rows[i];
+    DeviceRecord record;
+    record.mac = *ParseMac(row.mac);
+    Fill(record.name, row.nameBytes.empty() ? BytesOf(row.name) : row.nameBytes);
+    Fill(record.ipAddress, BytesOf(row.ip));
+    record.webPort = 80;
+    for (const std::string& link : row.interfaces) watched.Heard(record, IndexOf(link, links), from[i]);
+  }
+  std::vector<DeviceChange> changes;
+  watched.EndRound(links, [&](const DeviceChange& change) { changes.push_back(change); });
+  return changes;
 }
 
 // A change as one line: "appeared 02:..:01", "changed 02:..:01 ip,web_url", "gone 02:..:02",
@@ -33,17 +85,10 @@ std::string Line(const DeviceChange& change) {
   return line;
 }
 
-// The addresses replies came from, one a row; none given: not known (0) for each.
-std::vector<DeviceChange> RoundOf(WatchedDevices& watched, const std::vector<DeviceRow>& rows,
-                                  std::vector<std::uint32_t> from = {}) {
-  if (from.empty()) from.resize(rows.size());
-  return watched.Round(rows, from);
-}
-
 struct WatchCase {
   std::string title;
   std::size_t goneAfter;
-  std::vector<std::vector<DeviceRow>> rounds;
+  std::vector<std::vector<Heard>> rounds;
   std::vector<std::vector<std::string>> changes;  // one list a round
   std::vector<std::vector<std::uint32_t>> from = {};  // a list a round, or none
 };
@@ -56,7 +101,7 @@ TEST_P(WatchedDevicesTest, eachRoundYieldsItsChanges) {
   ASSERT_EQ(c.rounds.size(), c.changes.size());
   for (std::size_t r = 0; r < c.rounds.size(); ++r) {
     std::vector<std::string> lines;
-    for (const DeviceChange& change : RoundOf(watched, c.rounds[r], c.from.empty() ? std::vector<std::uint32_t>{} : c.from[r])) {
+    for (const DeviceChange& change : Round(watched, c.rounds[r], kLinks, c.from.empty() ? std::vector<std::uint32_t>{} : c.from[r])) {
       lines.push_back(Line(change));
     }
     EXPECT_EQ(lines, c.changes[r]) << "round " << r + 1;
@@ -144,12 +189,43 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(WatchedDevices, aGoneDeviceIsReportedWithWhatWasHeardOfItLast) {
   WatchedDevices watched(1);
-  RoundOf(watched, {Row(kA, "cam")});
-  RoundOf(watched, {Row(kA, "door", "10.0.0.10")});
-  const std::vector<DeviceChange> gone = RoundOf(watched, {});
+  Round(watched, {Row(kA, "cam")});
+  Round(watched, {Row(kA, "door", "10.0.0.10", {"wlan0", "eth0"})});
+  const std::vector<DeviceChange> gone = Round(watched, {});
   ASSERT_EQ(gone.size(), 1u);
   EXPECT_EQ(gone[0].row.name, "door");
   EXPECT_EQ(gone[0].row.ip, "10.0.0.10");
+  EXPECT_EQ(gone[0].row.mac, kA);
+  EXPECT_EQ(gone[0].row.webUrl, "http://10.0.0.10:80");
+  EXPECT_EQ(gone[0].row.interfaces, (std::vector<std::string>{"wlan0", "eth0"}));
+}
+
+TEST(WatchedDevices, theGoneComeInMacOrderWhateverOrderTheyWereHeardIn) {
+  WatchedDevices watched(1);
+  const std::string macs[] = {"02:4e:56:00:10:ff", "02:4e:56:00:10:0a", "01:ff:ff:ff:ff:ff", "02:4e:56:00:11:00"};
+  std::vector<Heard> rows;
+  for (const std::string& mac : macs) rows.push_back(Row(mac));
+  Round(watched, rows);
+  std::vector<std::string> gone;
+  for (const DeviceChange& change : Round(watched, {})) gone.push_back(change.row.mac);
+  EXPECT_EQ(gone, (std::vector<std::string>{"01:ff:ff:ff:ff:ff", "02:4e:56:00:10:0a", "02:4e:56:00:10:ff",
+                                            "02:4e:56:00:11:00"}));
+}
+
+// A row is compared by what it shows: bytes behind a name's end that show nothing are no
+// change, and a link renamed between rounds is one, though its index stayed.
+TEST(WatchedDevices, aChangeIsWhatTheRowShowsNotTheRecordsBytes) {
+  WatchedDevices watched(3);
+  Round(watched, {Row(kA)});
+  Heard sameName = Row(kA);
+  sameName.nameBytes = {'c', 'a', 'm', 0, 'x', 'y'};
+  EXPECT_TRUE(Round(watched, {sameName}).empty());
+
+  const std::vector<LocalInterface> renamed{{.index = InterfaceIndex{2}, .name = "lan0"}};
+  const std::vector<DeviceChange> changes = Round(watched, {Row(kA, "cam", "10.0.0.9", {"lan0"})}, renamed);
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_EQ(Line(changes[0]), "changed " + kA + " interfaces");
+  EXPECT_EQ(changes[0].row.interfaces, std::vector<std::string>{"lan0"});
 }
 
 }  // namespace
