@@ -1,12 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include <unistd.h>
 
-#include <cerrno>
 #include <filesystem>
 #include <string>
 
 #include "cli/commands.h"
-#include "cli/descriptor_output.h"
 #include "cli/plan_file.h"
 #include "cli/provision_history.h"
 #include "cli/provision_run.h"
@@ -119,17 +116,7 @@ ExitStatus RunProvision(Session& session, const Invocation& invocation) {
         session.Fail(*failure);
       }
     }
-    if (!session.out) return ExitStatus::LocalFailure;
-    if (session.stopping.Requested()) return ExitStatus::Success;
-    switch (session.stopping.Wait(std::chrono::ceil<std::chrono::milliseconds>(
-                                      start + invocation.interval - session.sockets.Now()),
-                                  STDOUT_FILENO)) {
-      case Waking::Elapsed: break;
-      case Waking::Stopped: return ExitStatus::Success;
-      case Waking::ReaderGone:
-        session.Fail(WriteError(EPIPE));
-        return ExitStatus::LocalFailure;
-    }
+    if (const auto ended = session.AwaitNextRound(start, invocation.interval)) return *ended;
   }
 }
 

@@ -1,10 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "cli/session.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+
 #include <set>
 #include <string>
 #include <vector>
 
+#include "cli/descriptor_output.h"
 #include "inventory/details_fetch.h"
 #include "inventory/device_formats.h"
 #include "inventory/device_rows.h"
@@ -95,5 +100,21 @@ ExitStatus Session::Conclude(const Ending& ending) {
 }
 
 void Session::Fail(std::string_view reason) { messages.ShowMessage(reason); }
+
+std::optional<ExitStatus> Session::AwaitNextRound(MonotonicTime start, std::chrono::milliseconds interval) {
+  if (!out) return ExitStatus::LocalFailure;
+  if (stopping.Requested()) return ExitStatus::Success;
+  // `out` is the program's standard output.
+  switch (stopping.Wait(std::chrono::ceil<std::chrono::milliseconds>(start + interval - sockets.Now()),
+                        STDOUT_FILENO)) {
+    case Waking::Elapsed: return std::nullopt;
+    case Waking::Stopped: return ExitStatus::Success;
+    case Waking::ReaderGone:
+      // What the next write would meet.
+      Fail(WriteError(EPIPE));
+      return ExitStatus::LocalFailure;
+  }
+  return std::nullopt;
+}
 
 }  // namespace veltrane::cli

@@ -71,6 +71,11 @@ class Session {
   // are (the last is kept).
   void Fail(std::string_view reason);
 
+  // Between two rounds of a command that runs until stopped (watch, provision): the status to
+  // end with when the output failed, a stop was requested, or the reader of the standard
+  // output went during the wait; nothing once `interval` from the round's `start` has passed.
+  std::optional<ExitStatus> AwaitNextRound(MonotonicTime start, std::chrono::milliseconds interval);
+
   SocketLayer& sockets;
   ErrorMessages messages;
   DeviceList devices;

@@ -1,15 +1,12 @@
 // SPDX-License-Identifier: MIT
-#include <unistd.h>
 
 #include <array>
-#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "cli/commands.h"
-#include "cli/descriptor_output.h"
 #include "cli/time_stamp.h"
 #include "inventory/device_changes.h"
 #include "inventory/device_formats.h"
@@ -113,19 +110,7 @@ ExitStatus RunWatch(Session& session, const Invocation& invocation) {
     watched.EndRound(session.sockets.Interfaces(),
                      [&](const DeviceChange& change) { session.out << line(time, change); });
     session.out << std::flush;
-    if (!session.out) return ExitStatus::LocalFailure;
-    if (session.stopping.Requested()) return ExitStatus::Success;
-    // session.out is the program's standard output.
-    switch (session.stopping.Wait(std::chrono::ceil<std::chrono::milliseconds>(
-                                      start + invocation.interval - session.sockets.Now()),
-                                  STDOUT_FILENO)) {
-      case Waking::Elapsed: break;
-      case Waking::Stopped: return ExitStatus::Success;
-      case Waking::ReaderGone:
-        // What the next write would meet.
-        session.Fail(WriteError(EPIPE));
-        return ExitStatus::LocalFailure;
-    }
+    if (const auto ended = session.AwaitNextRound(start, invocation.interval)) return *ended;
   }
 }
 
