@@ -177,6 +177,10 @@ def check_wayland(program, device_names, x11_layout, out_dir):
     # Qt's Wayland client writes every request it sends to its error output. The tool gets
     # no X display to fall back to.
     env = {key: value for key, value in os.environ.items() if key != "DISPLAY"}
+    # Under LeakSanitizer, what the Wayland client libraries keep to the end is suppressed by
+    # their names, which only the slow unwinder finds in their stacks.
+    if "LSAN_OPTIONS" in env:
+        env["LSAN_OPTIONS"] += ":fast_unwind_on_malloc=0"
     with open(log_path, "w", encoding="utf-8") as protocol:
         tool, window = start(program, dict(env, WAYLAND_DEBUG="client"), stderr=protocol)
     try:

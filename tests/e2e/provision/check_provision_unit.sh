@@ -51,7 +51,16 @@ fi
 # shellcheck disable=SC2086
 $unprivileged $command >"$work/out" 2>&1 &
 pid=$!
-sleep 1
+# SIGTERM once the program catches it (bit 15 of its caught signals), however slowly it starts:
+# a sanitizer's build takes more than a second under load.
+tries=0
+until caught=$(sed -n 's/^SigCgt:[[:space:]]*//p' "/proc/$pid/status" 2>/dev/null) &&
+  [ -n "$caught" ] && [ $((0x$caught >> 14 & 1)) -eq 1 ]; do
+  tries=$((tries + 1))
+  [ "$tries" -le 300 ] || fail "veltrane-cli did not take SIGTERM within 30 s: $(cat "$work/out")"
+  sleep 0.1
+done
+sleep 0.3
 kill -TERM "$pid"
 status=0
 wait "$pid" || status=$?
