@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "inventory/device_record.h"
+#include "inventory/finding.h"
 #include "inventory/settings_fields.h"
 #include "protocol/local_interfaces.h"
 
@@ -43,7 +44,7 @@ struct SettingsSurroundings {
 // it takes part in the rules that relate it to the other fields and devices. What the device
 // already has on its own is not news: an IP address outside the workstation's networks is
 // reported when the address or mask is edited, a name server when it is edited.
-std::vector<std::string> CheckSettings(const ProposedSettings& proposed,
-                                       const SettingsSurroundings& surroundings);
+std::vector<Finding> CheckSettings(const ProposedSettings& proposed,
+                                   const SettingsSurroundings& surroundings);
 
 }  // namespace veltrane
