@@ -36,7 +36,8 @@ struct SettingsSurroundings {
 };
 
 // Every reason to think the settings would lose the device or not do what the user meant,
-// each a plain sentence naming the field; none when they look sound. Other devices that
+// each a plain sentence naming the field, its kind without the device's own values; none when
+// they look sound. Other devices that
 // answer with the device's MAC would take the update too, whatever it holds. Under DHCP the
 // address fields are not used and not checked. A field the user did not edit holds the device's own
 // text, which goes back unchanged: its form is not judged (an IP address or mask that goes
