@@ -192,14 +192,15 @@ ExitStatus RunApply(Session& session, const Invocation& invocation) {
     }
   }
   run.GiveUp(std::move(leaving));
-  std::vector<std::string> planFindings;
+  std::vector<RowFinding> planFindings;
 
   // Each row's device is queried once, before anything is sent; its update goes over what
   // that query found.
   for (const PlanRow& row : rows) {
     SettingsRow settings{
         .heading = Heading(row, nullptr),
-        .findingPrefix = "Line " + std::to_string(row.line) + ": ",
+        .planLine = row.line,
+        .force = row.force,
     };
     const auto index = session.devices.FindDeviceByMac(row.mac);
     if (!index) {
@@ -219,14 +220,18 @@ ExitStatus RunApply(Session& session, const Invocation& invocation) {
                         " was sent, the rows above it done; what the devices report shows in: " +
                         std::string(kProgramName) + " plan";
     const std::string reported = DisplayText(settings.device->name);
-    if (const auto mismatch = NameMismatch(row, reported)) planFindings.push_back(settings.findingPrefix + *mismatch);
+    // The row's name is its identity: its own `force` never sends it to another device.
+    if (const auto mismatch = NameMismatch(row, reported)) planFindings.push_back({row.line, *mismatch});
     settings.request = RequestFor(row, *settings.device);
     settings.listed = *index;
     settings.via = session.devices.FirstHeardOn(*index);
     run.Add(std::move(settings));
   }
-  const auto checked = CheckPlan(rows, listed);
-  planFindings.insert(planFindings.end(), checked.begin(), checked.end());
+  // A finding about other rows too is not the row's own to force.
+  for (const PlanFinding& checked : CheckPlan(rows, listed)) {
+    const auto row = std::find_if(rows.begin(), rows.end(), [&](const PlanRow& r) { return r.line == checked.line; });
+    planFindings.push_back({checked.line, checked.finding, checked.ofRowAlone && row != rows.end() && row->force});
+  }
   const Moves moves = MovesOf(run.rows());
   const auto ordered = OrderMoves(moves.moves, HeldAddresses(session, run.rows()));
   if (const auto* cycle = std::get_if<MoveCycle>(&ordered)) {

@@ -62,7 +62,8 @@ std::vector<CommandRecord> CommandRows() {
        "Reads a plan that plan wrote, or any CSV with a mac column and any of the settings "
        "columns in any order (other columns passed over, an empty cell keeps the device's value), "
        "finds each device by its MAC address, and checks every row and the plan as a whole "
-       "before anything is sent. Then sends each row that differs from the device's settings, "
+       "before anything is sent (a row whose force column says yes goes despite the findings "
+       "about it alone). Then sends each row that differs from the device's settings, "
        "one by one, in an order in which no two devices hold one address, each checked again "
        "just before it goes out, and checks that the device reports the new ones; a line a row "
        "says how it went, and a summary ends the run.",

@@ -73,7 +73,7 @@ ExitStatus RunProvision(Session& session, const Invocation& invocation) {
                        invocation.settings.dryRun, invocation.listening};
   if (const auto findings = PlanFindings(setup.rows); !findings.empty()) {
     session.Fail("the check of the plan finds:");
-    for (const std::string& finding : findings) session.errors << "  " << finding << '\n';
+    for (const PlanFinding& finding : findings) session.errors << "  " << LineText(finding) << '\n';
     session.errors << std::flush;
     return ExitStatus::BadCommandLine;
   }

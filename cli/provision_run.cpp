@@ -85,7 +85,7 @@ bool Provisioner::Round() {
     bool kept = true;
     if (planned != planned_.end()) {
       if (const auto mismatch = NameMismatch(planned->second, name)) {
-        Report(device.mac, name, "line " + std::to_string(planned->second.line) + ": " + *mismatch + " Not sent.");
+        Report(device.mac, name, "line " + std::to_string(planned->second.line) + ": " + mismatch->text + " Not sent.");
         continue;
       }
       kept = Provision(i, name, planned->second);
@@ -147,8 +147,11 @@ bool Provisioner::Provision(std::size_t index, const std::string& name, std::opt
     return true;
   }
   if (const auto findings = RowFindings(session_, index, device, *row, request, listed_); !findings.empty()) {
-    Report(mac, name, "not sent: " + Joined(findings));
-    return true;
+    if (!row->force) {
+      Report(mac, name, "not sent: " + Joined(findings));
+      return true;
+    }
+    Report(mac, name, "forced: " + Joined(findings));
   }
   if (setup_.dryRun) {
     Report(mac, name, "dry run, would send: " + ChangesText(changes));

@@ -52,7 +52,7 @@ std::vector<SettingChange> RowChanges(const DeviceRecord& device, const Settings
   return Changes(device, request);
 }
 
-std::vector<std::string> PlanFindings(const std::vector<PlanRow>& rows) {
+std::vector<PlanFinding> PlanFindings(const std::vector<PlanRow>& rows) {
   // Every row's device taken as listed, with no address: the check then says only what is
   // wrong within the plan.
   std::vector<ListedDevice> planned;
@@ -63,11 +63,11 @@ std::vector<std::string> PlanFindings(const std::vector<PlanRow>& rows) {
 std::vector<std::string> RowFindings(Session& session, std::size_t index, const DeviceRecord& device,
                                      const PlanRow& row, const SettingsRequest& request,
                                      const std::vector<ListedDevice>& listed) {
-  std::vector<std::string> findings = CheckSettings(
+  std::vector<std::string> findings = Texts(CheckSettings(
       ProposedFor(device, request),
-      SurroundingsOf(session.devices, index, device, session.sockets.Interfaces()));
+      SurroundingsOf(session.devices, index, device, session.sockets.Interfaces())));
   // The row alone: any other listed device on its address holds it.
-  for (std::string& finding : CheckPlan({row}, listed)) findings.push_back(std::move(finding));
+  for (const PlanFinding& finding : CheckPlan({row}, listed)) findings.push_back(LineText(finding));
   return findings;
 }
 

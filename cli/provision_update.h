@@ -25,7 +25,7 @@ PlanRow SettingsAfter(const DeviceRecord& device, const SettingsRequest& request
 std::vector<SettingChange> RowChanges(const DeviceRecord& device, const SettingsRequest& request);
 
 // What is wrong within the plan itself, whichever devices answer: two rows on one address.
-std::vector<std::string> PlanFindings(const std::vector<PlanRow>& rows);
+std::vector<PlanFinding> PlanFindings(const std::vector<PlanRow>& rows);
 
 // The listed devices as the plan check sees them, made once for all the rows of a round.
 std::vector<ListedDevice> ListedForCheck(const DeviceList& devices);

@@ -54,7 +54,7 @@ ExitStatus RunSetReporting(Session& session, const Invocation& invocation, SetRe
            .via = session.devices.FirstHeardOn(queried.index)});
   const SettingsRow& row = run.rows().front();
   report.changes = row.changes;
-  report.findings = row.findings;
+  report.findings = Texts(row.findings);
   if (const auto verdict = run.Check({})) {
     report.outcome = verdict->outcome;
     // A refusal is said on the error stream, the rest to the reader.

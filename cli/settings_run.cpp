@@ -120,21 +120,21 @@ void SettingsRun::Add(SettingsRow row) {
   rows_.push_back(std::move(row));
 }
 
-std::optional<RunVerdict> SettingsRun::Check(const std::vector<std::string>& more) {
+std::optional<RunVerdict> SettingsRun::Check(const std::vector<RowFinding>& more) {
   if (!texts_.nothingToSend.empty() && std::none_of(rows_.begin(), rows_.end(), NeedsUpdate)) {
     Say(std::string(texts_.nothingToSend));
     return RunVerdict{SetOutcome::Unchanged, ExitStatus::Success};
   }
-  std::vector<std::string> findings;
+  std::vector<RowFinding> findings;
   for (const SettingsRow& row : rows_) {
-    for (const std::string& finding : row.findings) findings.push_back(row.findingPrefix + finding);
+    for (const Finding& finding : row.findings) findings.push_back({row.planLine, finding, row.force});
   }
   findings.insert(findings.end(), more.begin(), more.end());
   if (!findings.empty()) {
     session_.Fail(texts_.checkFinds);
-    for (const std::string& finding : findings) session_.errors << "  " << finding << '\n';
+    for (const std::string& line : FindingLines(findings)) session_.errors << "  " << line << '\n';
     session_.errors << std::flush;
-    if (!options_.force) {
+    if (!options_.force && !std::all_of(findings.begin(), findings.end(), [](const RowFinding& f) { return f.forced; })) {
       session_.Fail(texts_.forceSends);
       return RunVerdict{SetOutcome::RefusedByCheck, ExitStatus::BadCommandLine};
     }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/exit_status.h"
+#include "cli/finding_lines.h"
 #include "cli/invocation.h"
 #include "cli/session.h"
 #include "cli/set_report.h"
@@ -35,7 +36,8 @@ struct SettingsRunTexts {
 // One device of a settings run, and how it ended.
 struct SettingsRow {
   std::string heading{};        // the line before its changes, without the colon
-  std::string findingPrefix{};  // before each of its own findings
+  std::size_t planLine = 0;     // the row's line in the plan; 0 for the one device of `set`
+  bool force = false;           // the plan's `force`: sent despite its own findings
   std::string sentLine{};       // what an interruption says once its update went out
   SettingsRequest request{};    // its protocol and addresses
   // As its details query found it, and where it is listed; nothing when it was not found.
@@ -45,7 +47,7 @@ struct SettingsRow {
 
   // Filled in by the run.
   std::vector<SettingChange> changes{};
-  std::vector<std::string> findings{};  // of the settings check, without the prefix
+  std::vector<Finding> findings{};      // of the settings check
   std::string line{};                   // "line 2, MAC (NAME)" of a plan's row: its progress said
   std::optional<SetOutcome> outcome{};  // nothing: not reached
   std::string message{};                // why it failed
@@ -74,9 +76,10 @@ class SettingsRun {
   // Takes a row: its heading and its changes are written and, where it needs an update, its
   // settings checked against the listed devices.
   void Add(SettingsRow row);
-  // Prints every finding, the rows' own and then `more`, and ends the run when nothing is to
-  // be sent, when findings stand without --force, or with --dry-run. Nothing: the updates go.
-  std::optional<RunVerdict> Check(const std::vector<std::string>& more);
+  // Prints every finding, the rows' own and then `more`, a kind several rows share once, and
+  // ends the run when nothing is to be sent, when findings stand that neither --force nor
+  // their rows' `force` send, or with --dry-run. Nothing: the updates go.
+  std::optional<RunVerdict> Check(const std::vector<RowFinding>& more);
   // Sends each row's update in turn, confirmed by a rediscovery that ends once the device
   // answered within `listening`; after a failure the rows still to be sent are not reached
   // unless `keepGoing`. Success when every row was confirmed or needed no update.

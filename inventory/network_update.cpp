@@ -28,7 +28,7 @@ ApplyOutcome ShowAgain(ToolContext& tool, const MacAddress& mac, ApplyOutcome en
 ApplyOutcome OnApply(ToolContext& tool) {
   const auto settings = SelectedDeviceSettings(tool);
   if (!settings) return ApplyOutcome::NothingSelected;
-  const std::vector<std::string> findings = CheckSettings(settings->proposed, settings->surroundings);
+  const std::vector<std::string> findings = Texts(CheckSettings(settings->proposed, settings->surroundings));
   if (!findings.empty() && !tool.window.ConfirmSettings(findings)) return ApplyOutcome::Declined;
   // The record goes with the refresh; the MAC address finds the device again afterwards.
   const MacAddress mac = settings->surroundings.device.mac;

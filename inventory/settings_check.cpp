@@ -36,16 +36,17 @@ std::string The(AddressField field) {
 // it is the device's own and is not judged by its form; but an address or mask that goes out
 // empty leaves the device without one, whoever emptied it. An empty gateway or name server is
 // one the device does not use.
-std::optional<std::string> FormFinding(AddressField field, const AddressValue& value) {
+std::optional<Finding> FormFinding(AddressField field, const AddressValue& value) {
   if (value.text.empty()) {
     if (!AddressFieldOf(field).required) return std::nullopt;
-    return The(field) + " is empty.";
+    return Sentence(The(field) + " is empty.");
   }
   if (!value.edited || ParseDottedQuad(value.text)) return std::nullopt;
   const std::string quoted = " " + QuotedText(value.text);
-  if (IsPartialDottedQuad(value.text)) return The(field) + quoted + " is incomplete.";
-  return The(field) + quoted +
-         " is not an IPv4 address (four numbers from 0 to 255, such as 192.168.1.20).";
+  if (IsPartialDottedQuad(value.text)) return Sentence(The(field)).Own(quoted).Then(" is incomplete.");
+  return Sentence(The(field))
+      .Own(quoted)
+      .Then(" is not an IPv4 address (four numbers from 0 to 255, such as 192.168.1.20).");
 }
 
 std::optional<std::uint32_t> ValueOf(const AddressValue& value) {
@@ -82,13 +83,14 @@ const ReservedAddress* Reserved(std::uint32_t address) {
 }
 
 // "The IP address 224.0.0.1 is a multicast address, not an address a device can have."
-std::optional<std::string> ReservedFinding(AddressField field, std::optional<std::uint32_t> address,
-                                           const char* holder) {
+std::optional<Finding> ReservedFinding(AddressField field, std::optional<std::uint32_t> address,
+                                       const char* holder) {
   const ReservedAddress* reserved = address ? Reserved(*address) : nullptr;
   if (reserved == nullptr) return std::nullopt;
   const std::string is = reserved->what ? std::string("is ") + reserved->what + ", not" : "is not";
-  return The(field) + " " + DottedQuad(*address) + " " + is + " an address a " + holder +
-         " can have.";
+  return Sentence(The(field))
+      .Own(" " + DottedQuad(*address))
+      .Then(" " + is + " an address a " + holder + " can have.");
 }
 
 // The first and last address of a subnet name the subnet and its broadcast; subnets of one
@@ -106,51 +108,55 @@ std::optional<std::uint32_t> UnicastIp(const Addresses& addresses) {
   return ip;
 }
 
-using Finding = std::optional<std::string>;
-using Rule = Finding (*)(const Addresses&, const SettingsSurroundings&);
+using Found = std::optional<Finding>;
+using Rule = Found (*)(const Addresses&, const SettingsSurroundings&);
 
-Finding ReservedIp(const Addresses& addresses, const SettingsSurroundings&) {
+Found ReservedIp(const Addresses& addresses, const SettingsSurroundings&) {
   return ReservedFinding(AddressField::IpAddress, Of(addresses, AddressField::IpAddress), "device");
 }
 
-Finding LoopbackIp(const Addresses& addresses, const SettingsSurroundings& around) {
+Found LoopbackIp(const Addresses& addresses, const SettingsSurroundings& around) {
   const auto ip = UnicastIp(addresses);
   if (!ip || !IsLoopbackAddress(*ip) || around.deviceAnsweredOverLoopback) return std::nullopt;
-  return "The IP address " + DottedQuad(*ip) +
-         " is a loopback address: the device could be reached only from itself.";
+  return Sentence("The IP address")
+      .Own(" " + DottedQuad(*ip))
+      .Then(" is a loopback address: the device could be reached only from itself.");
 }
 
-Finding SubnetEdgeIp(const Addresses& addresses, const SettingsSurroundings&) {
+Found SubnetEdgeIp(const Addresses& addresses, const SettingsSurroundings&) {
   const auto ip = UnicastIp(addresses);
   const auto mask = UsableMask(addresses);
   const char* edge = ip && mask ? SubnetEdge(*ip, *mask) : nullptr;
   if (edge == nullptr) return std::nullopt;
-  return "The IP address " + DottedQuad(*ip) + " is the " + edge +
-         " address of its own subnet (mask " + DottedQuad(*mask) + ").";
+  return Sentence("The IP address")
+      .Own(" " + DottedQuad(*ip))
+      .Then(" is the " + std::string(edge) + " address of its own subnet")
+      .Own(" (mask " + DottedQuad(*mask) + ")")
+      .Then(".");
 }
 
-Finding IpOfAnotherDevice(const Addresses& addresses, const SettingsSurroundings& around) {
+Found IpOfAnotherDevice(const Addresses& addresses, const SettingsSurroundings& around) {
   const auto ip = Of(addresses, AddressField::IpAddress);
   if (!ip || std::none_of(around.otherDeviceIps.begin(), around.otherDeviceIps.end(),
                           [&](const std::string& other) { return ParseReportedAddress(other) == ip; })) {
     return std::nullopt;
   }
-  return "The IP address " + DottedQuad(*ip) + " is already the address of another listed device.";
+  return Sentence("The IP address").Own(" " + DottedQuad(*ip)).Then(" is already the address of another listed device.");
 }
 
 // An interface that is down still owns its address.
-Finding IpOfTheWorkstation(const Addresses& addresses, const SettingsSurroundings& around) {
+Found IpOfTheWorkstation(const Addresses& addresses, const SettingsSurroundings& around) {
   const auto ip = UnicastIp(addresses);
   if (!ip || std::none_of(around.interfaces.begin(), around.interfaces.end(),
                           [&](const LocalInterface& interface) { return interface.address == *ip; })) {
     return std::nullopt;
   }
-  return "The IP address " + DottedQuad(*ip) + " is already an address of this workstation.";
+  return Sentence("The IP address").Own(" " + DottedQuad(*ip)).Then(" is already an address of this workstation.");
 }
 
 // Only interfaces that are up can reach the device; with none known nothing can be said. A
 // device already outside is told only when its address or mask changes.
-Finding IpOutsideTheWorkstation(const Addresses& addresses, const SettingsSurroundings& around) {
+Found IpOutsideTheWorkstation(const Addresses& addresses, const SettingsSurroundings& around) {
   if (!Edited(addresses, AddressField::IpAddress) && !Edited(addresses, AddressField::SubnetMask)) {
     return std::nullopt;
   }
@@ -163,21 +169,23 @@ Finding IpOutsideTheWorkstation(const Addresses& addresses, const SettingsSurrou
       })) {
     return std::nullopt;
   }
-  return "The IP address " + DottedQuad(*ip) +
-         " is outside every network of this workstation: the device will still be found, but"
-         " its web page will not open from here.";
+  return Sentence("The IP address")
+      .Own(" " + DottedQuad(*ip))
+      .Then(" is outside every network of this workstation: the device will still be found, but"
+            " its web page will not open from here.");
 }
 
-Finding ZeroMask(const Addresses& addresses, const SettingsSurroundings&) {
+Found ZeroMask(const Addresses& addresses, const SettingsSurroundings&) {
   if (Of(addresses, AddressField::SubnetMask) != 0u) return std::nullopt;
-  return "The subnet mask 0.0.0.0 makes every address part of the device's own network.";
+  return Sentence("The subnet mask 0.0.0.0 makes every address part of the device's own network.");
 }
 
-Finding BrokenMask(const Addresses& addresses, const SettingsSurroundings&) {
+Found BrokenMask(const Addresses& addresses, const SettingsSurroundings&) {
   const auto mask = Of(addresses, AddressField::SubnetMask);
   if (!mask || Contiguous(*mask)) return std::nullopt;
-  return "The subnet mask " + DottedQuad(*mask) +
-         " is not a valid mask: its ones must all come before its zeros (as in 255.255.255.0).";
+  return Sentence("The subnet mask")
+      .Own(" " + DottedQuad(*mask))
+      .Then(" is not a valid mask: its ones must all come before its zeros (as in 255.255.255.0).");
 }
 
 // A gateway of 0.0.0.0 is the common way of saying there is none.
@@ -187,36 +195,43 @@ std::optional<std::uint32_t> Gateway(const Addresses& addresses) {
   return gateway;
 }
 
-Finding GatewayOutsideTheSubnet(const Addresses& addresses, const SettingsSurroundings&) {
+Found GatewayOutsideTheSubnet(const Addresses& addresses, const SettingsSurroundings&) {
   const auto ip = UnicastIp(addresses);
   const auto mask = UsableMask(addresses);
   const auto gateway = Gateway(addresses);
   if (!ip || !mask || !gateway || (*gateway & *mask) == (*ip & *mask)) return std::nullopt;
-  return "The default gateway " + DottedQuad(*gateway) + " is outside the subnet of the IP address (" +
-         DottedQuad(*ip) + " with mask " + DottedQuad(*mask) + "): the device could not reach it.";
+  return Sentence("The default gateway")
+      .Own(" " + DottedQuad(*gateway))
+      .Then(" is outside the subnet of the IP address")
+      .Own(" (" + DottedQuad(*ip) + " with mask " + DottedQuad(*mask) + ")")
+      .Then(": the device could not reach it.");
 }
 
-Finding GatewayAtTheDevice(const Addresses& addresses, const SettingsSurroundings&) {
+Found GatewayAtTheDevice(const Addresses& addresses, const SettingsSurroundings&) {
   const auto ip = UnicastIp(addresses);
   if (!ip || Gateway(addresses) != ip) return std::nullopt;
-  return "The default gateway " + DottedQuad(*ip) +
-         " is the device's own IP address: the device could not reach other networks.";
+  return Sentence("The default gateway")
+      .Own(" " + DottedQuad(*ip))
+      .Then(" is the device's own IP address: the device could not reach other networks.");
 }
 
-Finding GatewayAtTheSubnetEdge(const Addresses& addresses, const SettingsSurroundings&) {
+Found GatewayAtTheSubnetEdge(const Addresses& addresses, const SettingsSurroundings&) {
   const auto ip = UnicastIp(addresses);
   const auto mask = UsableMask(addresses);
   const auto gateway = Gateway(addresses);
   if (!ip || !mask || !gateway || (*gateway & *mask) != (*ip & *mask)) return std::nullopt;
   const char* edge = SubnetEdge(*gateway, *mask);
   if (edge == nullptr) return std::nullopt;
-  return "The default gateway " + DottedQuad(*gateway) + " is the " + edge +
-         " address of the device's subnet (mask " + DottedQuad(*mask) + ").";
+  return Sentence("The default gateway")
+      .Own(" " + DottedQuad(*gateway))
+      .Then(" is the " + std::string(edge) + " address of the device's subnet")
+      .Own(" (mask " + DottedQuad(*mask) + ")")
+      .Then(".");
 }
 
 // A name server the device already uses is its own affair.
 template <AddressField Server>
-Finding ReservedDns(const Addresses& addresses, const SettingsSurroundings&) {
+Found ReservedDns(const Addresses& addresses, const SettingsSurroundings&) {
   if (!Edited(addresses, Server)) return std::nullopt;
   return ReservedFinding(Server, Of(addresses, Server), "DNS server");
 }
@@ -239,23 +254,25 @@ constexpr Rule kRules[] = {
 };
 
 // The update names its device by MAC alone and goes out by broadcast.
-std::optional<std::string> SharedMacFinding(const SettingsSurroundings& surroundings) {
+Found SharedMacFinding(const SettingsSurroundings& surroundings) {
   const std::size_t others = surroundings.othersOfMac;
   if (others == 0) return std::nullopt;
-  const std::string mac = MacText(surroundings.device.mac);
+  const std::string mac = " " + MacText(surroundings.device.mac);
   if (others == 1) {
-    return "Another listed device answers with the MAC address " + mac +
-           " too: the update would change both devices.";
+    return Sentence("Another listed device answers with the MAC address")
+        .Own(mac)
+        .Then(" too: the update would change both devices.");
   }
-  return std::to_string(others) + " other listed devices answer with the MAC address " + mac +
-         " too: the update would change all of them.";
+  return Sentence(std::to_string(others) + " other listed devices answer with the MAC address")
+      .Own(mac)
+      .Then(" too: the update would change all of them.");
 }
 
 }  // namespace
 
-std::vector<std::string> CheckSettings(const ProposedSettings& proposed,
-                                       const SettingsSurroundings& surroundings) {
-  std::vector<std::string> findings;
+std::vector<Finding> CheckSettings(const ProposedSettings& proposed,
+                                   const SettingsSurroundings& surroundings) {
+  std::vector<Finding> findings;
   if (auto finding = SharedMacFinding(surroundings)) findings.push_back(std::move(*finding));
   // Under DHCP the device takes its addresses from the network; the fields are not used.
   if (proposed.protocol == kDhcpProtocol) return findings;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "inventory/device_record.h"
+#include "inventory/finding.h"
 #include "inventory/settings_fields.h"
 #include "protocol/local_interfaces.h"
 
@@ -35,7 +36,8 @@ struct SettingsSurroundings {
 };
 
 // Every reason to think the settings would lose the device or not do what the user meant,
-// each a plain sentence naming the field; none when they look sound. Other devices that
+// each a plain sentence naming the field, its kind without the device's own values; none when
+// they look sound. Other devices that
 // answer with the device's MAC would take the update too, whatever it holds. Under DHCP the
 // address fields are not used and not checked. A field the user did not edit holds the device's own
 // text, which goes back unchanged: its form is not judged (an IP address or mask that goes
@@ -43,7 +45,7 @@ struct SettingsSurroundings {
 // it takes part in the rules that relate it to the other fields and devices. What the device
 // already has on its own is not news: an IP address outside the workstation's networks is
 // reported when the address or mask is edited, a name server when it is edited.
-std::vector<std::string> CheckSettings(const ProposedSettings& proposed,
-                                       const SettingsSurroundings& surroundings);
+std::vector<Finding> CheckSettings(const ProposedSettings& proposed,
+                                   const SettingsSurroundings& surroundings);
 
 }  // namespace veltrane

@@ -32,15 +32,24 @@ struct ProtocolText {
 };
 constexpr std::array<ProtocolText, 2> kProtocolTexts{{{0, "static"}, {kDhcpProtocol, "dhcp"}}};
 
-// Where each of kPlanColumns is in the plan's header; nothing for one it leaves out.
-using ColumnPlaces = std::array<std::optional<std::size_t>, kPlanColumns.size()>;
+// The columns the reader takes: kPlanColumns, then `force`.
+constexpr auto kReadColumns = [] {
+  std::array<std::string_view, kPlanColumns.size() + 1> columns{};
+  std::copy(kPlanColumns.begin(), kPlanColumns.end(), columns.begin());
+  columns.back() = kForceColumn;
+  return columns;
+}();
+constexpr std::size_t kForce = kPlanColumns.size();
+
+// Where each of kReadColumns is in the plan's header; nothing for one it leaves out.
+using ColumnPlaces = std::array<std::optional<std::size_t>, kReadColumns.size()>;
 
 std::variant<ColumnPlaces, std::string> ReadHeader(const std::vector<std::string>& cells) {
   ColumnPlaces places;
   for (std::size_t cell = 0; cell < cells.size(); ++cell) {
-    const auto column = std::find(kPlanColumns.begin(), kPlanColumns.end(), cells[cell]);
-    if (column == kPlanColumns.end()) continue;
-    auto& place = places[static_cast<std::size_t>(column - kPlanColumns.begin())];
+    const auto column = std::find(kReadColumns.begin(), kReadColumns.end(), cells[cell]);
+    if (column == kReadColumns.end()) continue;
+    auto& place = places[static_cast<std::size_t>(column - kReadColumns.begin())];
     if (place) return "the column " + cells[cell] + " is in the header twice";
     place = cell;
   }
@@ -77,6 +86,10 @@ std::optional<std::string> RowFault(const std::vector<std::string>& cells, const
     return std::string(kPlanColumns[kFirstAddressColumn + i]) + " " + QuotedText(value) +
            " is not an IPv4 address in dotted decimal (four numbers of 0 to 255, no leading zeros)";
   }
+  if (!cell(kForce).empty() && cell(kForce) != "yes") {
+    return "force " + QuotedText(cell(kForce)) + " is neither yes nor empty";
+  }
+  row.force = !cell(kForce).empty();
   return std::nullopt;
 }
 
@@ -130,24 +143,29 @@ std::variant<std::vector<PlanRow>, PlanFault> ReadPlan(std::string_view text) {
   return rows;
 }
 
-std::vector<std::string> CheckPlan(const std::vector<PlanRow>& rows,
+std::string LineText(const PlanFinding& finding) {
+  return "Line " + std::to_string(finding.line) + ": " + finding.finding.text;
+}
+
+std::vector<PlanFinding> CheckPlan(const std::vector<PlanRow>& rows,
                                    const std::vector<ListedDevice>& listed) {
-  std::vector<std::string> findings;
+  std::vector<PlanFinding> findings;
   std::set<MacAddress> planned;
   for (const PlanRow& row : rows) planned.insert(row.mac);
   std::map<std::uint32_t, std::size_t> lineOfIp;
   for (const PlanRow& row : rows) {
-    const std::string at = "Line " + std::to_string(row.line) + ": ";
     if (std::none_of(listed.begin(), listed.end(), [&](const ListedDevice& d) { return d.mac == row.mac; })) {
-      findings.push_back(at + "no listed device has the MAC address " + MacText(row.mac) + ".");
+      findings.push_back({row.line, Sentence("no listed device has the MAC address")
+                                        .Own(" " + MacText(row.mac), " of the row")
+                                        .Then(".")});
     }
     if (row.protocol == kDhcpProtocol) continue;
     const auto ip = ParseDottedQuad(row.addresses[static_cast<std::size_t>(AddressField::IpAddress)]);
     if (!ip) continue;
     const auto [first, fresh] = lineOfIp.emplace(*ip, row.line);
     if (!fresh) {
-      findings.push_back(at + "the IP address " + DottedQuad(*ip) + " is on " + Line(first->second) +
-                         " too.");
+      findings.push_back(
+          {row.line, Sentence("the IP address " + DottedQuad(*ip) + " is on " + Line(first->second) + " too."), false});
     }
     // A device heard twice is listed twice and told once.
     std::set<MacAddress> told;
@@ -156,17 +174,21 @@ std::vector<std::string> CheckPlan(const std::vector<PlanRow>& rows,
           !told.insert(device.mac).second) {
         continue;
       }
-      findings.push_back(at + "the IP address " + DottedQuad(*ip) + " is kept by " + device.name +
-                         " (" + MacText(device.mac) + "), which the plan leaves as it is.");
+      findings.push_back({row.line, Sentence("the IP address")
+                                        .Own(" " + DottedQuad(*ip))
+                                        .Then(" is kept by")
+                                        .Own(" " + device.name + " (" + MacText(device.mac) + ")", " a device")
+                                        .Then(", which the plan leaves as it is.")});
     }
   }
   return findings;
 }
 
-std::optional<std::string> NameMismatch(const PlanRow& row, const std::string& reported) {
+std::optional<Finding> NameMismatch(const PlanRow& row, const std::string& reported) {
   if (row.name.empty() || row.name == reported) return std::nullopt;
-  return "the plan names the device " + QuotedText(row.name) + ", but the device of " + MacText(row.mac) +
-         " reports the name " + QuotedText(reported) + ".";
+  return Finding{"the plan names the device " + QuotedText(row.name) + ", but the device of " + MacText(row.mac) +
+                     " reports the name " + QuotedText(reported) + ".",
+                 "the plan's name is not the one the device reports."};
 }
 
 }  // namespace veltrane

@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "inventory/finding.h"
 #include "protocol/datagram.h"
 
 namespace veltrane {
@@ -18,6 +19,8 @@ namespace veltrane {
 // order of AddressField.
 inline constexpr std::array<std::string_view, 8> kPlanColumns{
     "mac", "name", "protocol", "ip", "mask", "gateway", "dns1", "dns2"};
+// A column the plan may add, which `plan` never writes: `yes` sends the row despite its findings.
+inline constexpr std::string_view kForceColumn = "force";
 
 // One row of a plan. A device is known by its MAC address; the name is the one it is meant
 // to report. What is empty or missing stays as the device reports it.
@@ -27,6 +30,7 @@ struct PlanRow {
   std::string name;
   std::optional<std::uint8_t> protocol;  // 0 static, kDhcpProtocol
   std::array<std::string, 5> addresses;
+  bool force = false;  // sent despite the findings about it alone
 };
 
 // Why a plan cannot be used, and the line where the fault is (0 for the text as a whole).
@@ -43,9 +47,10 @@ std::string PlanHeaderLine();
 std::string PlanLine(const PlanRow& row);
 
 // Reads a plan: CSV (a UTF-8 byte-order mark passed over) whose header names the column
-// `mac` and any of the others above, in any order, each once; columns of other names
+// `mac` and any of the others above and `force`, in any order, each once; columns of other names
 // (location, room...) are kept by the reader and passed over here. Then a row a device, each
-// MAC address once, the protocol "static" or "dhcp", each address given in dotted decimal. A
+// MAC address once, the protocol "static" or "dhcp", each address given in dotted decimal, force
+// "yes" or empty. A
 // column left out or a cell left empty keeps what the device reports. Under DHCP the
 // addresses are not read: the device's own go back with the update.
 std::variant<std::vector<PlanRow>, PlanFault> ReadPlan(std::string_view text);
@@ -60,12 +65,22 @@ struct ListedDevice {
 // Where the row names a device (its `name` given) that is not the one answering with its MAC,
 // which reports `reported` (made plain): the finding, else nothing. The update would go to
 // another device than the installer means.
-std::optional<std::string> NameMismatch(const PlanRow& row, const std::string& reported);
+std::optional<Finding> NameMismatch(const PlanRow& row, const std::string& reported);
 
-// What is wrong with the plan as a whole, each a sentence naming the lines: a MAC address no
-// listed device has; two static rows with one IP address; a row's IP address that a listed
-// device outside the plan keeps.
-std::vector<std::string> CheckPlan(const std::vector<PlanRow>& rows,
+// A finding of the plan check, about the row at `line`.
+struct PlanFinding {
+  std::size_t line;
+  Finding finding;          // "the IP address 10.0.1.1 is on line 2 too."
+  bool ofRowAlone = true;   // false where it is about other rows too
+  friend bool operator==(const PlanFinding&, const PlanFinding&) = default;
+};
+
+// "Line 3: " and the finding's text.
+std::string LineText(const PlanFinding& finding);
+
+// What is wrong with the plan as a whole: a MAC address no listed device has; two static rows
+// with one IP address; a row's IP address that a listed device outside the plan keeps.
+std::vector<PlanFinding> CheckPlan(const std::vector<PlanRow>& rows,
                                    const std::vector<ListedDevice>& listed);
 
 }  // namespace veltrane

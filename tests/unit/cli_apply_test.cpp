@@ -256,6 +256,133 @@ INSTANTIATE_TEST_SUITE_P(
                     "veltrane-cli: nothing sent; --force sends the plan all the same\n"}),
     [](const auto& test) { return std::string(test.param.name); });
 
+// A plan row of camera `n` with its own IP address and mask.
+std::string RowMasked(int n, const std::string& ip, const char* mask) {
+  return CameraText(n) + ",,static," + ip + "," + mask + ",10.0.0.1,10.0.0.1,\r\n";
+}
+
+// The gateway 10.0.0.1 of the cameras is outside 11.0.0.0/8.
+std::string OutsideItsGateway(int n) { return Row(n, ("11.0.0." + std::to_string(n)).c_str()); }
+std::string BrokenMask(int n) { return RowMasked(n, "10.0.1." + std::to_string(n), "255.0.255.0"); }
+
+constexpr char kGatewayKind[] =
+    "The default gateway is outside the subnet of the IP address: the device could not reach it.";
+constexpr char kMaskKind[] =
+    "The subnet mask is not a valid mask: its ones must all come before its zeros (as in 255.255.255.0).";
+
+// Findings that several rows share are printed once with their lines; a row's own as it is.
+struct GroupedCase {
+  const char* name;
+  std::string rows;
+  std::vector<std::string> findings;  // the lines between the check's first and last
+  bool dryRun = false;
+  friend void PrintTo(const GroupedCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class CliApplyGrouped : public CliApplyTest, public ::testing::WithParamInterface<GroupedCase> {};
+
+TEST_P(CliApplyGrouped, printsAKindManyRowsShareOnce) {
+  AddCameras(7);
+  invocation.settings.dryRun = GetParam().dryRun;
+
+  EXPECT_EQ(Apply(kHeader + GetParam().rows), ExitStatus::BadCommandLine);
+
+  std::vector<std::string> expected{"veltrane-cli: the check of the plan finds:"};
+  for (const std::string& finding : GetParam().findings) expected.push_back("  " + finding);
+  expected.push_back("veltrane-cli: nothing sent; --force sends the plan all the same");
+  std::vector<std::string> lines;
+  std::string line;
+  for (std::istringstream text(errors.str()); std::getline(text, line);) lines.push_back(line);
+  EXPECT_EQ(lines, expected);
+  EXPECT_THAT(SentCommands(), ::testing::Not(::testing::Contains(19)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CliApplyGrouped,
+    ::testing::Values(
+        GroupedCase{"allRowsShareOne", OutsideItsGateway(1) + OutsideItsGateway(2) + OutsideItsGateway(3),
+                    {std::string("Lines 2-4 (3 rows): ") + kGatewayKind}},
+        GroupedCase{"twoKindsOfDifferentRows",
+                    OutsideItsGateway(1) + BrokenMask(2) + OutsideItsGateway(3) + BrokenMask(4),
+                    {std::string("Lines 2, 4 (2 rows): ") + kGatewayKind, std::string("Lines 3, 5 (2 rows): ") + kMaskKind}},
+        GroupedCase{"uniqueFindingsAsTheyAre", OutsideItsGateway(1) + BrokenMask(2) + Row(3, "10.0.1.3"),
+                    {"Line 2: The default gateway 10.0.0.1 is outside the subnet of the IP address (11.0.0.1 with "
+                     "mask 255.0.0.0): the device could not reach it.",
+                     "Line 3: The subnet mask 255.0.255.0 is not a valid mask: its ones must all come before its "
+                     "zeros (as in 255.255.255.0)."}},
+        GroupedCase{"linesWithGaps",
+                    OutsideItsGateway(1) + OutsideItsGateway(2) + OutsideItsGateway(3) + Row(4, "10.0.1.4") +
+                        Row(5, "10.0.1.5") + OutsideItsGateway(6),
+                    {std::string("Lines 2-4, 7 (4 rows): ") + kGatewayKind}},
+        // The plan's own findings too, after the rows'; one that names another row is its own.
+        GroupedCase{"sharedAndUniqueFindingsOfThePlan",
+                    OutsideItsGateway(1) + OutsideItsGateway(2) + Row(8, "10.0.1.8") + Row(9, "10.0.1.9") +
+                        Row(3, "10.0.1.9"),
+                    {std::string("Lines 2-3 (2 rows): ") + kGatewayKind,
+                     "Lines 4-5 (2 rows): no listed device has the MAC address of the row.",
+                     "Line 6: the IP address 10.0.1.9 is on line 5 too."}},
+        GroupedCase{"inTheDryRunToo", OutsideItsGateway(1) + OutsideItsGateway(2), {std::string("Lines 2-3 (2 rows): ") + kGatewayKind},
+                    true}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+// A plan with the column force, and a row of camera `n` with its name, address and force.
+constexpr char kForceHeader[] = "mac,name,ip,mask,gateway,force\r\n";
+std::string ForceRow(int n, const std::string& name, const std::string& ip, const char* force) {
+  return CameraText(n) + "," + name + "," + ip + ",255.0.0.0,10.0.0.1," + force + "\r\n";
+}
+
+// A row's force sends it despite the findings about it alone; the others still stop the plan,
+// and the identity of its device is never forced.
+struct ForcedCase {
+  const char* name;
+  std::string rows;
+  ExitStatus status;
+  std::vector<std::string> updated;  // the cameras sent an update, and their addresses
+  std::vector<std::string> findings;
+  friend void PrintTo(const ForcedCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class CliApplyForced : public CliApplyTest, public ::testing::WithParamInterface<ForcedCase> {};
+
+TEST_P(CliApplyForced, sendsAForcedRowDespiteItsOwnFindingsAlone) {
+  AddCameras(3, true);
+  TakeUpdates();
+
+  EXPECT_EQ(Apply(kForceHeader + GetParam().rows), GetParam().status) << errors.str();
+
+  EXPECT_EQ(Updates(), GetParam().updated);
+  for (const std::string& finding : GetParam().findings) EXPECT_THAT(errors.str(), HasSubstr("\n  " + finding + "\n"));
+  EXPECT_EQ(errors.str().find("nothing sent") == std::string::npos, !GetParam().updated.empty()) << errors.str();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CliApplyForced,
+    ::testing::Values(
+        ForcedCase{"amongSoundRows",
+                   ForceRow(1, "", "10.0.1.1", "") + ForceRow(2, "", "11.0.0.2", "yes") + ForceRow(3, "", "10.0.1.3", ""),
+                   ExitStatus::Success,
+                   {"1 10.0.1.1", "2 11.0.0.2", "3 10.0.1.3"},
+                   {"Line 3 (forced): The default gateway 10.0.0.1 is outside the subnet of the IP address (11.0.0.2 "
+                    "with mask 255.0.0.0): the device could not reach it."}},
+        ForcedCase{"amongOthersThatStop",
+                   ForceRow(1, "", "11.0.0.1", "yes") + ForceRow(2, "", "11.0.0.2", "") + ForceRow(3, "", "11.0.0.3", ""),
+                   ExitStatus::BadCommandLine,
+                   {},
+                   {"Line 2 (forced): The default gateway 10.0.0.1 is outside the subnet of the IP address (11.0.0.1 "
+                    "with mask 255.0.0.0): the device could not reach it.",
+                    std::string("Lines 3-4 (2 rows): ") + kGatewayKind}},
+        // The plan's finding about the row alone is forced; one about two rows is not.
+        ForcedCase{"aMacNoDeviceHas", ForceRow(1, "", "10.0.1.1", "") + ForceRow(9, "", "10.0.1.9", "yes"),
+                   ExitStatus::DevicesFailed, {"1 10.0.1.1"},
+                   {"Line 3 (forced): no listed device has the MAC address 02:4e:56:00:40:09."}},
+        ForcedCase{"anAddressOfTwoRows",
+                   ForceRow(1, "", "10.0.1.1", "yes") + ForceRow(2, "", "10.0.1.1", "yes"), ExitStatus::BadCommandLine,
+                   {}, {"Line 3: the IP address 10.0.1.1 is on line 2 too."}},
+        ForcedCase{"aNameOfAnotherDevice", ForceRow(2, "Cam-01", "10.0.1.2", "yes"), ExitStatus::BadCommandLine, {},
+                   {"Line 2: the plan names the device \"Cam-01\", but the device of 02:4e:56:00:40:02 reports the "
+                    "name \"Cam-02\"."}}),
+    [](const auto& test) { return std::string(test.param.name); });
+
 // A plan that cannot be read: exit 2 before anything is sent, the reason after the file's path
 // ("PLAN" below) and its line.
 struct UnreadCase {

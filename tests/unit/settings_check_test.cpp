@@ -298,7 +298,7 @@ TEST_P(CheckSettingsTest, findsWhatIsWrongAndNothingElse) {
   const SettingsSurroundings surroundings{device, c.otherDeviceIps, c.interfaces,
                                           c.answeredOverLoopback, c.othersOfMac};
 
-  EXPECT_EQ(CheckSettings(proposed, surroundings), c.expected);
+  EXPECT_EQ(Texts(CheckSettings(proposed, surroundings)), c.expected);
 }
 
 std::string CaseName(const ::testing::TestParamInfo<CheckCase>& info) {

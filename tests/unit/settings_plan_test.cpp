@@ -94,7 +94,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "gateway \"10.0.0.01\" is not an IPv4 address in dotted decimal (four numbers of 0 to 255, no leading zeros)"},
         FaultCase{"badDns2AfterAQuotedNameOverTwoLines",
                   kHeader + "02:4e:56:00:30:01,\"a\r\nb\",static,10.0.0.5,255.255.255.0,,,x\r\n", 2,
-                  "dns2 \"x\" is not an IPv4 address in dotted decimal (four numbers of 0 to 255, no leading zeros)"}),
+                  "dns2 \"x\" is not an IPv4 address in dotted decimal (four numbers of 0 to 255, no leading zeros)"},
+        FaultCase{"forceNeitherYesNorEmpty", "mac,ip,force\r\n02:4e:56:00:30:01,10.0.0.5,yes\r\n02:4e:56:00:30:02,,no\r\n", 3,
+                  "force \"no\" is neither yes nor empty"},
+        FaultCase{"forceTwice", "mac,force,force\r\n02:4e:56:00:30:01,yes,yes\r\n", 1,
+                  "the column force is in the header twice: the first line is a header such as mac,name,protocol,ip,mask,gateway,dns1,dns2"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 // A plan as an installer keeps it: the columns in any order, some left out, others of its
@@ -105,6 +109,7 @@ struct ReadCase {
   std::string name0;  // the first row's name
   std::optional<std::uint8_t> protocol;
   std::array<std::string, 5> addresses;
+  bool force = false;
   friend void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -121,6 +126,7 @@ TEST_P(ReadPlanColumns, readsWhatTheHeaderNamesWhereverItIs) {
   EXPECT_EQ(rows[0].name, c.name0);
   EXPECT_EQ(rows[0].protocol, c.protocol);
   EXPECT_EQ(rows[0].addresses, c.addresses);
+  EXPECT_EQ(rows[0].force, c.force);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -135,7 +141,11 @@ INSTANTIATE_TEST_SUITE_P(
                  {"10.0.0.5", "", "", "", ""}},
         ReadCase{"emptyCellsKeep", kHeader + "02:4e:56:00:30:01,,,,255.0.0.0,,,\r\n", "", std::nullopt,
                  {"", "255.0.0.0", "", "", ""}},
-        ReadCase{"onlyTheMac", "mac,room\r\n02:4e:56:00:30:01,12\r\n", "", std::nullopt, {"", "", "", "", ""}}),
+        ReadCase{"onlyTheMac", "mac,room\r\n02:4e:56:00:30:01,12\r\n", "", std::nullopt, {"", "", "", "", ""}},
+        ReadCase{"forceYes", "force,mac,ip\r\nyes,02:4e:56:00:30:01,10.0.0.5\r\n", "", std::nullopt,
+                 {"10.0.0.5", "", "", "", ""}, true},
+        ReadCase{"forceEmpty", "mac,ip,force\r\n02:4e:56:00:30:01,10.0.0.5,\r\n", "", std::nullopt,
+                 {"10.0.0.5", "", "", "", ""}, false}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(ReadPlan, leavesTheAddressesOfADhcpRowUnread) {
@@ -157,8 +167,15 @@ struct CheckCase {
 
 class CheckPlanTest : public ::testing::TestWithParam<CheckCase> {};
 
+// Each finding with its line, and marked where it is about other rows too.
+std::vector<std::string> Said(const std::vector<PlanFinding>& findings) {
+  std::vector<std::string> said;
+  for (const PlanFinding& f : findings) said.push_back(LineText(f) + (f.ofRowAlone ? "" : " [other rows too]"));
+  return said;
+}
+
 TEST_P(CheckPlanTest, findsWhatTheRowsCannotAllHave) {
-  EXPECT_EQ(CheckPlan(GetParam().rows, GetParam().listed), GetParam().findings);
+  EXPECT_EQ(Said(CheckPlan(GetParam().rows, GetParam().listed)), GetParam().findings);
 }
 
 const std::vector<ListedDevice> kListed{{kMacA, "A", "10.0.0.90"}, {kMacB, "B", "10.0.0.90"},
@@ -171,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"aDeviceKeepingTheFactoryAddressOthersLeave",
                   {Static(2, kMacA, "10.0.0.90"), Static(3, kMacB, "10.0.0.6")}, kListed, {}},
         CheckCase{"twoRowsOneIp", {Static(2, kMacA, "10.0.0.5"), Static(3, kMacB, "10.0.0.5")}, kListed,
-                  {"Line 3: the IP address 10.0.0.5 is on line 2 too."}},
+                  {"Line 3: the IP address 10.0.0.5 is on line 2 too. [other rows too]"}},
         CheckCase{"theIpOfADeviceOutsideThePlanHeardTwiceToldOnce", {Static(2, kMacA, "10.0.0.7")}, kListed,
                   {"Line 2: the IP address 10.0.0.7 is kept by C (02:4e:56:00:30:03), which the plan leaves as it is."}},
         CheckCase{"theIpOfAPlannedDeviceThatMovesAway",

@@ -181,6 +181,29 @@ TEST_F(CliProvision, aCloneAndARowNamingAnotherDeviceAreNeverSent) {
                                  " reports the name \"Cam-02\". Not sent.\n"));
 }
 
+// The gateway 10.0.0.1 is outside the subnet 127.0.0.0/8 of each row: a finding of the
+// settings check, which a row's force sends all the same, but never past its name.
+TEST_F(CliProvision, aForcedRowIsSentDespiteTheSettingsCheckButNotToAnotherName) {
+  StartDevsim(Devices({Camera(1, 0), Camera(2, 0), Camera(3, 0)}));
+  const auto row = [](int n, const std::string& name, const char* force) {
+    return CameraMac(n) + "," + name + ",static,127.0.1." + std::to_string(n) + ",255.0.0.0,10.0.0.1," + force + "\r\n";
+  };
+  const auto plan = scratch.Write("plan.csv", "mac,name,protocol,ip,mask,gateway,force\r\n" + row(1, "", "yes") +
+                                                  row(2, "", "") + row(3, "Cam-Other", "yes"));
+  CliProcess cli(Args(plan));
+  AwaitUpdates(1);
+  AwaitRounds(3);
+  cli.Signal(SIGTERM);
+  const CliRun run = cli.Wait();
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_THAT(Updates(*devsim), UnorderedElementsAre(Pair(CameraMac(1), "127.0.1.1")));
+  const std::string finding = "The default gateway 10.0.0.1 is outside the subnet of the IP address (127.0.1.";
+  EXPECT_THAT(run.out, HasSubstr(CameraName(1) + "  forced: " + finding + "1 with mask 255.0.0.0)"));
+  EXPECT_THAT(run.out, HasSubstr(CameraName(2) + "  not sent: " + finding + "2 with mask 255.0.0.0)"));
+  EXPECT_THAT(run.out, HasSubstr("line 4: the plan names the device \"Cam-Other\", but the device of " + CameraMac(3) +
+                                 " reports the name \"" + CameraName(3) + "\". Not sent.\n"));
+}
+
 TEST_F(CliProvision, aRefusingDeviceIsTriedAgainThenGivenUp) {
   StartDevsim(Devices({Camera(1, 0, R"(, "faults": {"19": {"status": 1}})")}));
   const auto plan = scratch.Write("plan.csv", std::string(kHeader) + Row(1));
