@@ -128,10 +128,7 @@ Reason ReadFormat(const GivenOption& given, Invocation& into) {
 }
 
 Reason ReadTarget(const GivenOption& given, Invocation& into) {
-  into.target = Ipv4Address(given.value);
-  if (!into.target) {
-    return Flag(given.name) + " takes an IPv4 address in dotted decimal, not " + QuotedText(given.value);
-  }
+  if (Reason fault = ReadAddressValue(given, into.target)) return fault;
   for (const UnusableTarget& unusable : kUnusableTargets) {
     if (unusable.matches(*into.target)) {
       return Flag(given.name) + " " + given.value + " " + std::string(unusable.what) +
@@ -149,14 +146,7 @@ Reason ReadInterfaces(const GivenOption& given, Invocation& into) {
   return std::nullopt;
 }
 
-Reason ReadRange(const GivenOption& given, Invocation& into) {
-  into.plan.range = ParseAddressRange(given.value);
-  if (!into.plan.range) {
-    return Flag(given.name) + " takes FIRST-LAST, two IPv4 addresses in dotted decimal, the first "
-                              "not above the last, not " + QuotedText(given.value);
-  }
-  return std::nullopt;
-}
+Reason ReadRange(const GivenOption& given, Invocation& into) { return ReadRangeValue(given, into.plan.range); }
 
 Reason ReadOrder(const GivenOption& given, Invocation& into) {
   const auto order = std::find_if(kOrderNames.begin(), kOrderNames.end(),
@@ -309,6 +299,19 @@ std::string Joined(const std::vector<std::string_view>& words, std::string_view 
     text += word;
   }
   return text;
+}
+
+std::optional<std::string> ReadAddressValue(const GivenOption& given, std::optional<std::uint32_t>& into) {
+  into = Ipv4Address(given.value);
+  if (into) return std::nullopt;
+  return Flag(given.name) + " takes an IPv4 address in dotted decimal, not " + QuotedText(given.value);
+}
+
+std::optional<std::string> ReadRangeValue(const GivenOption& given, std::optional<AddressRange>& into) {
+  into = ParseAddressRange(given.value);
+  if (into) return std::nullopt;
+  return Flag(given.name) + " takes FIRST-LAST, two IPv4 addresses in dotted decimal, the first "
+                            "not above the last, not " + QuotedText(given.value);
 }
 
 std::string_view FormatName(OutputFormat format) {

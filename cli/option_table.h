@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "cli/invocation.h"
+#include "inventory/address_range.h"
 
 namespace veltrane::cli {
 
@@ -70,6 +72,10 @@ std::string_view FormatName(OutputFormat format);
 
 // "--name".
 std::string Flag(std::string_view name);
+// The option's value as an IPv4 address in dotted decimal (host byte order), or as a range
+// FIRST-LAST of two, into `into`; why not, where it is not one.
+std::optional<std::string> ReadAddressValue(const GivenOption& given, std::optional<std::uint32_t>& into);
+std::optional<std::string> ReadRangeValue(const GivenOption& given, std::optional<AddressRange>& into);
 // "a, b, c" for the separator ", ".
 std::string Joined(const std::vector<std::string_view>& words, std::string_view separator);
 

@@ -1,30 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "cli/provision_options.h"
 
-#include "inventory/display_text.h"
-#include "inventory/ipv4_address.h"
-
 namespace veltrane::cli {
 
 namespace {
 
 using Reason = std::optional<std::string>;
 
-Reason ReadPool(const GivenOption& given, Invocation& into) {
-  into.provision.pool = ParseAddressRange(given.value);
-  if (!into.provision.pool) {
-    return Flag(given.name) + " takes FIRST-LAST, two IPv4 addresses in dotted decimal, the first "
-                              "not above the last, not " + QuotedText(given.value);
-  }
-  return std::nullopt;
-}
+Reason ReadPool(const GivenOption& given, Invocation& into) { return ReadRangeValue(given, into.provision.pool); }
 
 Reason ReadFactoryAddress(const GivenOption& given, Invocation& into) {
-  into.provision.factoryAddress = ParseDottedQuad(given.value);
-  if (!into.provision.factoryAddress) {
-    return Flag(given.name) + " takes an IPv4 address in dotted decimal, not " + QuotedText(given.value);
-  }
-  return std::nullopt;
+  return ReadAddressValue(given, into.provision.factoryAddress);
 }
 
 // A path that is not empty into `path`.
