@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "cli/provision_run.h"
 
-#include <algorithm>
 #include <ctime>
 
 #include "cli/plan_rows.h"
@@ -62,6 +61,14 @@ bool Provisioner::Round() {
   const DeviceList& devices = session_.devices;
   const std::vector<MacClash> clashes = MacClashes(devices);
   listed_ = ListedForCheck(devices);
+  reportedBy_.clear();
+  reportedBySeveral_.clear();
+  for (std::size_t i = 0; i < devices.size(); ++i) {
+    const auto address = ParseReportedAddress(devices[i].ipAddress.text());
+    if (!address) continue;
+    const auto [first, fresh] = reportedBy_.try_emplace(*address, devices[i].mac);
+    if (!fresh && first->second != devices[i].mac) reportedBySeveral_.insert(*address);
+  }
   std::set<MacAddress> present;
   for (std::size_t i = 0; i < devices.size(); ++i) {
     if (session_.stopping.Requested()) break;
@@ -79,9 +86,8 @@ bool Provisioner::Round() {
     }
     const auto planned = planned_.find(device.mac);
     const bool toPool =
-        setup_.pool && (ParseReportedAddress(device.ipAddress.text()) == setup_.factoryAddress ||
-                        std::any_of(setup_.pool->assignments().begin(), setup_.pool->assignments().end(),
-                                    [&](const PoolAssignment& a) { return a.mac == device.mac; }));
+        setup_.pool &&
+        (ParseReportedAddress(device.ipAddress.text()) == setup_.factoryAddress || setup_.pool->Gave(device.mac));
     bool kept = true;
     if (planned != planned_.end()) {
       if (const auto mismatch = NameMismatch(planned->second, name)) {
@@ -115,12 +121,11 @@ bool Provisioner::Provision(std::size_t index, const std::string& name, std::opt
   const DeviceRecord device = std::get<DeviceRecord>(std::move(queried));
   std::string pool;
   if (!row) {
-    std::vector<std::uint32_t> held;
-    for (std::size_t i = 0; i < session_.devices.size(); ++i) {
-      if (session_.devices[i].mac == mac) continue;
-      if (const auto address = ParseReportedAddress(session_.devices[i].ipAddress.text())) held.push_back(*address);
-    }
-    const auto taken = setup_.pool->Take(mac, held);
+    const auto taken = setup_.pool->Take(mac, [&](std::uint32_t address) {
+      if (reportedBySeveral_.contains(address)) return true;
+      const auto reporter = reportedBy_.find(address);
+      return reporter != reportedBy_.end() && reporter->second != mac;
+    });
     if (!taken) {
       Report(mac, name, "every address of the " + PoolText(setup_.pool->range()) + " is taken: not sent");
       return true;

@@ -7,6 +7,8 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "cli/session.h"
@@ -64,6 +66,10 @@ class Provisioner {
   std::map<MacAddress, std::string> done_;
   std::set<MacAddress> present_;
   std::vector<ListedDevice> listed_;  // the round's devices, for the plan check
+  // The round's addresses as the devices report them, with a MAC that reports each, and those
+  // several MACs report: what a pool address must not be, made once a round.
+  std::unordered_map<std::uint32_t, MacAddress> reportedBy_;
+  std::unordered_set<std::uint32_t> reportedBySeveral_;
   std::uint64_t provisioned_ = 0;
   std::uint64_t failed_ = 0;
 };
