@@ -97,5 +97,14 @@ TEST_F(AuditLogFile, aLogThatCannotBeOpenedSaysWhy) {
   EXPECT_FALSE(std::filesystem::exists(folder / "elsewhere"));
 }
 
+// A full disk: the line is not on disk, and the log says so rather than going on as if it were.
+TEST(AuditLogOnAFullDisk, saysTheLineWasNotKept) {
+  AuditLog log;
+  ASSERT_EQ(log.Open("/dev/full"), std::nullopt);
+  const auto reason = log.Append("one\n");
+  ASSERT_TRUE(reason);
+  EXPECT_NE(reason->find("No space left on device"), std::string::npos) << *reason;
+}
+
 }  // namespace
 }  // namespace veltrane
