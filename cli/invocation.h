@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "inventory/address_range.h"
-
 #include "inventory/discovery.h"
-#include "inventory/settings_fields.h"
+#include "inventory/plan_making.h"
+#include "inventory/settings_request.h"
 #include "protocol/datagram.h"
 
 namespace veltrane::cli {
@@ -27,23 +27,10 @@ struct DeviceKey {
   std::optional<MacAddress> mac;
 };
 
-// What `set` puts over the device's current settings. Addresses are indexed by
-// AddressField; nothing for one left as the device has it.
-struct SettingsRequest {
-  int protocol = 0;  // 0 static, kDhcpProtocol
-  std::array<std::optional<std::string>, kAddressFields.size()> addresses;
-  bool dryRun = false;
-  bool force = false;
-};
-
-// What `plan` writes: the devices, in which order, and the values put over each one's own.
-enum class PlanOrder { Arrival, Mac, Name };
-struct PlanRequest {
-  std::vector<DeviceKey> devices;  // none: every device found
-  std::optional<AddressRange> range;
-  // By AddressField; the IP address is not given.
-  std::array<std::optional<std::string>, kAddressFields.size()> addresses;
-  PlanOrder order = PlanOrder::Arrival;
+// What `plan` writes: the devices (none: every device found) and what it gives them, the
+// devices named keeping their order unless another is asked for.
+struct PlanRequest : PlanGrant {
+  std::vector<DeviceKey> devices;
 };
 
 // The plan `apply` reads; its --dry-run and --force are the settings request's.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "cli/operation_endings.h"
 
+#include "inventory/settings_outcome.h"
+
 namespace veltrane::cli {
 
 namespace {
@@ -43,9 +45,7 @@ Ending EndingOf(ApplyOutcome outcome) {
     case ApplyOutcome::Declined:
       return {ExitStatus::BadCommandLine, "nothing sent; --force sends the settings all the same"};
     case ApplyOutcome::NotFoundAgain:
-      return {ExitStatus::DevicesFailed,
-              "the device took the update but did not answer the discovery after it, so its new "
-              "settings are not confirmed"};
+      return {ExitStatus::DevicesFailed, kNotFoundAfterUpdate};
     case ApplyOutcome::NetworkFailed:
     case ApplyOutcome::TimedOut:
     case ApplyOutcome::Refused:

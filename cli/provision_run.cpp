@@ -3,7 +3,7 @@
 
 #include <ctime>
 
-#include "cli/plan_rows.h"
+#include "inventory/plan_rows.h"
 #include "cli/provision_update.h"
 #include "cli/time_stamp.h"
 #include "inventory/display_text.h"

@@ -9,6 +9,7 @@
 #include "inventory/display_text.h"
 #include "inventory/ipv4_address.h"
 #include "inventory/mac_text.h"
+#include "inventory/row_review.h"
 #include "inventory/settings_update.h"
 
 namespace veltrane::cli {
@@ -45,24 +46,26 @@ ExitStatus RunSetReporting(Session& session, const Invocation& invocation, SetRe
   const DeviceRecord& device = *queried.device;
   report.mac = MacText(device.mac);
   report.name = DisplayText(device.name);
-  run.Add({.heading = report.name + " (" + report.mac + ")",
-           .sentLine = "interrupted after the update was sent; whether the device took it shows in: " +
-                       ShowCommand(device.mac, invocation),
-           .request = invocation.settings,
-           .device = device,
-           .listed = queried.index,
-           .via = session.devices.FirstHeardOn(queried.index)});
-  const SettingsRow& row = run.rows().front();
+  SettingsRow row{.heading = report.name + " (" + report.mac + ")",
+                  .request = invocation.settings,
+                  .device = device,
+                  .listed = queried.index,
+                  .via = session.devices.FirstHeardOn(queried.index)};
+  ReviewRow(row, session.devices, session.sockets.Interfaces(), {});
+  run.Show(row);
   report.changes = row.changes;
   report.findings = Texts(row.findings);
-  if (const auto verdict = run.Check({})) {
+  if (const auto verdict = run.Check({row}, FindingsOf({row}, {}))) {
     report.outcome = verdict->outcome;
     // A refusal is said on the error stream, the rest to the reader.
     report.message = verdict->outcome == SetOutcome::RefusedByCheck ? session.messages.LastMessage() : run.Said();
     return verdict->status;
   }
   report.sent = true;
-  const ExitStatus status = run.Send(invocation.listening, false);
+  const ExitStatus status =
+      run.Send(row, invocation.listening,
+               "interrupted after the update was sent; whether the device took it shows in: " +
+                   ShowCommand(device.mac, invocation));
   report.outcome = *row.outcome;
   if (status != ExitStatus::Success) {
     report.message = row.message;

@@ -1,22 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "cli/set_report.h"
 
-#include <array>
-
 #include "inventory/json_writer.h"
 
 namespace veltrane::cli {
-
-namespace {
-
-// Indexed by SetOutcome.
-constexpr std::array<std::string_view, 10> kOutcomeNames{
-    "unchanged",     "dry_run",           "refused_by_check", "confirmed", "unconfirmed",
-    "answered_late", "refused_by_device", "timed_out",        "not_found", "failed"};
-
-}  // namespace
-
-std::string_view OutcomeName(SetOutcome outcome) { return kOutcomeNames[static_cast<std::size_t>(outcome)]; }
 
 std::string SetReportAsJson(const SetReport& report) {
   std::string text;

@@ -52,7 +52,7 @@ PlanChoice ChoosePlanDevices(const DeviceList& devices, std::vector<std::size_t>
 // its own settings with the grant's over them.
 PlanRow GrantedRow(const DeviceRecord& device, const PlanGrant& grant, std::size_t k);
 
-// A plan made: its rows, and "NAME (MAC)" of each device whose details query failed, which
+// A plan made: its rows (each `line` 0, theirs to number), and "NAME (MAC)" of each device whose details query failed, which
 // has none.
 struct MadePlan {
   std::vector<PlanRow> rows;

@@ -35,8 +35,8 @@ struct PlanReview {
   // its details query found it, its request, changes and findings. A row whose MAC no listed
   // device has is there without its device.
   std::vector<SettingsRow> rows;
-  // The row whose details query failed (its failure told), where the review ended: the rows
-  // before it are reviewed, and nothing may be sent.
+  // The row whose details query failed (its failure told), where the review ended: the last
+  // of `rows`, without its device, those before it reviewed; nothing may be sent.
   std::optional<std::size_t> unqueried;
   // Every finding, each row's own in turn, then the plan's (a name another device reports,
   // a MAC no device has, an address on two rows or outside the plan...), as FindingLines

@@ -57,7 +57,7 @@ class PlanSending {
   const std::vector<SettingsRow>& rows() const { return rows_; }
 
  private:
-  void Skip(std::size_t step);
+  // Passes over the steps of rows that ended before their turn.
   void Advance();
 
   SocketLayer& sockets_;

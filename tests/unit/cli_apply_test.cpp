@@ -30,12 +30,8 @@ using ::testing::HasSubstr;
 
 constexpr char kHeader[] = "mac,name,protocol,ip,mask,gateway,dns1,dns2\r\n";
 
-MacAddress Camera(std::uint8_t n) { return {0x02, 0x4e, 0x56, 0x00, 0x40, n}; }
-std::string CameraText(int n) {
-  char text[32];
-  std::snprintf(text, sizeof text, "02:4e:56:00:40:%02x", n);
-  return text;
-}
+using fakes::Camera;
+using fakes::CameraText;
 
 // A plan row giving camera `n` the address `ip` and the cameras' other settings.
 std::string Row(int n, const char* ip) {
@@ -44,31 +40,8 @@ std::string Row(int n, const char* ip) {
 
 class CliApplyTest : public CliCommandTest {
  protected:
-  // `count` cameras on one factory address (or each on 10.0.0.9N), each answering at once.
-  void AddCameras(int count, bool addressEach = false) {
-    for (int n = 1; n <= count; ++n) {
-      const MacAddress mac = Camera(static_cast<std::uint8_t>(n));
-      const std::string name = "Cam-0" + std::to_string(n);
-      const std::string ip = addressEach ? "10.0.0.9" + std::to_string(n) : "10.0.0.90";
-      scripted.Add({mac, Announcement(mac, name, ip),
-                    {{16, SystemInfoReply(mac, "1.00", name, "")},
-                     {18, NetworkInfoReply(mac, 0, ip, "255.0.0.0", "10.0.0.1", "10.0.0.1", "")},
-                     {19, SetNetworkInfoReply(mac, 0)}}});
-    }
-  }
-
-  // Each update sent: the camera's number and the IP address it was given, read at the
-  // payload's offset by hand.
-  std::vector<std::string> Updates() const {
-    std::vector<std::string> updates;
-    for (const auto& sent : sockets.sent()) {
-      if (sent.bytes[0] != 19) continue;
-      std::string ip(sent.bytes.begin() + 13, sent.bytes.begin() + 28);
-      ip.resize(ip.find('\0') == std::string::npos ? ip.size() : ip.find('\0'));
-      updates.push_back(std::to_string(sent.bytes[11]) + " " + ip);
-    }
-    return updates;
-  }
+  void AddCameras(int count, bool addressEach = false) { fakes::AddCameras(scripted, count, addressEach); }
+  std::vector<std::string> Updates() const { return fakes::Updates(sockets); }
 
   ExitStatus Apply(const std::string& plan) {
     // A file of its own for each test, which may run beside the others.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "tests/fakes/fake_cameras.h"
 #include "tests/fakes/fake_socket_layer.h"
 #include "tests/fakes/scripted_devices.h"
 
@@ -52,21 +53,7 @@ class CliCommandTest : public ::testing::Test {
 
   // From here on every scripted device takes the updates sent to it: it answers each with
   // success and reports what it was sent from then on, as the simulator does.
-  void TakeUpdates() {
-    const auto answer = sockets.onSend;
-    sockets.onSend = [this, answer](const fakes::FakeSocketLayer::Sent& request) {
-      if (request.bytes.size() >= 88 && request.bytes[0] == 19) {
-        for (auto& device : scripted.devices()) {
-          if (!std::equal(device.mac.begin(), device.mac.end(), request.bytes.begin() + 6)) continue;
-          // The network information carries the settings where the update does.
-          fakes::Bytes reply(request.bytes.begin(), request.bytes.begin() + 88);
-          reply[0] = 18;
-          device.replies[18] = reply;
-        }
-      }
-      answer(request);
-    };
-  }
+  void TakeUpdates() { fakes::TakeUpdates(sockets, scripted); }
 
   // The command of each request sent, in order.
   std::vector<int> SentCommands() const {

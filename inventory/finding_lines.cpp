@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
-#include "cli/finding_lines.h"
+#include "inventory/finding_lines.h"
 
+#include <algorithm>
 #include <iterator>
 #include <map>
 #include <set>
 #include <utility>
 
-namespace veltrane::cli {
+namespace veltrane {
 
 namespace {
 
@@ -51,4 +52,9 @@ std::vector<std::string> FindingLines(const std::vector<RowFinding>& findings) {
   return printed;
 }
 
-}  // namespace veltrane::cli
+bool FindingsStop(const std::vector<RowFinding>& findings, bool force) {
+  return !findings.empty() && !force &&
+         !std::all_of(findings.begin(), findings.end(), [](const RowFinding& f) { return f.forced; });
+}
+
+}  // namespace veltrane

@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: MIT
-#include "cli/apply_report.h"
+#include "inventory/apply_report.h"
+
+#include <algorithm>
 
 #include "inventory/csv.h"
+#include "inventory/display_text.h"
 #include "inventory/json_writer.h"
-#include "inventory/settings_plan.h"
+#include "inventory/mac_text.h"
+#include "inventory/plan_rows.h"
 
-namespace veltrane::cli {
+namespace veltrane {
 
 namespace {
 
@@ -20,7 +24,43 @@ void Settings(JsonWriter& json, std::string_view key, const ReportedSettings& se
   json.EndObject();
 }
 
+ReportedSettings SettingsOf(const DeviceRecord& device) {
+  const PlanRow row = PlanRowOf(device);
+  ReportedSettings settings{PlanProtocolText(*row.protocol)};
+  std::copy(row.addresses.begin(), row.addresses.end(), settings.begin() + 1);
+  return settings;
+}
+
+// The report's row of a plan's row; `pending`: the outcome's name where the run did not
+// reach it.
+ApplyReportRow ReportRowOf(const PlanRow& plan, const SettingsRow& row, std::string_view pending) {
+  ApplyReportRow report{.line = plan.line, .mac = MacText(plan.mac)};
+  if (row.device) {
+    report.name = DisplayText(row.device->name);
+    report.old = report.wanted = SettingsOf(*row.device);
+  }
+  // The changes carry the plan's column names.
+  for (const SettingChange& change : row.changes) {
+    const auto column = std::find(kPlanColumns.begin() + kFirstSettingColumn, kPlanColumns.end(), change.field);
+    if (column != kPlanColumns.end()) {
+      report.wanted[static_cast<std::size_t>(column - kPlanColumns.begin()) - kFirstSettingColumn] = change.wanted;
+    }
+  }
+  report.outcome = row.outcome ? std::string(OutcomeName(*row.outcome)) : std::string(pending);
+  report.message = row.message;
+  return report;
+}
+
 }  // namespace
+
+std::vector<ApplyReportRow> ApplyReportRows(const std::vector<PlanRow>& plan, const std::vector<SettingsRow>& rows,
+                                            std::string_view pending) {
+  std::vector<ApplyReportRow> report;
+  for (std::size_t i = 0; i < plan.size() && i < rows.size(); ++i) {
+    report.push_back(ReportRowOf(plan[i], rows[i], rows[i].changes.empty() && rows[i].device ? "unchanged" : pending));
+  }
+  return report;
+}
 
 std::string ApplyReportJson(const std::vector<ApplyReportRow>& rows) {
   std::string text;
@@ -54,4 +94,4 @@ std::string ApplyReportCsv(const std::vector<ApplyReportRow>& rows) {
   return text;
 }
 
-}  // namespace veltrane::cli
+}  // namespace veltrane

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
-#include "cli/settings_change.h"
+#include "inventory/settings_change.h"
 
 #include "inventory/detail_field.h"
 #include "inventory/display_text.h"
 #include "inventory/settings_fields.h"
 #include "inventory/settings_under_check.h"
 
-namespace veltrane::cli {
+namespace veltrane {
 
 namespace {
 
@@ -91,4 +91,4 @@ std::vector<std::string> Unconfirmed(const DeviceRecord& device, const SettingsR
   return differences;
 }
 
-}  // namespace veltrane::cli
+}  // namespace veltrane

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "cli/plan_rows.h"
+#include "inventory/plan_rows.h"
 
 #include "inventory/display_text.h"
 #include "inventory/settings_fields.h"
 
-namespace veltrane::cli {
+namespace veltrane {
 
 PlanRow PlanRowOf(const DeviceRecord& device) {
   PlanRow row;
@@ -30,4 +30,4 @@ SettingsRequest RequestFor(const PlanRow& wanted, const DeviceRecord& device) {
   return request;
 }
 
-}  // namespace veltrane::cli
+}  // namespace veltrane

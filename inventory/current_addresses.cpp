@@ -1,25 +1,27 @@
 // SPDX-License-Identifier: MIT
-#include "cli/current_addresses.h"
+#include "inventory/current_addresses.h"
 
 #include <memory>
 
+#include "inventory/discovery.h"
 #include "inventory/display_text.h"
 #include "inventory/ipv4_address.h"
 #include "inventory/mac_text.h"
 
-namespace veltrane::cli {
+namespace veltrane {
 
-CurrentAddresses::CurrentAddresses(Session& session, std::chrono::milliseconds listening)
-    : session_(session), listening_(listening) {
-  for (std::size_t i = 0; i < session.devices.size(); ++i) {
-    const DeviceRecord& device = session.devices[i];
+CurrentAddresses::CurrentAddresses(SocketLayer& sockets, MessageSink& messages, const DeviceList& listed,
+                                   std::chrono::milliseconds listening)
+    : sockets_(sockets), messages_(messages), listening_(listening) {
+  for (std::size_t i = 0; i < listed.size(); ++i) {
+    const DeviceRecord& device = listed[i];
     listed_.insert(device.mac);
     held_[device.mac] = {ParseReportedAddress(device.ipAddress.text()), DisplayText(device.name)};
   }
 }
 
 void CurrentAddresses::Refresh() {
-  const MonotonicTime now = session_.sockets.Now();
+  const MonotonicTime now = sockets_.Now();
   if (discovered_ && now - *discovered_ < kFreshFor) return;
   discovered_ = now;
   // The listening ends once every listed device answered; one that answers for the first
@@ -30,7 +32,7 @@ void CurrentAddresses::Refresh() {
                            return missing->empty();
                          }};
   DeviceList found;
-  DiscoverDevices(session_.sockets, session_.messages, found, limits);
+  DiscoverDevices(sockets_, messages_, found, limits);
   for (std::size_t i = 0; i < found.size(); ++i) {
     held_[found[i].mac] = {ParseReportedAddress(found[i].ipAddress.text()), DisplayText(found[i].name)};
   }
@@ -47,4 +49,4 @@ void CurrentAddresses::Moved(const MacAddress& mac, std::optional<std::uint32_t>
   held_[mac].address = address;
 }
 
-}  // namespace veltrane::cli
+}  // namespace veltrane
