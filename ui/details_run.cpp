@@ -3,22 +3,12 @@
 
 #include <QCoreApplication>
 
-#include <string_view>
 #include <utility>
 
 #include "inventory/listed_details.h"
+#include "ui/untold_messages.h"
 
 namespace veltrane::ui {
-
-namespace {
-
-// A run over many devices would bring up a box for each silent one.
-class UntoldMessages final : public veltrane::MessageSink {
- public:
-  void ShowMessage(std::string_view) override {}
-};
-
-}  // namespace
 
 DetailsRunEnd RunDetails(veltrane::ToolContext& tool, std::span<const std::size_t> indexes,
                          const std::function<void(std::size_t, veltrane::DeviceRow)>& answered,

@@ -58,12 +58,12 @@ bool IsOfferedSuffix(const QString& suffix) {
 
 }  // namespace
 
-DeviceListTarget DeviceListTargetFor(const QString& chosen, const QString& filter) {
+DeviceListTarget DeviceListTargetFor(const QString& chosen, const QString& filter, const QString& defaultName) {
   const ListFormat& format = FormatOfFilter(filter);
   QString name = chosen;
   // "devices." asks for no extension of its own.
   while (name.endsWith(QLatin1Char('.'))) name.chop(1);
-  if (name.isEmpty() || name.endsWith(QLatin1Char('/'))) name += QLatin1String(kDefaultName);
+  if (name.isEmpty() || name.endsWith(QLatin1Char('/'))) name += defaultName;
   const QString written = QFileInfo(name).suffix();
   if (!IsSuffix(written, format) && (written.isEmpty() || IsOfferedSuffix(written))) {
     name += QLatin1Char('.') + QLatin1String(format.suffix);
@@ -92,6 +92,15 @@ QString WriteDeviceList(const DeviceListTarget& target, const veltrane::RowSourc
   return {};
 }
 
+QString WriteWholeText(const QString& fileName, std::string_view text) {
+  if (QString problem = DeviceListTargetProblem(fileName); !problem.isEmpty()) return problem;
+  QSaveFile file(fileName);
+  if (!file.open(QIODevice::WriteOnly)) return file.errorString();
+  file.write(text.data(), static_cast<qint64>(text.size()));
+  if (!file.commit()) return file.errorString();
+  return {};
+}
+
 void SaveDeviceListTo(QWidget& parent, const DeviceListTarget& target, const veltrane::RowSource& rows) {
   if (const QString error = WriteDeviceList(target, rows); !error.isEmpty()) {
     ShowToolMessage(&parent, QStringLiteral("Could not save the list to %1: %2")
@@ -100,17 +109,22 @@ void SaveDeviceListTo(QWidget& parent, const DeviceListTarget& target, const vel
 }
 
 std::optional<DeviceListTarget> ChooseDeviceListFile(QWidget& parent) {
+  return ChooseCsvOrJsonFile(parent, QStringLiteral("Save list as"), QLatin1String(kDefaultName));
+}
+
+std::optional<DeviceListTarget> ChooseCsvOrJsonFile(QWidget& parent, const QString& title, const QString& defaultName) {
   QStringList filters;
   for (const ListFormat& format : kListFormats) filters << QString::fromLatin1(format.filter);
-  const QString start = QDir::home().filePath(QLatin1String(kDefaultName) + QLatin1Char('.') +
-                                              QLatin1String(kListFormats.front().suffix));
-  QFileDialog dialog(&parent, QStringLiteral("Save list as"), start, filters.join(QStringLiteral(";;")));
+  const QString start =
+      QDir::home().filePath(defaultName + QLatin1Char('.') + QLatin1String(kListFormats.front().suffix));
+  QFileDialog dialog(&parent, title, start, filters.join(QStringLiteral(";;")));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   // Whether to replace a file is asked below, of the name the answer stands for, extension
   // included, which no dialog knows; Qt's own dialog leaves that question to us everywhere.
   dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  DeviceListTarget target = DeviceListTargetFor(dialog.selectedFiles().constFirst(), dialog.selectedNameFilter());
+  DeviceListTarget target =
+      DeviceListTargetFor(dialog.selectedFiles().constFirst(), dialog.selectedNameFilter(), defaultName);
   const bool replaces = QFileInfo(target.fileName).isFile();
   if (replaces && !AskToolWarning(&parent,
                                   QStringLiteral("%1 already exists.\nDo you want to replace it?")

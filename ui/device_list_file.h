@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <optional>
+#include <string_view>
 
 #include "inventory/device_rows.h"
 
@@ -24,8 +25,9 @@ struct DeviceListTarget {
 // it would otherwise say nothing or say another format: "devices" and "devices." become
 // "devices.json" under JSON, and so does "devices.csv" ("devices.csv.json"), while
 // "devices.txt" stays as it is. A name that ends in a slash names a folder, which gets the
-// dialog's own name in it ("reports/devices.json").
-DeviceListTarget DeviceListTargetFor(const QString& chosen, const QString& filter);
+// dialog's own name in it ("reports/devices.json"), `defaultName` where the dialog offers another.
+DeviceListTarget DeviceListTargetFor(const QString& chosen, const QString& filter,
+                                     const QString& defaultName = QStringLiteral("devices"));
 
 // Why the list may not go to `fileName`, or an empty text: something that exists there and is
 // not a regular file (a folder, a FIFO, a device, a socket, or a link to one), which saving
@@ -37,11 +39,17 @@ QString DeviceListTargetProblem(const QString& fileName);
 // text; where the target is refused (DeviceListTargetProblem) nothing is written at all.
 QString WriteDeviceList(const DeviceListTarget& target, const veltrane::RowSource& rows);
 
+// Writes `text` to the target as WriteDeviceList writes a list, atomically and refusing what
+// is no regular file; yields why the write failed, or an empty text.
+QString WriteWholeText(const QString& fileName, std::string_view text);
+
 // Writes the rows as WriteDeviceList does; where that fails, a message over `parent` says why.
 void SaveDeviceListTo(QWidget& parent, const DeviceListTarget& target, const veltrane::RowSource& rows);
 
 // Asks the user where to save the list, in a file dialog offering CSV and JSON, and then, where
 // the file the answer stands for exists, whether to replace it. Nothing when they decline.
 std::optional<DeviceListTarget> ChooseDeviceListFile(QWidget& parent);
+// The same under another title, offering `defaultName` (without its extension).
+std::optional<DeviceListTarget> ChooseCsvOrJsonFile(QWidget& parent, const QString& title, const QString& defaultName);
 
 }  // namespace veltrane::ui

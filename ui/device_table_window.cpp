@@ -10,6 +10,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProgressBar>
 #include <QScreen>
 #include <QScrollBar>
@@ -25,8 +26,12 @@
 #include <optional>
 #include <utility>
 
+#include "ui/address_batch.h"
+#include "ui/address_batch_window.h"
 #include "ui/details_run.h"
+#include "ui/give_addresses_dialog.h"
 #include "ui/device_list_file.h"
+#include "ui/named_control.h"
 #include "ui/device_table_model.h"
 #include "ui/rows_clipboard.h"
 
@@ -37,12 +42,7 @@ namespace {
 // The sort choice that keeps the order in which the devices answered.
 constexpr int kArrivalOrder = -1;
 
-template <typename Control>
-Control* Named(Control* control, const char* objectName, const QString& accessibleName) {
-  control->setObjectName(QLatin1String(objectName));
-  control->setAccessibleName(accessibleName);
-  return control;
-}
+constexpr QKeyCombination kGiveAddressesKey = Qt::CTRL | Qt::Key_G;
 
 }  // namespace
 
@@ -85,6 +85,9 @@ DeviceTableWindow::DeviceTableWindow(veltrane::ToolContext& tool, RunBatch runBa
   progress_->setFormat(tr("%v of %m devices"));
   progress_->setValue(0);
   cancel_ = Named(new QPushButton(tr("&Cancel"), this), "cancel", tr("Cancel asking for details"));
+  giveAddresses_ = Named(new QPushButton(tr("Give &addresses…"), this), "giveAddresses", tr("Give addresses"));
+  giveAddresses_->setToolTip(tr("Give the selected devices addresses from a range (%1)")
+                                 .arg(QKeySequence(kGiveAddressesKey).toString(QKeySequence::NativeText)));
   copy_ = Named(new QPushButton(tr("C&opy selection"), this), "copySelection", tr("Copy selection"));
   save_ = Named(new QPushButton(tr("Sa&ve selection as…"), this), "saveSelection", tr("Save selection as"));
   auto* close = Named(new QPushButton(tr("C&lose"), this), "close", tr("Close"));
@@ -102,6 +105,7 @@ DeviceTableWindow::DeviceTableWindow(veltrane::ToolContext& tool, RunBatch runBa
   bottom->addWidget(progress_, 1);
   bottom->addWidget(cancel_);
   bottom->addStretch();
+  bottom->addWidget(giveAddresses_);
   bottom->addWidget(copy_);
   bottom->addWidget(save_);
   bottom->addWidget(close);
@@ -119,13 +123,15 @@ DeviceTableWindow::DeviceTableWindow(veltrane::ToolContext& tool, RunBatch runBa
   connect(proxy_, &QAbstractItemModel::rowsInserted, this, &DeviceTableWindow::UpdateActions);
   connect(proxy_, &QAbstractItemModel::modelReset, this, &DeviceTableWindow::UpdateActions);
   connect(getDetails_, &QPushButton::clicked, this, &DeviceTableWindow::GetDetailsOfAll);
-  connect(cancel_, &QPushButton::clicked, this, &DeviceTableWindow::CancelDetails);
+  connect(cancel_, &QPushButton::clicked, this, &DeviceTableWindow::StopBetweenDevices);
+  connect(giveAddresses_, &QPushButton::clicked, this, &DeviceTableWindow::GiveAddresses);
   connect(copy_, &QPushButton::clicked, this, &DeviceTableWindow::CopySelection);
   connect(save_, &QPushButton::clicked, this, &DeviceTableWindow::SaveSelection);
   connect(close, &QPushButton::clicked, this, &QWidget::close);
   new QShortcut(QKeySequence::Copy, table_, this, &DeviceTableWindow::CopySelection, Qt::WidgetShortcut);
   new QShortcut(QKeySequence::Find, this, filter_, qOverload<>(&QWidget::setFocus));
   new QShortcut(QKeySequence::Save, this, this, &DeviceTableWindow::SaveSelection);
+  new QShortcut(QKeySequence(kGiveAddressesKey), this, this, &DeviceTableWindow::GiveAddresses);
   new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &QWidget::close);
 
   FitColumns();
@@ -143,12 +149,29 @@ void DeviceTableWindow::FitColumns() {
   resize(std::min(std::max(wanted, width()), screen.width() * 9 / 10), std::max(height(), screen.height() / 2));
 }
 
-void DeviceTableWindow::CancelDetails() { cancelled_ = true; }
+void DeviceTableWindow::StopBetweenDevices() {
+  cancelled_ = true;
+  if (preview_ != nullptr) preview_->close();
+}
 
 void DeviceTableWindow::closeEvent(QCloseEvent* event) {
   // Nobody watches the run any more.
-  CancelDetails();
+  StopBetweenDevices();
   event->accept();
+}
+
+void DeviceTableWindow::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu menu(this);
+  QAction* give = menu.addAction(giveAddresses_->text(), this, &DeviceTableWindow::GiveAddresses);
+  give->setShortcut(QKeySequence(kGiveAddressesKey));
+  give->setEnabled(giveAddresses_->isEnabled());
+  QAction* copy = menu.addAction(copy_->text(), this, &DeviceTableWindow::CopySelection);
+  copy->setShortcut(QKeySequence::Copy);
+  copy->setEnabled(copy_->isEnabled());
+  QAction* save = menu.addAction(save_->text(), this, &DeviceTableWindow::SaveSelection);
+  save->setShortcut(QKeySequence::Save);
+  save->setEnabled(save_->isEnabled());
+  menu.exec(event->globalPos());
 }
 
 void DeviceTableWindow::SortChosen() {
@@ -170,18 +193,23 @@ void DeviceTableWindow::UpdateActions() {
   const bool selected = table_->selectionModel()->hasSelection();
   getDetails_->setEnabled(!running_ && model_->rowCount() > 0);
   cancel_->setEnabled(running_);
+  giveAddresses_->setEnabled(!running_ && selected);
   copy_->setEnabled(selected);
   save_->setEnabled(!running_ && selected);
 }
 
-std::vector<veltrane::DeviceRow> DeviceTableWindow::SelectedRows() const {
+std::vector<std::size_t> DeviceTableWindow::SelectedIndexes() const {
   QModelIndexList shown = table_->selectionModel()->selectedRows();
   std::sort(shown.begin(), shown.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+  std::vector<std::size_t> indexes;
+  indexes.reserve(static_cast<std::size_t>(shown.size()));
+  for (const QModelIndex& row : shown) indexes.push_back(static_cast<std::size_t>(proxy_->mapToSource(row).row()));
+  return indexes;
+}
+
+std::vector<veltrane::DeviceRow> DeviceTableWindow::SelectedRows() const {
   std::vector<veltrane::DeviceRow> rows;
-  rows.reserve(static_cast<std::size_t>(shown.size()));
-  for (const QModelIndex& row : shown) {
-    rows.push_back(model_->RowAt(static_cast<std::size_t>(proxy_->mapToSource(row).row())));
-  }
+  for (const std::size_t index : SelectedIndexes()) rows.push_back(model_->RowAt(index));
   return rows;
 }
 
@@ -241,6 +269,31 @@ void DeviceTableWindow::GetDetailsOfAll() {
                                        .arg(unanswered)
                                  : tr("Details of %n devices asked; %1", nullptr, static_cast<int>(end.asked))
                                        .arg(unanswered));
+    running_ = false;
+    UpdateActions();
+  });
+  if (!ran) status_->setText(tr("The main window is busy; try again once its operation has ended."));
+}
+
+void DeviceTableWindow::GiveAddresses() {
+  if (!giveAddresses_->isEnabled()) return;
+  // The list may not change from the review to the end of the run: the rows name its devices.
+  const bool ran = runBatch_([this] {
+    const std::vector<std::size_t> indexes = SelectedIndexes();
+    GiveAddressesDialog dialog(indexes.size(), this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    running_ = true;
+    cancelled_ = false;
+    UpdateActions();
+    status_->setText(tr("Asking each device for its details…"));
+    AddressBatch batch(tool_, indexes, dialog.Entries());
+    status_->clear();
+    if (!cancelled_) {
+      AddressBatchWindow preview(batch, this);
+      preview_ = &preview;
+      preview.exec();
+      preview_ = nullptr;
+    }
     running_ = false;
     UpdateActions();
   });

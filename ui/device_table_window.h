@@ -20,6 +20,7 @@ class QTableView;
 
 namespace veltrane::ui {
 
+class AddressBatchWindow;
 class DeviceTableModel;
 
 // The device table: the main window's devices in a window of their own, sorted and filtered
@@ -38,14 +39,19 @@ class DeviceTableWindow final : public QWidget {
   DeviceTableModel& Model() const { return *model_; }
   // The selected devices' rows, in the order the table shows them.
   std::vector<veltrane::DeviceRow> SelectedRows() const;
-  // Ends a run of details queries before its next device.
-  void CancelDetails();
+  // Where the selected devices are listed, in the order the table shows them.
+  std::vector<std::size_t> SelectedIndexes() const;
+  // Ends a run of details queries or of address updates before its next device.
+  void StopBetweenDevices();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   void GetDetailsOfAll();
+  // "Give addresses…" on the selected devices: the dialog, the review, the preview and its run.
+  void GiveAddresses();
   void CopySelection();
   void SaveSelection();
   void SortChosen();
@@ -67,9 +73,11 @@ class DeviceTableWindow final : public QWidget {
   QPushButton* getDetails_ = nullptr;
   QProgressBar* progress_ = nullptr;
   QPushButton* cancel_ = nullptr;
+  QPushButton* giveAddresses_ = nullptr;
   QPushButton* copy_ = nullptr;
   QPushButton* save_ = nullptr;
   QLabel* status_ = nullptr;
+  AddressBatchWindow* preview_ = nullptr;  // while a review or its run is open
   bool running_ = false;
   bool cancelled_ = false;
 };

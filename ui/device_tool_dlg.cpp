@@ -287,7 +287,7 @@ void CDeviceToolDlg::ShowMessage(std::string_view text) {
 void CDeviceToolDlg::done(int result) {
   if (operationRunning_) {
     endRequested_ = result;
-    if (table_ != nullptr) table_->CancelDetails();
+    if (table_ != nullptr) table_->StopBetweenDevices();
     return;
   }
   QDialog::done(result);
