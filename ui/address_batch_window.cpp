@@ -12,11 +12,13 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QTableView>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "ui/address_batch.h"
 #include "ui/address_batch_model.h"
@@ -102,15 +104,29 @@ AddressBatchWindow::AddressBatchWindow(AddressBatch& batch, QWidget* parent) : Q
   connect(saveReport_, &QPushButton::clicked, this, &AddressBatchWindow::SaveReport);
   connect(close_, &QPushButton::clicked, this, &QWidget::close);
 
-  // Each column as wide as its widest text, the window as wide as the columns, within the screen.
-  table_->resizeColumnsToContents();
-  const int wanted = table_->verticalHeader()->width() + table_->horizontalHeader()->length() +
-                     table_->verticalScrollBar()->sizeHint().width() + 2 * table_->frameWidth() +
-                     layout->contentsMargins().left() + layout->contentsMargins().right();
-  const QRect screen = this->screen()->availableGeometry();
-  resize(std::min(wanted, screen.width() * 9 / 10), screen.height() * 2 / 3);
   UpdateActions();
   (batch_.CanApply() ? static_cast<QWidget*>(apply_) : close_)->setFocus();
+}
+
+void AddressBatchWindow::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!std::exchange(fitted_, true)) FitColumns();
+}
+
+void AddressBatchWindow::FitColumns() {
+  // Each column as wide as its widest text, the progress as wide as its longest line, the
+  // window as wide as the columns, within the screen; measured once shown, in the fonts shown.
+  table_->resizeColumnsToContents();
+  const int progress = table_->fontMetrics().horizontalAdvance(
+      tr("sending → 255.255.255.255: waiting for its answer...") + QStringLiteral("MM"));
+  table_->setColumnWidth(AddressBatchModel::kProgress,
+                         std::max(table_->columnWidth(AddressBatchModel::kProgress), progress));
+  const int wanted = table_->verticalHeader()->width() + table_->horizontalHeader()->length() +
+                     table_->verticalScrollBar()->sizeHint().width() + 2 * table_->frameWidth() +
+                     layout()->contentsMargins().left() + layout()->contentsMargins().right();
+  const QRect screen = this->screen()->availableGeometry();
+  resize(std::min(std::max(wanted, width()), screen.width() * 9 / 10),
+         std::max(height(), std::min(screen.height() * 2 / 3, sizeHint().height() + table_->rowHeight(0) * model_->rowCount())));
 }
 
 void AddressBatchWindow::UpdateActions() {
@@ -136,7 +152,8 @@ void AddressBatchWindow::Apply() {
   status_->setText(tr("Sending the updates, one device at a time…"));
   const auto progress = [this](std::size_t row, const QString& text) {
     model_->SetProgress(row, text);
-    table_->scrollTo(model_->index(static_cast<int>(row), AddressBatchModel::kProgress));
+    // Down to the row, the columns left as the user scrolled them.
+    table_->scrollTo(model_->index(static_cast<int>(row), std::max(0, table_->columnAt(0))));
   };
   int sent = 0;
   while (!stopped_ && batch_.SendNext(progress)) {

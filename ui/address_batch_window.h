@@ -4,6 +4,7 @@
 #include <QDialog>
 
 class QCloseEvent;
+class QShowEvent;
 class QLabel;
 class QListWidget;
 class QProgressBar;
@@ -36,12 +37,14 @@ class AddressBatchWindow final : public QDialog {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void Apply();
   void SaveReport();
   void ShowEnd();
   void UpdateActions();
+  void FitColumns();
 
   AddressBatch& batch_;
   AddressBatchModel* model_ = nullptr;
@@ -58,6 +61,7 @@ class AddressBatchWindow final : public QDialog {
   bool stopped_ = false;
   bool ran_ = false;
   bool closeAfterRun_ = false;
+  bool fitted_ = false;
 };
 
 }  // namespace veltrane::ui
