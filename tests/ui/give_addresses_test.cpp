@@ -202,6 +202,8 @@ class GiveAddressesTest : public QObject {
   void shouldApplyOneDeviceAtATimeShowingEachRowsProgress();
   void shouldStopBetweenTwoDevices_data();
   void shouldStopBetweenTwoDevices();
+  void shouldGoOnWhenEscapeIsPressedDuringTheRun();
+  void shouldShowDeviceTextAsPlainText();
   void shouldSaveTheReportInTheFormatOfItsFile_data();
   void shouldSaveTheReportInTheFormatOfItsFile();
   void shouldNameEveryControlAndColumn();
@@ -556,6 +558,57 @@ void GiveAddressesTest::shouldStopBetweenTwoDevices() {
   QCOMPARE(status, QStringLiteral("Stopped between two devices: 2 done, 0 failed, 2 not reached."));
   QCOMPARE(harness.window->isVisible(), mainWindowStays);
   QVERIFY(harness.Find("refreshListButton")->isEnabled());
+}
+
+void GiveAddressesTest::shouldGoOnWhenEscapeIsPressedDuringTheRun() {
+  WindowHarness harness;
+  AddThreeCameras(harness);
+  harness.Open();
+  DeviceTableWindow* table = OpenTable(harness);
+  SelectAll(table);
+  AddressBatchWindow* running = nullptr;
+  harness.OnEachRequest([&](const FakeSocketLayer::Sent& sent) {
+    if (sent.bytes.at(0) == kSetNetworkInfo && running != nullptr) QTest::keyClick(running, Qt::Key_Escape);
+  });
+  TakeUpdates(harness);
+
+  bool openAfterRun = false;
+  QString status;
+  GiveAddresses(table, kRange, [&](AddressBatchWindow& preview) {
+    running = &preview;
+    In<QPushButton>(&preview, "apply")->click();
+    running = nullptr;
+    openAfterRun = preview.isVisible();
+    status = In<QLabel>(&preview, "status")->text();
+  });
+
+  // Escape closes the preview only when nothing runs; Stop ends a run.
+  QVERIFY(openAfterRun);
+  QCOMPARE(status, QStringLiteral("Ended: 3 done, 0 failed, 0 not reached."));
+  QCOMPARE(UpdatesSent(harness).size(), 3);
+}
+
+void GiveAddressesTest::shouldShowDeviceTextAsPlainText() {
+  WindowHarness harness;
+  OnTheWorkstationsNetwork(harness);
+  // Markup, a right-to-left override and an escape sequence in the name the device reports.
+  harness.devices.Add(Camera(1, "<b>C</b>\u202E\x1b[1m", "10.0.0.90"));
+  harness.Open();
+  DeviceTableWindow* table = OpenTable(harness);
+  SelectAll(table);
+
+  QStringList names;
+  QList<Qt::TextFormat> formats;
+  GiveAddresses(table, kRange, [&](AddressBatchWindow& preview) {
+    names = Column(preview, AddressBatchModel::kName);
+    for (const QLabel* label : preview.findChildren<QLabel*>()) {
+      if (!label->objectName().isEmpty()) formats << label->textFormat();
+    }
+  });
+
+  QCOMPARE(names, QStringList{QStringLiteral("<b>C</b>\uFFFD\uFFFD[1m")});
+  QVERIFY(!formats.isEmpty());
+  for (const Qt::TextFormat format : formats) QCOMPARE(format, Qt::PlainText);
 }
 
 void GiveAddressesTest::shouldSaveTheReportInTheFormatOfItsFile_data() {
