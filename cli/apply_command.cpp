@@ -63,8 +63,9 @@ ExitStatus RunApply(Session& session, const Invocation& invocation) {
   }
   if (!clashing.empty()) return ExitStatus::BadCommandLine;
 
-  PlanReview review = ReviewPlan(session.sockets, session.messages, session.devices, rows);
-  for (const SettingsRow& row : review.rows) run.Show(row);
+  // Each row's change is shown as soon as its device answered.
+  PlanReview review = ReviewPlan(session.sockets, session.messages, session.devices, rows,
+                                 [&](const SettingsRow& row) { run.Show(row); });
   if (review.unqueried) {
     session.Fail("nothing sent: the details query of " + review.rows[*review.unqueried].heading + " failed");
     return ExitStatus::DevicesFailed;

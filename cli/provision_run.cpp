@@ -3,13 +3,13 @@
 
 #include <ctime>
 
-#include "inventory/plan_rows.h"
 #include "cli/provision_update.h"
 #include "cli/time_stamp.h"
 #include "inventory/display_text.h"
 #include "inventory/ipv4_address.h"
 #include "inventory/mac_clashes.h"
 #include "inventory/mac_text.h"
+#include "inventory/plan_rows.h"
 #include "inventory/provision_state.h"
 #include "inventory/settings_fields.h"
 #include "inventory/whole_file.h"

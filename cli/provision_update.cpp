@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "cli/provision_update.h"
 
+#include "inventory/display_text.h"
 #include "inventory/plan_rows.h"
 #include "inventory/settings_change.h"
-#include "inventory/display_text.h"
 #include "inventory/settings_under_check.h"
 #include "inventory/settings_update.h"
 

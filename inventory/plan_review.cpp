@@ -119,7 +119,7 @@ std::vector<RowRefusal> ClashingRows(const std::vector<PlanRow>& plan, const Dev
 }
 
 PlanReview ReviewPlan(SocketLayer& sockets, MessageSink& messages, const DeviceList& devices,
-                      const std::vector<PlanRow>& plan) {
+                      const std::vector<PlanRow>& plan, const std::function<void(const SettingsRow&)>& reviewed) {
   PlanReview review;
   std::vector<ListedDevice> listed;
   for (std::size_t i = 0; i < devices.size(); ++i) {
@@ -155,6 +155,7 @@ PlanReview ReviewPlan(SocketLayer& sockets, MessageSink& messages, const DeviceL
     settings.listed = *index;
     settings.via = devices.FirstHeardOn(*index);
     ReviewRow(settings, devices, sockets.Interfaces(), leaving);
+    if (reviewed) reviewed(settings);
     review.rows.push_back(std::move(settings));
   }
   // A finding about other rows too is not the row's own to force.

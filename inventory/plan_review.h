@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,7 +53,10 @@ struct PlanReview {
 
 // Queries each row's device once (over the interface it was first heard on; failures told to
 // `messages`), checks each row's settings and the plan as a whole, and orders the updates.
+// `reviewed` hears each row with its device as soon as it is reviewed, before the next
+// device is asked.
 PlanReview ReviewPlan(SocketLayer& sockets, MessageSink& messages, const DeviceList& devices,
-                      const std::vector<PlanRow>& plan);
+                      const std::vector<PlanRow>& plan,
+                      const std::function<void(const SettingsRow&)>& reviewed = {});
 
 }  // namespace veltrane

@@ -47,7 +47,8 @@ class PlanSending {
   // left.
   std::optional<std::size_t> NextRow() const;
   // Sends the next update (NextRow must be one): the check at sending, the update and its
-  // confirmation, or a row that fails without one. The index of the row it worked on.
+  // confirmation, or a row that fails without one; the messages it tells are all about that
+  // row. The index of the row it worked on.
   std::size_t Next();
 
   // Whether every row was confirmed or needed no update.

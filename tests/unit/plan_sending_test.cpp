@@ -96,6 +96,21 @@ TEST_F(PlanSendingTest, reviewQueriesEachDeviceOnceAndOrdersTheShiftFromItsFreeE
   EXPECT_THAT(messages.said, IsEmpty());
 }
 
+// A row is heard as soon as its device answered, before the next device is asked: what
+// the caller shows of it comes then.
+TEST_F(PlanSendingTest, reviewTellsEachRowBeforeTheNextDeviceIsAsked) {
+  const std::size_t before = sockets.sent().size();
+  std::vector<std::string> heard;
+
+  ReviewPlan(sockets, messages, devices, ShiftedPlan(), [&](const SettingsRow& row) {
+    heard.push_back(row.heading + " after " + std::to_string(sockets.sent().size() - before) + " requests");
+  });
+
+  EXPECT_THAT(heard, ElementsAre("line 1, " + CameraText(1) + " (Cam-01) after 2 requests",
+                                 "line 2, " + CameraText(2) + " (Cam-02) after 4 requests",
+                                 "line 3, " + CameraText(3) + " (Cam-03) after 6 requests"));
+}
+
 // Each call sends one update and tells its steps as they happen; the devices move in the
 // order that never lets two hold one address.
 TEST_F(PlanSendingTest, eachCallSendsOneUpdateAndTellsItsSteps) {
