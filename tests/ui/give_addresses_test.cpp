@@ -7,12 +7,15 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -23,6 +26,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 
 #include "tests/ui/modal_answerer.h"
 #include "tests/ui/window_harness.h"
@@ -161,6 +165,8 @@ QStringList Findings(AddressBatchWindow& preview) {
 void GiveAddresses(DeviceTableWindow* table, const Entries& entries,
                    const std::function<void(AddressBatchWindow&)>& withPreview,
                    const std::function<void(QWidget&)>& other = ModalAnswerer::Dismiss) {
+  // The preview is on top again after each box over it: it is answered once.
+  bool previewSeen = false;
   const ModalAnswerer answerer([&](QWidget& opened) {
     if (auto* dialog = qobject_cast<GiveAddressesDialog*>(&opened)) {
       Fill(*dialog, entries);
@@ -168,6 +174,7 @@ void GiveAddresses(DeviceTableWindow* table, const Entries& entries,
       return;
     }
     if (auto* preview = qobject_cast<AddressBatchWindow*>(&opened)) {
+      if (std::exchange(previewSeen, true)) return;
       // Once this answer is over, so that the answerer sees the boxes that open inside.
       QTimer::singleShot(0, preview, [preview, &withPreview] {
         withPreview(*preview);
@@ -206,6 +213,8 @@ class GiveAddressesTest : public QObject {
   void shouldShowDeviceTextAsPlainText();
   void shouldSaveTheReportInTheFormatOfItsFile_data();
   void shouldSaveTheReportInTheFormatOfItsFile();
+  void shouldSayWhyTheReportWasNotSaved_data();
+  void shouldSayWhyTheReportWasNotSaved();
   void shouldNameEveryControlAndColumn();
 };
 
@@ -666,6 +675,52 @@ void GiveAddressesTest::shouldSaveTheReportInTheFormatOfItsFile() {
   QFile file(folder.filePath(written));
   QVERIFY(file.open(QIODevice::ReadOnly));
   QCOMPARE(file.readAll(), report);
+}
+
+void GiveAddressesTest::shouldSayWhyTheReportWasNotSaved_data() {
+  QTest::addColumn<QString>("there");
+  QTest::addColumn<QString>("why");
+  QTest::newRow("a folder of the name") << "folder" << "it is a folder";
+  QTest::newRow("a link to a device") << "device" << "it is not a regular file";
+}
+
+void GiveAddressesTest::shouldSayWhyTheReportWasNotSaved() {
+  QFETCH(QString, there);
+  QFETCH(QString, why);
+  const QTemporaryDir folder;
+  QVERIFY(folder.isValid());
+  const QString target = folder.filePath(QStringLiteral("handover.csv"));
+  if (there == "folder") QVERIFY(QDir().mkdir(target));
+  if (there == "device") QVERIFY(QFile::link(QStringLiteral("/dev/full"), target));
+  WindowHarness harness;
+  OnTheWorkstationsNetwork(harness);
+  harness.devices.Add(Camera(1, "Cam", "10.0.0.90"));
+  harness.Open();
+  TakeUpdates(harness);
+  DeviceTableWindow* table = OpenTable(harness);
+  SelectAll(table);
+
+  QStringList said;
+  GiveAddresses(
+      table, kRange,
+      [&](AddressBatchWindow& preview) {
+        In<QPushButton>(&preview, "apply")->click();
+        In<QPushButton>(&preview, "saveReport")->click();
+      },
+      [&](QWidget& opened) {
+        if (auto* box = qobject_cast<QMessageBox*>(&opened)) said << box->text();
+        auto* dialog = qobject_cast<QFileDialog*>(&opened);
+        if (dialog == nullptr) return ModalAnswerer::Dismiss(opened);
+        // The type's extension comes after: the dialog itself would go into a folder named.
+        dialog->setDirectory(folder.path());
+        dialog->selectFile(QStringLiteral("handover"));
+        QTimer::singleShot(0, dialog, [dialog] { static_cast<QDialog*>(dialog)->accept(); });
+      });
+
+  // Told why not; what is there is left alone.
+  QCOMPARE(said.join(" / "), QStringLiteral("Could not save the report to %1: %2").arg(target, why));
+  QCOMPARE(QFileInfo(target).isDir(), there == "folder");
+  QCOMPARE(QFileInfo(target).isSymLink(), there == "device");
 }
 
 void GiveAddressesTest::shouldNameEveryControlAndColumn() {
