@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "cli/exit_status.h"
-#include "cli/invocation.h"
 #include "cli/session.h"
 #include "inventory/finding_lines.h"
 #include "inventory/plan_review.h"
+#include "inventory/settings_request.h"
 #include "inventory/settings_row.h"
 
 namespace veltrane::cli {

@@ -96,6 +96,51 @@ TEST_F(PlanSendingTest, reviewQueriesEachDeviceOnceAndOrdersTheShiftFromItsFreeE
   EXPECT_THAT(messages.said, IsEmpty());
 }
 
+// Whether the review's findings stop the plan: a row's `force` sends it despite its own
+// findings, never to a device of another name; the run's force sends every one.
+struct FindingsCase {
+  const char* name;
+  const char* ip;         // of the first row; 11.0.0.1 is outside the cameras' gateway's subnet
+  const char* rowName;    // the name the first row gives its device
+  bool rowForced;
+  bool force;
+  std::vector<std::string> lines;  // as FindingLines prints them
+  bool stops;
+  friend void PrintTo(const FindingsCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class PlanReviewFindings : public PlanSendingTest, public ::testing::WithParamInterface<FindingsCase> {};
+
+TEST_P(PlanReviewFindings, stopThePlanUnlessForced) {
+  std::vector<PlanRow> plan = ShiftedPlan();
+  plan[0].addresses[0] = GetParam().ip;
+  plan[0].name = GetParam().rowName;
+  plan[0].force = GetParam().rowForced;
+
+  const PlanReview review = ReviewPlan(sockets, messages, devices, plan);
+
+  EXPECT_EQ(FindingLines(review.findings), GetParam().lines);
+  EXPECT_EQ(FindingsStop(review.findings, GetParam().force), GetParam().stops);
+}
+
+constexpr char kOutside[] =
+    "Line 1: The default gateway 10.0.0.1 is outside the subnet of the IP address (11.0.0.1 with mask 255.0.0.0): "
+    "the device could not reach it.";
+constexpr char kOutsideForced[] =
+    "Line 1 (forced): The default gateway 10.0.0.1 is outside the subnet of the IP address (11.0.0.1 with mask "
+    "255.0.0.0): the device could not reach it.";
+constexpr char kOtherName[] =
+    "Line 1: the plan names the device \"Cam-02\", but the device of 02:4e:56:00:40:01 reports the name \"Cam-01\".";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PlanReviewFindings,
+    ::testing::Values(FindingsCase{"none", "10.0.0.92", "", false, false, {}, false},
+                      FindingsCase{"itsOwn", "11.0.0.1", "", false, false, {kOutside}, true},
+                      FindingsCase{"itsOwnForcedByTheRow", "11.0.0.1", "", true, false, {kOutsideForced}, false},
+                      FindingsCase{"anotherNameForcedByTheRow", "10.0.0.92", "Cam-02", true, false, {kOtherName}, true},
+                      FindingsCase{"anotherNameForcedByTheRun", "10.0.0.92", "Cam-02", false, true, {kOtherName}, false}),
+    [](const auto& test) { return std::string(test.param.name); });
+
 // A row is heard as soon as its device answered, before the next device is asked: what
 // the caller shows of it comes then.
 TEST_F(PlanSendingTest, reviewTellsEachRowBeforeTheNextDeviceIsAsked) {
