@@ -23,8 +23,8 @@
 #include "ui/address_batch.h"
 #include "ui/address_batch_model.h"
 #include "ui/device_list_file.h"
-#include "ui/named_control.h"
 #include "ui/message_box.h"
+#include "ui/named_control.h"
 
 namespace veltrane::ui {
 
@@ -117,8 +117,9 @@ void AddressBatchWindow::FitColumns() {
   // Each column as wide as its widest text, the progress as wide as its longest line, the
   // window as wide as the columns, within the screen; measured once shown, in the fonts shown.
   table_->resizeColumnsToContents();
+  // The run's commonest line at its longest, which the column shows without cutting it.
   const int progress = table_->fontMetrics().horizontalAdvance(
-      tr("sending → 255.255.255.255: waiting for its answer...") + QStringLiteral("MM"));
+      QStringLiteral("sending → 255.255.255.255: waiting for its answer...MM"));
   table_->setColumnWidth(AddressBatchModel::kProgress,
                          std::max(table_->columnWidth(AddressBatchModel::kProgress), progress));
   const int wanted = table_->verticalHeader()->width() + table_->horizontalHeader()->length() +

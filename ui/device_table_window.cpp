@@ -29,10 +29,10 @@
 #include "ui/address_batch.h"
 #include "ui/address_batch_window.h"
 #include "ui/details_run.h"
-#include "ui/give_addresses_dialog.h"
 #include "ui/device_list_file.h"
-#include "ui/named_control.h"
 #include "ui/device_table_model.h"
+#include "ui/give_addresses_dialog.h"
+#include "ui/named_control.h"
 #include "ui/rows_clipboard.h"
 
 namespace veltrane::ui {
