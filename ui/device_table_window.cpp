@@ -192,7 +192,8 @@ void DeviceTableWindow::ShowSortOf(int column, Qt::SortOrder order) {
 void DeviceTableWindow::UpdateActions() {
   const bool selected = table_->selectionModel()->hasSelection();
   getDetails_->setEnabled(!running_ && model_->rowCount() > 0);
-  cancel_->setEnabled(running_);
+  // Cancel ends the details run; a run of address updates has the preview's Stop.
+  cancel_->setEnabled(running_ && !givingAddresses_);
   giveAddresses_->setEnabled(!running_ && selected);
   copy_->setEnabled(selected);
   save_->setEnabled(!running_ && selected);
@@ -282,7 +283,7 @@ void DeviceTableWindow::GiveAddresses() {
     const std::vector<std::size_t> indexes = SelectedIndexes();
     GiveAddressesDialog dialog(indexes.size(), this);
     if (dialog.exec() != QDialog::Accepted) return;
-    running_ = true;
+    running_ = givingAddresses_ = true;
     cancelled_ = false;
     UpdateActions();
     status_->setText(tr("Asking each device for its details…"));
@@ -294,7 +295,7 @@ void DeviceTableWindow::GiveAddresses() {
       preview.exec();
       preview_ = nullptr;
     }
-    running_ = false;
+    running_ = givingAddresses_ = false;
     UpdateActions();
   });
   if (!ran) status_->setText(tr("The main window is busy; try again once its operation has ended."));

@@ -79,6 +79,7 @@ class DeviceTableWindow final : public QWidget {
   QLabel* status_ = nullptr;
   AddressBatchWindow* preview_ = nullptr;  // while a review or its run is open
   bool running_ = false;
+  bool givingAddresses_ = false;  // the run is Give addresses, not Get details of all
   bool cancelled_ = false;
 };
 

@@ -497,6 +497,10 @@ void GiveAddressesTest::shouldApplyOneDeviceAtATimeShowingEachRowsProgress() {
     if (!In<QPushButton>(running, "stop")->isEnabled()) whileSending << "no stop";
     if (In<QPushButton>(running, "apply")->isEnabled()) whileSending << "apply";
     if (In<QPushButton>(running, "close")->isEnabled()) whileSending << "close";
+    // Nor may the table start or cancel anything meanwhile.
+    for (const char* button : {"getDetails", "cancel", "giveAddresses", "saveSelection"}) {
+      if (In<QPushButton>(table, button)->isEnabled()) whileSending << button;
+    }
   });
   TakeUpdates(harness);
   QStringList outcomes;
