@@ -2,7 +2,6 @@
 #include "cli/settings_run.h"
 
 #include <algorithm>
-#include <map>
 
 #include "cli/interruption.h"
 #include "cli/program_name.h"
@@ -96,28 +95,28 @@ void SettingsRun::Add(SettingsRow row) {
       session_.out << std::flush;
     }
     if (!row.changes.empty()) {
-      SettingsSurroundings around =
-          SurroundingsOf(session_.devices, row.listed, device, session_.sockets.Interfaces());
-      // An address a device of the plan gives up is free for the others: one of its texts
-      // less for each record of such a device, in one pass.
-      std::map<std::string, std::size_t> given;
-      for (std::size_t i = 0; i < session_.devices.size(); ++i) {
-        const DeviceRecord& other = session_.devices[i];
-        if (other.mac != device.mac && leaving_.count(other.mac) != 0) ++given[std::string(other.ipAddress.text())];
-      }
+      // What every row is checked against is found once, not again for each row.
+      if (!kept_) KeepSurroundings();
+      SettingsSurroundings around = SurroundingsOf(session_.devices, row.listed, device, interfaces_);
+      // An address a device of the plan gives up is free for the others.
       auto& others = around.otherDeviceIps;
-      others.erase(std::remove_if(others.begin(), others.end(),
-                                  [&](const std::string& ip) {
-                                    const auto left = given.find(ip);
-                                    if (left == given.end() || left->second == 0) return false;
-                                    --left->second;
-                                    return true;
-                                  }),
-                   others.end());
+      others.clear();
+      for (const auto& [mac, ip] : *kept_) {
+        if (mac != device.mac) others.push_back(ip);
+      }
       row.findings = CheckSettings(ProposedFor(device, row.request), around);
     }
   }
   rows_.push_back(std::move(row));
+}
+
+void SettingsRun::KeepSurroundings() {
+  kept_.emplace();
+  for (std::size_t i = 0; i < session_.devices.size(); ++i) {
+    const DeviceRecord& other = session_.devices[i];
+    if (leaving_.count(other.mac) == 0) kept_->emplace_back(other.mac, other.ipAddress.text());
+  }
+  interfaces_ = session_.sockets.Interfaces();
 }
 
 std::optional<RunVerdict> SettingsRun::Check(const std::vector<RowFinding>& more) {

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cli/exit_status.h"
@@ -108,6 +109,9 @@ class SettingsRun {
   void RowInOrder(SettingsRow& row, const UpdateStep& step, CurrentAddresses& current);
   // The step's progress on the output, where the run is human.
   void Progress(const SettingsRow& row, std::string_view what);
+  // Keeps the IP addresses of the listed records whose devices keep theirs, and the
+  // workstation's interfaces: what every row's settings are checked against.
+  void KeepSurroundings();
 
   Session& session_;
   const SettingsRunTexts& texts_;
@@ -115,6 +119,8 @@ class SettingsRun {
   const bool human_;
   std::vector<SettingsRow> rows_;
   std::set<MacAddress> leaving_;
+  std::optional<std::vector<std::pair<MacAddress, std::string>>> kept_;  // by KeepSurroundings
+  std::vector<LocalInterface> interfaces_;
   std::string said_;
 };
 
