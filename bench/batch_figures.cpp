@@ -51,6 +51,8 @@ constexpr double kApplySharedDiscoveries = 5;
 // rediscovery and a details query over a panel acted out in memory, with a third details
 // query before each update (900 requests for 100 rows).
 constexpr double kApplyRoundTripsPerRowBefore = 9.0;
+// Runs of the program's start and exit alone, which every plan pays once.
+constexpr int kStartRuns = 20;
 
 constexpr int kWatchDevicesSizes[] = {10'000, 100'000};
 constexpr int kWatchPeakDevices = 100'000;
@@ -255,10 +257,24 @@ Figures MeasureListDetails() {
   };
 }
 
+// The median wall time of `args` run `kStartRuns` times, in milliseconds: veltrane-cli's, or
+// `program`'s.
+double MedianRunMillis(const std::vector<std::string>& args, const std::string& program = {}) {
+  std::vector<double> runs;
+  for (int run = 0; run < kStartRuns; ++run) runs.push_back(Millis(RunCli(args, CliOptions{.program = program}).wall()));
+  return Median(runs);
+}
+
 // The plans of every size, and how flat the cost of a row stays from the smallest to the
-// largest.
+// largest. Beside them, what a plan pays once: the program's start and exit, with those of
+// the plainest program of Qt Core, the library's share.
 Figures MeasureApplySizes() {
-  Figures figures;
+  const std::string of = ", median of " + std::to_string(kStartRuns) + " (ms)";
+  Figures figures{
+      Shown("cli: apply: the program's start and exit alone (--help)" + of, "%.1f", MedianRunMillis({"--help"})),
+      Shown("cli: apply: the plainest program of Qt Core, start and exit" + of, "%.1f",
+            MedianRunMillis({}, VELTRANE_BENCH_QT_CORE_START)),
+  };
   std::vector<double> perRow;
   for (const int rows : kApplySizes) {
     ApplyRun run = MeasureApply(rows);
