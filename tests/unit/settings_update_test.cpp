@@ -143,22 +143,12 @@ INSTANTIATE_TEST_SUITE_P(
                    ApplyOutcome::NetworkFailed, {}, {"Network communication failed with error 0\n"}, false}),
     [](const auto& test) { return std::string(test.param.name); });
 
-// An update confirmed by the network information of its device alone: how it ended, what it
-// said, and whether the device answered with its settings as they are now.
-struct QueriedCase {
-  const char* name;
-  void (*arrange)(fakes::ScriptedDevices&, fakes::FakeSocketLayer&);
-  ApplyOutcome outcome;
-  std::vector<std::string> said;
-  bool fresh;
-  friend void PrintTo(const QueriedCase& c, std::ostream* os) { *os << c.name; }
-};
-
-class CoresQueried : public CoresTest, public ::testing::WithParamInterface<QueriedCase> {};
+// An update confirmed by the network information of its device alone.
+class CoresQueried : public CoresTest, public ::testing::WithParamInterface<EndingCase> {};
 
 // The update and the query that confirms it share one socket, opened once.
 TEST_P(CoresQueried, sendsTheUpdateAndItsConfirmationOverOneSocket) {
-  const QueriedCase& c = GetParam();
+  const EndingCase& c = GetParam();
   c.arrange(scripted, sockets);
   const std::size_t before = sockets.sent().size();
   const std::size_t callsBefore = sockets.calls().size();
@@ -170,7 +160,7 @@ TEST_P(CoresQueried, sendsTheUpdateAndItsConfirmationOverOneSocket) {
 
   EXPECT_EQ(update.outcome, c.outcome);
   EXPECT_EQ(messages.said, c.said);
-  EXPECT_THAT(CommandsFrom(before), ElementsAre(19, 18));
+  EXPECT_EQ(CommandsFrom(before), c.commands);
   ASSERT_EQ(update.device.has_value(), c.fresh);
   if (c.fresh) {
     EXPECT_EQ(update.device->ipAddress.text(), "10.0.0.6");
@@ -186,25 +176,25 @@ TEST_P(CoresQueried, sendsTheUpdateAndItsConfirmationOverOneSocket) {
 INSTANTIATE_TEST_SUITE_P(
     Table, CoresQueried,
     ::testing::Values(
-        QueriedCase{"confirmed", [](fakes::ScriptedDevices&, fakes::FakeSocketLayer&) {}, ApplyOutcome::Applied, {},
-                    true},
-        QueriedCase{"refusedAndStillQueried",
-                    [](fakes::ScriptedDevices& d, fakes::FakeSocketLayer&) {
-                      d.devices()[0].replies[19] = SetNetworkInfoReply(kMac, 1);
-                    },
-                    ApplyOutcome::Refused, {"Set network info failed!"}, true},
-        QueriedCase{"updateUnansweredAndStillQueried",
-                    [](fakes::ScriptedDevices& d, fakes::FakeSocketLayer&) { d.devices()[0].replies.erase(19); },
-                    ApplyOutcome::TimedOut, {"Time out:Set network info!"}, true},
+        EndingCase{"confirmed", [](fakes::ScriptedDevices&, fakes::FakeSocketLayer&) {}, ApplyOutcome::Applied,
+                   {19, 18}, {}, true},
+        EndingCase{"refusedAndStillQueried",
+                   [](fakes::ScriptedDevices& d, fakes::FakeSocketLayer&) {
+                     d.devices()[0].replies[19] = SetNetworkInfoReply(kMac, 1);
+                   },
+                   ApplyOutcome::Refused, {19, 18}, {"Set network info failed!"}, true},
+        EndingCase{"updateUnansweredAndStillQueried",
+                   [](fakes::ScriptedDevices& d, fakes::FakeSocketLayer&) { d.devices()[0].replies.erase(19); },
+                   ApplyOutcome::TimedOut, {19, 18}, {"Time out:Set network info!"}, true},
         // Silent to the query once it took the update.
-        QueriedCase{"notShownAgain",
-                    [](fakes::ScriptedDevices& d, fakes::FakeSocketLayer& s) {
-                      s.onSend = [&d, answer = s.onSend](const fakes::FakeSocketLayer::Sent& request) {
-                        answer(request);
-                        if (request.bytes[0] == 19) d.devices()[0].replies.erase(18);
-                      };
-                    },
-                    ApplyOutcome::NotShownAgain, {"Time out:get network info!"}, false}),
+        EndingCase{"notShownAgain",
+                   [](fakes::ScriptedDevices& d, fakes::FakeSocketLayer& s) {
+                     s.onSend = [&d, answer = s.onSend](const fakes::FakeSocketLayer::Sent& request) {
+                       answer(request);
+                       if (request.bytes[0] == 19) d.devices()[0].replies.erase(18);
+                     };
+                   },
+                   ApplyOutcome::NotShownAgain, {19, 18}, {"Time out:get network info!"}, false}),
     [](const auto& test) { return std::string(test.param.name); });
 
 // What the window shows of the replies comes before the message of a failed release, as the
