@@ -51,6 +51,8 @@ constexpr double kApplySharedDiscoveries = 5;
 // rediscovery and a details query over a panel acted out in memory, with a third details
 // query before each update (900 requests for 100 rows).
 constexpr double kApplyRoundTripsPerRowBefore = 9.0;
+// Runs of the program's start and exit alone, which every plan pays once.
+constexpr int kStartRuns = 20;
 
 constexpr int kWatchDevicesSizes[] = {10'000, 100'000};
 constexpr int kWatchPeakDevices = 100'000;
@@ -63,34 +65,6 @@ long Occurrences(const std::string& text, const std::string& word) {
   long count = 0;
   for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + word.size())) ++count;
   return count;
-}
-
-// `list --details` of every device, in turns with the raw two round trips of each.
-Figures MeasureListDetails() {
-  DevsimProcess devsim({"--count", std::to_string(kDetailsDevices)});
-  RawSocket raw(veltrane::PosixSocketLayer::kDefaultReceiveBufferBytes);
-  const std::vector<veltrane::MacAddress> macs = DiscoverMacs(raw, kDetailsDevices);
-  std::vector<double> perDevice, rawPairs;
-  long fewestAnswered = kDetailsDevices;
-  for (int run = 0; run < kDetailsRuns; ++run) {
-    for (const veltrane::MacAddress& mac : macs) {
-      if (const auto pair = RawDetailsRoundTrips(raw, mac)) rawPairs.push_back(*pair);
-    }
-    const CliRun list = RunCli({"list", "--details", "--format", "json"});
-    long answered = 0;
-    for (const QJsonValue& row : JsonRows(list.out)) {
-      answered += row.toObject().value("status").toString().toStdString() == veltrane::kDetailsAnswered ? 1 : 0;
-    }
-    fewestAnswered = std::min(fewestAnswered, answered);
-    perDevice.push_back((Millis(list.wall()) - kListeningMillis) / kDetailsDevices);
-  }
-  const std::string label = "cli: list --details, N=" + std::to_string(kDetailsDevices) + ": ";
-  const std::string of = " of " + std::to_string(kDetailsRuns);
-  return {
-      Count(label + "rows with their details (fewest" + of + ")", fewestAnswered, kDetailsDevices),
-      Under(label + "start to exit beyond its listening, per device, median" + of + " (ms)", "%.3f", Median(perDevice),
-            {"raw two round trips", Median(rawPairs)}, 1, "ms"),
-  };
 }
 
 // Requests the simulator has received so far: of `command`, or of every command.
@@ -180,23 +154,6 @@ ApplyRun MeasureApply(int rows) {
   return {figures, perRow};
 }
 
-// The plans of every size, and how flat the cost of a row stays from the smallest to the
-// largest.
-Figures MeasureApplySizes() {
-  Figures figures;
-  std::vector<double> perRow;
-  for (const int rows : kApplySizes) {
-    ApplyRun run = MeasureApply(rows);
-    figures.insert(figures.end(), run.figures.begin(), run.figures.end());
-    perRow.push_back(run.perRow);
-  }
-  const auto [least, most] = std::minmax_element(perRow.begin(), perRow.end());
-  const double flat = *least > 0 ? *most / *least : 0;
-  figures.push_back(AtMost("cli: apply, the dearest row of the three sizes over the cheapest (x)", "%.2f", flat,
-                           kApplyFlatWithin, "x"));
-  return figures;
-}
-
 struct WatchRun {
   std::size_t rounds = 0;
   double cpuMillis = 0;
@@ -272,14 +229,69 @@ Figures MeasureWatch(int devices) {
 
 }  // namespace
 
-Figures MeasureBatchCommands() {
+// `list --details` of every device, in turns with the raw two round trips of each.
+Figures MeasureListDetails() {
+  DevsimProcess devsim({"--count", std::to_string(kDetailsDevices)});
+  RawSocket raw(veltrane::PosixSocketLayer::kDefaultReceiveBufferBytes);
+  const std::vector<veltrane::MacAddress> macs = DiscoverMacs(raw, kDetailsDevices);
+  std::vector<double> perDevice, rawPairs;
+  long fewestAnswered = kDetailsDevices;
+  for (int run = 0; run < kDetailsRuns; ++run) {
+    for (const veltrane::MacAddress& mac : macs) {
+      if (const auto pair = RawDetailsRoundTrips(raw, mac)) rawPairs.push_back(*pair);
+    }
+    const CliRun list = RunCli({"list", "--details", "--format", "json"});
+    long answered = 0;
+    for (const QJsonValue& row : JsonRows(list.out)) {
+      answered += row.toObject().value("status").toString().toStdString() == veltrane::kDetailsAnswered ? 1 : 0;
+    }
+    fewestAnswered = std::min(fewestAnswered, answered);
+    perDevice.push_back((Millis(list.wall()) - kListeningMillis) / kDetailsDevices);
+  }
+  const std::string label = "cli: list --details, N=" + std::to_string(kDetailsDevices) + ": ";
+  const std::string of = " of " + std::to_string(kDetailsRuns);
+  return {
+      Count(label + "rows with their details (fewest" + of + ")", fewestAnswered, kDetailsDevices),
+      Under(label + "start to exit beyond its listening, per device, median" + of + " (ms)", "%.3f", Median(perDevice),
+            {"raw two round trips", Median(rawPairs)}, 1, "ms"),
+  };
+}
+
+// The median wall time of `args` run `kStartRuns` times, in milliseconds: veltrane-cli's, or
+// `program`'s.
+double MedianRunMillis(const std::vector<std::string>& args, const std::string& program = {}) {
+  std::vector<double> runs;
+  for (int run = 0; run < kStartRuns; ++run) runs.push_back(Millis(RunCli(args, CliOptions{.program = program}).wall()));
+  return Median(runs);
+}
+
+// The plans of every size, and how flat the cost of a row stays from the smallest to the
+// largest. Beside them, what a plan pays once: the program's start and exit, with those of
+// the plainest program of Qt Core, the library's share.
+Figures MeasureApplySizes() {
+  const std::string of = ", median of " + std::to_string(kStartRuns) + " (ms)";
+  Figures figures{
+      Shown("cli: apply: the program's start and exit alone (--help)" + of, "%.1f", MedianRunMillis({"--help"})),
+      Shown("cli: apply: the plainest program of Qt Core, start and exit" + of, "%.1f",
+            MedianRunMillis({}, VELTRANE_BENCH_QT_CORE_START)),
+  };
+  std::vector<double> perRow;
+  for (const int rows : kApplySizes) {
+    ApplyRun run = MeasureApply(rows);
+    figures.insert(figures.end(), run.figures.begin(), run.figures.end());
+    perRow.push_back(run.perRow);
+  }
+  const auto [least, most] = std::minmax_element(perRow.begin(), perRow.end());
+  const double flat = *least > 0 ? *most / *least : 0;
+  figures.push_back(AtMost("cli: apply, the dearest row of the three sizes over the cheapest (x)", "%.2f", flat,
+                           kApplyFlatWithin, "x"));
+  return figures;
+}
+
+Figures MeasureWatchSizes() {
   Figures figures;
-  Figures more = MeasureListDetails();
-  figures.insert(figures.end(), more.begin(), more.end());
-  more = MeasureApplySizes();
-  figures.insert(figures.end(), more.begin(), more.end());
   for (const int devices : kWatchDevicesSizes) {
-    more = MeasureWatch(devices);
+    const Figures more = MeasureWatch(devices);
     figures.insert(figures.end(), more.begin(), more.end());
   }
   return figures;

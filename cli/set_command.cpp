@@ -51,7 +51,7 @@ ExitStatus RunSetReporting(Session& session, const Invocation& invocation, SetRe
                   .device = device,
                   .listed = queried.index,
                   .via = session.devices.FirstHeardOn(queried.index)};
-  ReviewRow(row, session.devices, session.sockets.Interfaces(), {});
+  ReviewRow(row, session.devices, session.sockets.Interfaces(), KeptAddressesOf(session.devices, {}));
   run.Show(row);
   report.changes = row.changes;
   report.findings = Texts(row.findings);

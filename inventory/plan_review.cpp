@@ -126,7 +126,9 @@ PlanReview ReviewPlan(SocketLayer& sockets, MessageSink& messages, const DeviceL
     const DeviceRecord& device = devices[i];
     listed.push_back({device.mac, DisplayText(device.name), std::string(device.ipAddress.text())});
   }
-  const std::set<MacAddress> leaving = Leaving(plan, devices);
+  // What every row is checked against is found once, not again for each row.
+  const KeptAddresses kept = KeptAddressesOf(devices, Leaving(plan, devices));
+  const std::vector<LocalInterface> interfaces = sockets.Interfaces();
   std::vector<RowFinding> planFindings;
 
   // Each row's device is queried once, before anything is sent; its update goes over what
@@ -154,7 +156,7 @@ PlanReview ReviewPlan(SocketLayer& sockets, MessageSink& messages, const DeviceL
     settings.request = RequestFor(row, *settings.device);
     settings.listed = *index;
     settings.via = devices.FirstHeardOn(*index);
-    ReviewRow(settings, devices, sockets.Interfaces(), leaving);
+    ReviewRow(settings, devices, interfaces, kept);
     if (reviewed) reviewed(settings);
     review.rows.push_back(std::move(settings));
   }
@@ -166,7 +168,7 @@ PlanReview ReviewPlan(SocketLayer& sockets, MessageSink& messages, const DeviceL
   review.findings = FindingsOf(review.rows, planFindings);
 
   const Moves moves = MovesOf(review.rows);
-  const auto ordered = OrderMoves(moves.moves, HeldAddresses(devices, sockets.Interfaces(), review.rows));
+  const auto ordered = OrderMoves(moves.moves, HeldAddresses(devices, interfaces, review.rows));
   if (const auto* cycle = std::get_if<MoveCycle>(&ordered)) {
     review.refusal = CycleText(*cycle, moves, review.rows);
     return review;

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "inventory/device_list.h"
@@ -10,10 +12,15 @@
 
 namespace veltrane {
 
+// The IP address texts of the listed records whose devices keep their address, with their
+// MACs: what a row's settings are checked against. The addresses the devices of `leaving`
+// give up are free for the others. Made once for a whole plan.
+using KeptAddresses = std::vector<std::pair<MacAddress, std::string>>;
+KeptAddresses KeptAddressesOf(const DeviceList& devices, const std::set<MacAddress>& leaving);
+
 // Fills in the row's changes and, where it needs an update, its settings check against the
-// listed `devices` and the workstation's `interfaces`. The IP addresses the devices of
-// `leaving` give up are no other device's in the check.
+// listed `devices`, the addresses `kept` of the others and the workstation's `interfaces`.
 void ReviewRow(SettingsRow& row, const DeviceList& devices, const std::vector<LocalInterface>& interfaces,
-               const std::set<MacAddress>& leaving);
+               const KeptAddresses& kept);
 
 }  // namespace veltrane

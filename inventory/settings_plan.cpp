@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <vector>
 
 #include "inventory/csv.h"
 #include "inventory/display_text.h"
@@ -152,9 +153,18 @@ std::vector<PlanFinding> CheckPlan(const std::vector<PlanRow>& rows,
   std::vector<PlanFinding> findings;
   std::set<MacAddress> planned;
   for (const PlanRow& row : rows) planned.insert(row.mac);
+  // The listed devices the plan leaves as they are, by the address each reported, in the
+  // listing's order: each row looks its own address up instead of going through the list.
+  std::set<MacAddress> listedMacs;
+  std::map<std::uint32_t, std::vector<const ListedDevice*>> keptAt;
+  for (const ListedDevice& device : listed) {
+    listedMacs.insert(device.mac);
+    const auto at = planned.count(device.mac) == 0 ? ParseReportedAddress(device.ip) : std::nullopt;
+    if (at) keptAt[*at].push_back(&device);
+  }
   std::map<std::uint32_t, std::size_t> lineOfIp;
   for (const PlanRow& row : rows) {
-    if (std::none_of(listed.begin(), listed.end(), [&](const ListedDevice& d) { return d.mac == row.mac; })) {
+    if (listedMacs.count(row.mac) == 0) {
       findings.push_back({row.line, Sentence("no listed device has the MAC address")
                                         .Own(" " + MacText(row.mac), " of the row")
                                         .Then(".")});
@@ -167,17 +177,16 @@ std::vector<PlanFinding> CheckPlan(const std::vector<PlanRow>& rows,
       findings.push_back(
           {row.line, Sentence("the IP address " + DottedQuad(*ip) + " is on " + Line(first->second) + " too."), false});
     }
+    const auto kept = keptAt.find(*ip);
+    if (kept == keptAt.end()) continue;
     // A device heard twice is listed twice and told once.
     std::set<MacAddress> told;
-    for (const ListedDevice& device : listed) {
-      if (planned.count(device.mac) != 0 || ParseReportedAddress(device.ip) != ip ||
-          !told.insert(device.mac).second) {
-        continue;
-      }
+    for (const ListedDevice* device : kept->second) {
+      if (!told.insert(device->mac).second) continue;
       findings.push_back({row.line, Sentence("the IP address")
                                         .Own(" " + DottedQuad(*ip))
                                         .Then(" is kept by")
-                                        .Own(" " + device.name + " (" + MacText(device.mac) + ")", " a device")
+                                        .Own(" " + device->name + " (" + MacText(device->mac) + ")", " a device")
                                         .Then(", which the plan leaves as it is.")});
     }
   }

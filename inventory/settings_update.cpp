@@ -36,6 +36,24 @@ std::array<std::uint8_t, payload::kSize> SettingsPayload(const ProposedSettings&
   return bytes;
 }
 
+// Sends the update over `exchange` and waits for the device's answer: how it ended.
+ApplyOutcome Update(DeviceExchange& exchange, MessageSink& messages, const DeviceRecord& device,
+                    InterfaceIndex via, const ProposedSettings& proposed) {
+  // The exchange goes on after a refused broadcast.
+  ApplyOutcome ending =
+      exchange.FailureReported() ? ApplyOutcome::NetworkFailed : ApplyOutcome::Applied;
+  exchange.Send(Request(CMD_SET_NETWORK_INFO, device.mac, SettingsPayload(proposed, device)), via);
+  const auto reply = exchange.Await({CMD_SET_NETWORK_INFO, device.mac, HEADER_SIZE}, kLongWait);
+  if (!reply) {
+    messages.ShowMessage("Time out:Set network info!");
+    NoteFirst(ending, ApplyOutcome::TimedOut);
+  } else if (ReadReply(*reply)->header.status != 0) {
+    messages.ShowMessage("Set network info failed!");
+    NoteFirst(ending, ApplyOutcome::Refused);
+  }
+  return ending;
+}
+
 }  // namespace
 
 void NoteFirst(ApplyOutcome& ending, ApplyOutcome wrong) {
@@ -53,18 +71,7 @@ std::optional<ApplyOutcome> SendSettings(SocketLayer& sockets, MessageSink& mess
                                          const ProposedSettings& proposed) {
   DeviceExchange exchange(sockets, messages);
   if (!exchange.Open(kSocketVersion11)) return std::nullopt;
-  // The exchange goes on after a refused broadcast.
-  ApplyOutcome ending =
-      exchange.FailureReported() ? ApplyOutcome::NetworkFailed : ApplyOutcome::Applied;
-  exchange.Send(Request(CMD_SET_NETWORK_INFO, device.mac, SettingsPayload(proposed, device)), via);
-  const auto reply = exchange.Await({CMD_SET_NETWORK_INFO, device.mac, HEADER_SIZE}, kLongWait);
-  if (!reply) {
-    messages.ShowMessage("Time out:Set network info!");
-    NoteFirst(ending, ApplyOutcome::TimedOut);
-  } else if (ReadReply(*reply)->header.status != 0) {
-    messages.ShowMessage("Set network info failed!");
-    NoteFirst(ending, ApplyOutcome::Refused);
-  }
+  ApplyOutcome ending = Update(exchange, messages, device, via, proposed);
   exchange.Close();
   if (exchange.FailureReported()) NoteFirst(ending, ApplyOutcome::NetworkFailed);  // the release
   return ending;
@@ -94,25 +101,20 @@ ConfirmedUpdate SendAndConfirm(SocketLayer& sockets, MessageSink& messages,
 
 ConfirmedUpdate SendAndQuery(SocketLayer& sockets, MessageSink& messages, const DeviceRecord& device,
                              InterfaceIndex via, const ProposedSettings& proposed) {
-  const auto sent = SendSettings(sockets, messages, device, via, proposed);
-  if (!sent) return {ApplyOutcome::NetworkFailed, std::nullopt};
-  ConfirmedUpdate confirmed{*sent, std::nullopt};
+  // The update and the query that confirms it go over one socket.
   DeviceExchange exchange(sockets, messages);
-  if (!exchange.Open(kSocketVersion11)) {
-    NoteFirst(confirmed.outcome, ApplyOutcome::NetworkFailed);
-    return confirmed;
-  }
+  if (!exchange.Open(kSocketVersion11)) return {ApplyOutcome::NetworkFailed, std::nullopt};
+  ConfirmedUpdate confirmed{Update(exchange, messages, device, via, proposed), std::nullopt};
   exchange.Send(Request(CMD_GET_NETWORK_INFO, device.mac), via);
-  const auto reply = exchange.Await({CMD_GET_NETWORK_INFO, device.mac, kNetworkInfoReply.length()}, kShortWait);
-  exchange.Close();
-  if (!reply) {
+  if (const auto reply = exchange.Await({CMD_GET_NETWORK_INFO, device.mac, kNetworkInfoReply.length()}, kShortWait)) {
+    DeviceRecord fresh = device;
+    kNetworkInfoReply.CopyInto(*reply, fresh);
+    confirmed.device = fresh;
+  } else {
     messages.ShowMessage("Time out:get network info!");
     NoteFirst(confirmed.outcome, ApplyOutcome::NotShownAgain);
-    return confirmed;
   }
-  DeviceRecord fresh = device;
-  kNetworkInfoReply.CopyInto(*reply, fresh);
-  confirmed.device = fresh;
+  exchange.Close();
   if (exchange.FailureReported()) NoteFirst(confirmed.outcome, ApplyOutcome::NetworkFailed);
   return confirmed;
 }

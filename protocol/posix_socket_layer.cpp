@@ -46,8 +46,11 @@ bool PosixSocketLayer::Succeeded(int result) {
 }
 
 SocketHandle PosixSocketLayer::OpenDatagramSocket() {
-  const int socket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  // Non-blocking from the start: SetNonBlocking then needs no system call of its own, which
+  // an operation of a round trip or two pays for on every socket.
+  const int socket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (!Succeeded(socket)) return kNoSocket;
+  bornNonBlocking_.insert(socket);
   // Every datagram then tells the interface it arrived on and the address it was sent to.
   const int on = 1;
   ::setsockopt(socket, IPPROTO_IP, IP_PKTINFO, &on, sizeof on);
@@ -65,12 +68,14 @@ SocketHandle PosixSocketLayer::OpenStreamSocket() {
 }
 
 void PosixSocketLayer::CloseSocket(SocketHandle socket) {
+  bornNonBlocking_.erase(socket);
   queues_.erase(socket);
   endedAtOnce_.erase(socket);
   ::close(socket);
 }
 
 bool PosixSocketLayer::SetNonBlocking(SocketHandle socket) {
+  if (bornNonBlocking_.count(socket) != 0) return true;
   const int flags = ::fcntl(socket, F_GETFL);
   return Succeeded(flags) && Succeeded(::fcntl(socket, F_SETFL, flags | O_NONBLOCK));
 }

@@ -3,6 +3,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 
 #include "protocol/receive_queue.h"
 #include "protocol/socket_layer.h"
@@ -55,6 +56,8 @@ class PosixSocketLayer final : public SocketLayer {
   int receiveBufferBytes_;
   int lastError_ = 0;
   std::map<SocketHandle, ReceiveQueue> queues_;
+  // The datagram sockets it made, each non-blocking from the start.
+  std::set<SocketHandle> bornNonBlocking_;
   // Connections that came to an end as they were started, with connect(2)'s errno.
   std::map<SocketHandle, int> endedAtOnce_;
   // The interfaces as they were at the latest send on every interface, whose addresses the

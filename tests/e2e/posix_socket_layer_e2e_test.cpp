@@ -3,6 +3,7 @@
 #include "protocol/posix_socket_layer.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <net/if.h>
 #include <netinet/in.h>
 #include <sys/ioctl.h>
@@ -55,6 +56,22 @@ class PosixSocketLayerTest : public ::testing::Test {
   std::uint16_t port = 0;
   std::array<std::uint8_t, 1024> buffer{};
 };
+
+bool NonBlocking(int socket) { return (::fcntl(socket, F_GETFL) & O_NONBLOCK) != 0; }
+
+// A datagram socket is non-blocking as it is made; one made elsewhere is made so when asked.
+TEST_F(PosixSocketLayerTest, aDatagramSocketIsNonBlockingFromTheStart) {
+  EXPECT_TRUE(NonBlocking(receiver));
+  EXPECT_TRUE(sockets.SetNonBlocking(receiver));
+  EXPECT_TRUE(NonBlocking(receiver));
+
+  const int other = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(other, 0);
+  ASSERT_FALSE(NonBlocking(other));
+  EXPECT_TRUE(sockets.SetNonBlocking(other));
+  EXPECT_TRUE(NonBlocking(other));
+  ::close(other);
+}
 
 TEST_F(PosixSocketLayerTest, reportsTheFullLengthOfADatagramThatDidNotFit) {
   SendToReceiver(std::vector<std::uint8_t>(1025, 0xAA));

@@ -84,6 +84,27 @@ TEST_F(CliApplyTest, eachRowCostsOneDetailsQueryBeforeAndOneNetworkQueryAfterIts
                                                    "  " + CameraText(2) + "  applied and confirmed"}));
 }
 
+// A plan's rows are checked against the workstation's interfaces as they were looked up once
+// for the plan: a plan of more rows looks them up no more often.
+TEST_F(CliApplyTest, looksTheInterfacesUpNoMoreOftenForMoreRows) {
+  struct PlanRun final : CliApplyTest {
+    void TestBody() override {}
+    int LookupsFor(int rows) {
+      sockets.interfaces = {{.index = fakes::FakeSocketLayer::kDefaultInterface, .name = "eth0",
+                             .address = 0x0A000005, .netmask = 0xFF000000, .up = true, .loopback = false,
+                             .broadcasts = true}};
+      AddCameras(rows, true);
+      TakeUpdates();
+      std::string plan = kHeader;
+      for (int n = 1; n <= rows; ++n) plan += Row(n, ("10.0.1." + std::to_string(n)).c_str());
+      EXPECT_EQ(Apply(plan), ExitStatus::Success) << errors.str();
+      return sockets.interfaceLookups();
+    }
+  };
+
+  EXPECT_EQ(PlanRun().LookupsFor(5), PlanRun().LookupsFor(1));
+}
+
 // Restarting with its new address, the first camera is the first to answer the rediscovery
 // after its update, which ends there; the second, which answers late, is still updated from
 // what its details query found before anything was sent.

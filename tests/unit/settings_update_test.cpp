@@ -143,6 +143,60 @@ INSTANTIATE_TEST_SUITE_P(
                    ApplyOutcome::NetworkFailed, {}, {"Network communication failed with error 0\n"}, false}),
     [](const auto& test) { return std::string(test.param.name); });
 
+// An update confirmed by the network information of its device alone.
+class CoresQueried : public CoresTest, public ::testing::WithParamInterface<EndingCase> {};
+
+// The update and the query that confirms it share one socket, opened once.
+TEST_P(CoresQueried, sendsTheUpdateAndItsConfirmationOverOneSocket) {
+  const EndingCase& c = GetParam();
+  c.arrange(scripted, sockets);
+  const std::size_t before = sockets.sent().size();
+  const std::size_t callsBefore = sockets.calls().size();
+  GivenAddresses given;
+  given[0] = "10.0.0.6";
+
+  const ConfirmedUpdate update = SendAndQuery(sockets, messages, device, fakes::FakeSocketLayer::kDefaultInterface,
+                                              ProposeSettings(device, 0, given));
+
+  EXPECT_EQ(update.outcome, c.outcome);
+  EXPECT_EQ(messages.said, c.said);
+  EXPECT_EQ(CommandsFrom(before), c.commands);
+  ASSERT_EQ(update.device.has_value(), c.fresh);
+  if (c.fresh) {
+    EXPECT_EQ(update.device->ipAddress.text(), "10.0.0.6");
+  }
+  std::vector<std::string> opened;
+  for (std::size_t i = callsBefore; i < sockets.calls().size(); ++i) {
+    if (sockets.calls()[i].rfind("Open ", 0) == 0) opened.push_back(sockets.calls()[i]);
+  }
+  EXPECT_EQ(opened.size(), 1U) << ::testing::PrintToString(sockets.calls());
+  EXPECT_EQ(sockets.openSockets(), 0U);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CoresQueried,
+    ::testing::Values(
+        EndingCase{"confirmed", [](fakes::ScriptedDevices&, fakes::FakeSocketLayer&) {}, ApplyOutcome::Applied,
+                   {19, 18}, {}, true},
+        EndingCase{"refusedAndStillQueried",
+                   [](fakes::ScriptedDevices& d, fakes::FakeSocketLayer&) {
+                     d.devices()[0].replies[19] = SetNetworkInfoReply(kMac, 1);
+                   },
+                   ApplyOutcome::Refused, {19, 18}, {"Set network info failed!"}, true},
+        EndingCase{"updateUnansweredAndStillQueried",
+                   [](fakes::ScriptedDevices& d, fakes::FakeSocketLayer&) { d.devices()[0].replies.erase(19); },
+                   ApplyOutcome::TimedOut, {19, 18}, {"Time out:Set network info!"}, true},
+        // Silent to the query once it took the update.
+        EndingCase{"notShownAgain",
+                   [](fakes::ScriptedDevices& d, fakes::FakeSocketLayer& s) {
+                     s.onSend = [&d, answer = s.onSend](const fakes::FakeSocketLayer::Sent& request) {
+                       answer(request);
+                       if (request.bytes[0] == 19) d.devices()[0].replies.erase(18);
+                     };
+                   },
+                   ApplyOutcome::NotShownAgain, {19, 18}, {"Time out:get network info!"}, false}),
+    [](const auto& test) { return std::string(test.param.name); });
+
 // What the window shows of the replies comes before the message of a failed release, as the
 // window's panels are filled before that message comes up.
 TEST_F(CoresTest, theDetailsAreHandedOverBeforeTheExchangeCloses) {
