@@ -7,6 +7,7 @@
 #include "protocol/posix_socket_layer.h"
 #include "ui/device_tool_dlg.h"
 #include "ui/message_box.h"
+#include "ui/termination_signals.h"
 #include "ui/waiting_socket_layer.h"
 
 namespace veltrane::ui {
@@ -34,6 +35,7 @@ int RunDeviceTool(veltrane::SocketLayer& sockets) {
     return kSocketsFailed;
   }
   CDeviceToolDlg window(sockets);
+  const TerminationSignals ending(window);
   // The window's own loop, as exec() would run it, but shown as an ordinary top-level window:
   // exec() would make it application-modal, which the window manager shows as a modal dialog
   // of the program and task bars may leave out. Nothing else is open for it to block.

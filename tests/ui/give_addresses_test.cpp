@@ -23,6 +23,7 @@
 #include <QTimer>
 
 #include <array>
+#include <csignal>
 #include <functional>
 #include <map>
 #include <string>
@@ -35,6 +36,7 @@
 #include "ui/device_table_model.h"
 #include "ui/device_table_window.h"
 #include "ui/give_addresses_dialog.h"
+#include "ui/termination_signals.h"
 
 using veltrane::fakes::FakeSocketLayer;
 using veltrane::fakes::ModalAnswerer;
@@ -45,6 +47,7 @@ using veltrane::ui::AddressBatchWindow;
 using veltrane::ui::DeviceTableModel;
 using veltrane::ui::DeviceTableWindow;
 using veltrane::ui::GiveAddressesDialog;
+using veltrane::ui::TerminationSignals;
 
 namespace {
 
@@ -534,6 +537,7 @@ void GiveAddressesTest::shouldStopBetweenTwoDevices_data() {
   QTest::newRow("the preview closed") << "close preview" << true;
   QTest::newRow("the table closed") << "close table" << true;
   QTest::newRow("the main window closed") << "close main window" << false;
+  QTest::newRow("SIGTERM") << "SIGTERM" << false;
 }
 
 void GiveAddressesTest::shouldStopBetweenTwoDevices() {
@@ -543,6 +547,7 @@ void GiveAddressesTest::shouldStopBetweenTwoDevices() {
   OnTheWorkstationsNetwork(harness);
   for (int n = 1; n <= 4; ++n) harness.devices.Add(Camera(n, "Cam-" + std::to_string(n), "10.0.0.90"));
   harness.Open();
+  const TerminationSignals ending(*harness.window);
   DeviceTableWindow* table = OpenTable(harness);
   SelectAll(table);
   AddressBatchWindow* running = nullptr;
@@ -553,6 +558,7 @@ void GiveAddressesTest::shouldStopBetweenTwoDevices() {
     if (how == "close preview") running->close();
     if (how == "close table") table->close();
     if (how == "close main window") harness.window->close();
+    if (how == "SIGTERM") ::raise(SIGTERM);
   });
   TakeUpdates(harness);
 
