@@ -73,6 +73,7 @@ MadePlan MakePlan(SocketLayer& sockets, MessageSink& messages, const DeviceList&
       continue;
     }
     plan.rows.push_back(GrantedRow(record, grant, k));
+    plan.queried.push_back(std::move(record));
   }
   return plan;
 }

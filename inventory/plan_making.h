@@ -56,6 +56,7 @@ PlanRow GrantedRow(const DeviceRecord& device, const PlanGrant& grant, std::size
 // has none.
 struct MadePlan {
   std::vector<PlanRow> rows;
+  std::vector<DeviceRecord> queried;  // a row's device as its details query filled it
   std::vector<std::string> missed;
 };
 

@@ -119,7 +119,8 @@ std::vector<RowRefusal> ClashingRows(const std::vector<PlanRow>& plan, const Dev
 }
 
 PlanReview ReviewPlan(SocketLayer& sockets, MessageSink& messages, const DeviceList& devices,
-                      const std::vector<PlanRow>& plan, const std::function<void(const SettingsRow&)>& reviewed) {
+                      const std::vector<PlanRow>& plan, const std::function<void(const SettingsRow&)>& reviewed,
+                      const std::vector<DeviceRecord>& queried) {
   PlanReview review;
   std::vector<ListedDevice> listed;
   for (std::size_t i = 0; i < devices.size(); ++i) {
@@ -133,7 +134,8 @@ PlanReview ReviewPlan(SocketLayer& sockets, MessageSink& messages, const DeviceL
 
   // Each row's device is queried once, before anything is sent; its update goes over what
   // that query found.
-  for (const PlanRow& row : plan) {
+  for (std::size_t k = 0; k < plan.size(); ++k) {
+    const PlanRow& row = plan[k];
     SettingsRow settings{.heading = Heading(row, nullptr), .planLine = row.line, .force = row.force};
     const auto index = devices.FindDeviceByMac(row.mac);
     if (!index) {
@@ -141,8 +143,9 @@ PlanReview ReviewPlan(SocketLayer& sockets, MessageSink& messages, const DeviceL
       review.rows.push_back(std::move(settings));
       continue;
     }
-    DeviceRecord record = devices[*index];
-    if (FetchDetails(sockets, messages, record, devices.FirstHeardOn(*index)) != DetailsOutcome::Shown) {
+    const bool known = k < queried.size() && queried[k].mac == row.mac;
+    DeviceRecord record = known ? queried[k] : devices[*index];
+    if (!known && FetchDetails(sockets, messages, record, devices.FirstHeardOn(*index)) != DetailsOutcome::Shown) {
       review.unqueried = review.rows.size();
       review.rows.push_back(std::move(settings));
       return review;

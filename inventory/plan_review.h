@@ -54,9 +54,11 @@ struct PlanReview {
 // Queries each row's device once (over the interface it was first heard on; failures told to
 // `messages`), checks each row's settings and the plan as a whole, and orders the updates.
 // `reviewed` hears each row with its device as soon as it is reviewed, before the next
-// device is asked.
+// device is asked. `queried`: the records the plan was just made from (a row each, in its
+// order), which are not asked again.
 PlanReview ReviewPlan(SocketLayer& sockets, MessageSink& messages, const DeviceList& devices,
                       const std::vector<PlanRow>& plan,
-                      const std::function<void(const SettingsRow&)>& reviewed = {});
+                      const std::function<void(const SettingsRow&)>& reviewed = {},
+                      const std::vector<DeviceRecord>& queried = {});
 
 }  // namespace veltrane

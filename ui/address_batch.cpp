@@ -70,7 +70,8 @@ AddressBatch::AddressBatch(veltrane::ToolContext& tool, const std::vector<std::s
   state_->plan = std::move(made.rows);
   // The findings and headings name a row by its line: here the preview's row number.
   for (std::size_t row = 0; row < state_->plan.size(); ++row) state_->plan[row].line = row + 1;
-  state_->review = veltrane::ReviewPlan(tool.sockets, state_->messages, tool.devices, state_->plan);
+  // The devices were asked for their details a moment ago: the review takes those.
+  state_->review = veltrane::ReviewPlan(tool.sockets, state_->messages, tool.devices, state_->plan, {}, made.queried);
   if (const auto row = state_->review.unqueried) {
     state_->refusals << Tr("no answer to the details query of %1")
                             .arg(FromUtf8(state_->review.rows.at(*row).heading));

@@ -426,6 +426,8 @@ void GiveAddressesTest::shouldPreviewOldAndNewSettingsWithTheFindingsInApplysWor
   QCOMPARE(seen, findings);
   QCOMPARE(applyEnabled, applies);
   QCOMPARE(harness.RequestsSent(kSetNetworkInfo), 0);  // nothing until Apply
+  // Each device asked for its details once, for the plan and its review together.
+  QCOMPARE(harness.RequestsSent(kSystemInfo), 3);
 }
 
 void GiveAddressesTest::shouldShowARefusalAndOfferNoApply_data() {
