@@ -16,12 +16,15 @@
 
 #include <array>
 
+#include "tests/ui/device_table_opening.h"
 #include "tests/ui/window_harness.h"
 #include "ui/device_table_model.h"
 #include "ui/device_table_window.h"
 
 using veltrane::fakes::FakeSocketLayer;
 using veltrane::fakes::ScriptedDevices;
+using veltrane::fakes::In;
+using veltrane::fakes::OpenTable;
 using veltrane::fakes::WindowHarness;
 using veltrane::ui::DeviceTableModel;
 using veltrane::ui::DeviceTableWindow;
@@ -56,18 +59,6 @@ void AddThreeDevices(WindowHarness& harness) {
   harness.devices.Add(Device(1, "Charlie", "10.0.0.10"));
   harness.devices.Add(Device(2, "alpha", "10.0.0.9"));
   harness.devices.Add(Device(3, "Bravo", "10.0.0.100"));
-}
-
-DeviceTableWindow* OpenTable(WindowHarness& harness) {
-  QTest::keyClick(harness.window.get(), Qt::Key_T, Qt::ControlModifier);
-  auto* table = harness.window->findChild<DeviceTableWindow*>(QStringLiteral("deviceTable"));
-  if (table != nullptr && !QTest::qWaitForWindowExposed(table)) qWarning("the table was not shown");
-  return table;
-}
-
-template <typename T = QWidget>
-T* In(DeviceTableWindow* table, const char* name) {
-  return table->findChild<T*>(QLatin1String(name));
 }
 
 // One column of the rows as shown, top to bottom.

@@ -30,6 +30,7 @@
 #include <utility>
 
 #include "tests/ui/modal_answerer.h"
+#include "tests/ui/device_table_opening.h"
 #include "tests/ui/window_harness.h"
 #include "ui/address_batch_model.h"
 #include "ui/address_batch_window.h"
@@ -41,6 +42,8 @@
 using veltrane::fakes::FakeSocketLayer;
 using veltrane::fakes::ModalAnswerer;
 using veltrane::fakes::ScriptedDevices;
+using veltrane::fakes::In;
+using veltrane::fakes::OpenTable;
 using veltrane::fakes::WindowHarness;
 using veltrane::ui::AddressBatchModel;
 using veltrane::ui::AddressBatchWindow;
@@ -113,18 +116,6 @@ QStringList UpdatesSent(const WindowHarness& harness) {
     updates << QString::number(sent.bytes[11]) + QLatin1Char(' ') + QString::fromStdString(ip);
   }
   return updates;
-}
-
-DeviceTableWindow* OpenTable(WindowHarness& harness) {
-  QTest::keyClick(harness.window.get(), Qt::Key_T, Qt::ControlModifier);
-  auto* table = harness.window->findChild<DeviceTableWindow*>(QStringLiteral("deviceTable"));
-  if (table != nullptr && !QTest::qWaitForWindowExposed(table)) qWarning("the table was not shown");
-  return table;
-}
-
-template <typename T = QWidget>
-T* In(QWidget* window, const char* name) {
-  return window->findChild<T*>(QLatin1String(name));
 }
 
 void SelectAll(DeviceTableWindow* table) {
