@@ -47,6 +47,8 @@ BackgroundReceiver::~BackgroundReceiver() {
 }
 
 bool BackgroundReceiver::Start(veltrane::SocketHandle socket) {
+  // Without its two signals the thread could be neither stopped at once nor heard from.
+  if (stop_ < 0 || taken_ < 0) return false;
   if (next_ < held_.size() && heldOf_ != socket) return false;
   heldOf_ = socket;
   if (!thread_) thread_.emplace([this] { Run(); });

@@ -34,7 +34,7 @@ class BackgroundReceiver {
   BackgroundReceiver& operator=(const BackgroundReceiver&) = delete;
 
   // Begins receiving from `socket`; false, and nothing begun, while datagrams of another
-  // socket are still held.
+  // socket are still held, or where the system gave no eventfd.
   bool Start(veltrane::SocketHandle socket);
   // Returns once the thread has stopped using the socket layer.
   void Stop();
