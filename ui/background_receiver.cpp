@@ -113,6 +113,10 @@ bool BackgroundReceiver::TakeWaiting(veltrane::SocketHandle socket) {
 std::optional<veltrane::Received> BackgroundReceiver::Take(veltrane::SocketHandle socket,
                                                            std::span<std::uint8_t> buffer) {
   if (socket != heldOf_ || next_ == held_.size()) return std::nullopt;
+  if (++takenSinceReceive_ >= kBatch) {
+    takenSinceReceive_ = 0;
+    TakeWaiting(socket);
+  }
   const Held& oldest = held_[next_++];
   std::memcpy(buffer.data(), bytes_.data() + oldest.offset, std::min(oldest.stored, buffer.size()));
   const veltrane::Received received = oldest.received;

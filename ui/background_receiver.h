@@ -26,6 +26,8 @@ class BackgroundReceiver {
   // Bytes kept of a datagram: one more than any the protocol accepts, so an oversize one
   // still shows as such to a buffer of that size.
   static constexpr std::size_t kSlotSize = 1025;
+  // Datagrams handed over between two receives from the socket, while a hold is handed over.
+  static constexpr std::size_t kBatch = 64;
 
   // Receives through `sockets`, whose handles must be file descriptors.
   explicit BackgroundReceiver(veltrane::SocketLayer& sockets);
@@ -43,7 +45,8 @@ class BackgroundReceiver {
   int TakenSignal() const { return taken_; }
 
   // The oldest datagram held of `socket` into `buffer`, with its full length, or nothing;
-  // only while stopped.
+  // only while stopped. Handing over a long hold takes longer than the kernel's buffer holds
+  // of a burst that goes on: what the socket holds is taken behind it every kBatch datagrams.
   std::optional<veltrane::Received> Take(veltrane::SocketHandle socket, std::span<std::uint8_t> buffer);
   // Forgets what is held of `socket`, and the room it took.
   void Drop(veltrane::SocketHandle socket);
@@ -76,6 +79,7 @@ class BackgroundReceiver {
   std::vector<std::uint8_t> bytes_;
   std::vector<Held> held_;
   std::size_t next_ = 0;  // the oldest held datagram not yet taken
+  std::size_t takenSinceReceive_ = 0;
   std::array<std::uint8_t, kSlotSize> slot_{};
 
   std::optional<std::thread> thread_;  // started at the first Start

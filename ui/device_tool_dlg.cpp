@@ -193,6 +193,8 @@ void CDeviceToolDlg::AppendDeviceRow(std::string_view text) {
         [this] {
           AddWaitingRows();
           SyncTable();
+          // The events that add the rows paint them, the window shown or not yet.
+          lastRepaint_ = tool_.sockets.Now();
         },
         Qt::QueuedConnection);
   }
@@ -295,11 +297,6 @@ void CDeviceToolDlg::done(int result) {
     return;
   }
   QDialog::done(result);
-}
-
-bool CDeviceToolDlg::event(QEvent* event) {
-  if (event->type() == QEvent::UpdateRequest && waitingForDevices_) lastRepaint_ = tool_.sockets.Now();
-  return QDialog::event(event);
 }
 
 bool CDeviceToolDlg::eventFilter(QObject* watched, QEvent* event) {

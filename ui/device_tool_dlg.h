@@ -57,8 +57,6 @@ class CDeviceToolDlg final : public QDialog, public veltrane::WindowOps {
  protected:
   // The Enter rule, seen before any control sees the key.
   bool eventFilter(QObject* watched, QEvent* event) override;
-  // Notes the paints that the window's events make while it waits for devices.
-  bool event(QEvent* event) override;
   // Stands in for the title-bar menu, which the window manager owns here.
   void contextMenuEvent(QContextMenuEvent* event) override;
 
@@ -99,8 +97,8 @@ class CDeviceToolDlg final : public QDialog, public veltrane::WindowOps {
   DeviceListBox* deviceList_ = nullptr;
   QComboBox* protocolCombo_ = nullptr;
   bool protocolChosen_ = false;  // by the user, since the program last set the choice
-  // The latest paint of RepaintNow's, or of the window's events while it waited for devices;
-  // an operation's start counts as one.
+  // The latest paint of RepaintNow's, or of the window's events that added rows while it
+  // waited for devices; an operation's start counts as one.
   std::optional<veltrane::MonotonicTime> lastRepaint_;
   // Rows appended during an operation and not yet in the list: added by the next repaint
   // that paints, before another change of the list, at the operation's end or as soon as

@@ -30,6 +30,10 @@ class SocketPair {
   }
   int reading() const { return ends_[0]; }
   void Send() const { (void)::write(ends_[1], "x", 1); }
+  // Datagram `number` as its four bytes; false when the reading end's queue is full.
+  bool TrySendNumbered(std::uint32_t number) const {
+    return ::write(ends_[1], &number, sizeof number) == sizeof number;
+  }
   // Datagram `number` as its four bytes, waiting while the reading end's queue is full, a
   // second at most; false when it stayed full.
   bool SendNumbered(std::uint32_t number) const {
@@ -167,6 +171,7 @@ class WaitingSocketLayerTest : public QObject {
   void shouldRunTheEventsAtOnceAfterAPauseThatRanOutUnlessADatagramCameSince_data();
   void shouldRunTheEventsAtOnceAfterAPauseThatRanOutUnlessADatagramCameSince();
   void shouldLoseNoneOfABurstThatComesWhileTheWindowPaints();
+  void shouldKeepTheSocketsQueueFromFillingWhileItHandsOverWhatItTook();
   void shouldForgetWhatItTookOfASocketOnceClosed();
 };
 
@@ -389,6 +394,27 @@ void WaitingSocketLayerTest::shouldLoseNoneOfABurstThatComesWhileTheWindowPaints
   QCOMPARE(t.widget.sent, t.kBurst);
   for (std::uint32_t n = t.kBurst; n < t.kBurst + 3; ++n) QVERIFY(t.pair.SendNumbered(n));
   QVERIFY(t.ReceiveAll() == Numbers(0, t.kBurst + 3));
+}
+
+// A burst that goes on while the thread's datagrams are handed over would fill the socket's
+// queue; it is emptied behind them as they go, and the order stays.
+void WaitingSocketLayerTest::shouldKeepTheSocketsQueueFromFillingWhileItHandsOverWhatItTook() {
+  BurstInThePaintAfterASleep t;
+  t.sockets.Pause(t.pair.reading(), 10min);
+  std::uint32_t next = t.kBurst;
+  while (next < 2 * t.kBurst && t.pair.TrySendNumbered(next)) ++next;  // the queue full
+  const std::uint32_t queueHolds = next - t.kBurst;
+  std::uint32_t number = 0;
+  std::span<std::uint8_t> buffer(reinterpret_cast<std::uint8_t*>(&number), sizeof number);
+  for (std::size_t i = 0; i < veltrane::ui::BackgroundReceiver::kBatch; ++i) QVERIFY(t.sockets.Receive(t.pair.reading(), buffer));
+
+  for (std::uint32_t i = 0; i < queueHolds; ++i, ++next) QVERIFY(t.pair.TrySendNumbered(next));
+
+  std::vector<std::uint32_t> received = Numbers(0, static_cast<std::uint32_t>(veltrane::ui::BackgroundReceiver::kBatch));
+  const std::vector<std::uint32_t> rest = t.ReceiveAll();
+  received.insert(received.end(), rest.begin(), rest.end());
+  QVERIFY(queueHolds > 0);
+  QVERIFY(received == Numbers(0, next));
 }
 
 // What the socket's own queue still holds comes after what was taken: none of the first.
