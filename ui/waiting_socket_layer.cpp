@@ -70,6 +70,12 @@ std::optional<veltrane::Received> WaitingSocketLayer::Receive(veltrane::SocketHa
   return received;
 }
 
+bool WaitingSocketLayer::SendTo(veltrane::SocketHandle socket, std::span<const std::uint8_t> datagram,
+                                veltrane::Ipv4Endpoint destination, veltrane::InterfaceIndex interfaceIndex) {
+  quiet_ = false;
+  return ForwardingSocketLayer::SendTo(socket, datagram, destination, interfaceIndex);
+}
+
 void WaitingSocketLayer::CloseSocket(veltrane::SocketHandle socket) {
   receiver_.Drop(socket);
   if (receivedFrom_ == socket) receivedFrom_ = veltrane::kNoSocket;

@@ -31,8 +31,8 @@ class WaitingSocketLayer final : public veltrane::ForwardingSocketLayer {
   // have been held less than kHoldAtMost, then runs the window's events, user input excepted.
   // A pause right after a sleep runs the events at once, at most once in kHoldAtMost: the
   // sleep let a burst gather and the receive behind it found nothing, so the burst has
-  // stopped and its rows are due. A pause after one that ran out with nothing received runs
-  // the events at once: they ran since anything came. The socket is received from on the
+  // stopped and its rows are due. A pause after one that ran out, with nothing received nor
+  // sent since, runs the events at once: they ran since anything came. The socket is received from on the
   // thread while the events run, except in such a quiet pause.
   // The exchange pauses only after a receive found nothing, so nothing waits in the wrapped
   // layer's own queue, nor in the thread's, and the socket tells readiness.
@@ -44,6 +44,9 @@ class WaitingSocketLayer final : public veltrane::ForwardingSocketLayer {
   // What the thread took while the window's events ran first, then the wrapped layer's.
   std::optional<veltrane::Received> Receive(veltrane::SocketHandle socket, std::span<std::uint8_t> buffer) override;
   void CloseSocket(veltrane::SocketHandle socket) override;
+  // A request sent ends the quiet: its answers may come at once.
+  bool SendTo(veltrane::SocketHandle socket, std::span<const std::uint8_t> datagram,
+              veltrane::Ipv4Endpoint destination, veltrane::InterfaceIndex interfaceIndex) override;
 
  private:
   // How long the window's events may still be held, or nothing once they have been held
@@ -59,7 +62,8 @@ class WaitingSocketLayer final : public veltrane::ForwardingSocketLayer {
   std::optional<veltrane::MonotonicTime> heldSince_;
   // The last wait was a sleep.
   bool sleptLast_ = false;
-  // The last wait was a pause that ran out, and no datagram was received since.
+  // The last wait was a pause that ran out, and no datagram was received nor request sent
+  // since.
   bool quiet_ = false;
   // When a pause last ran the events at once behind a sleep.
   std::optional<veltrane::MonotonicTime> ranAtOnceAt_;

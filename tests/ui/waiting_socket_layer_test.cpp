@@ -168,8 +168,8 @@ class WaitingSocketLayerTest : public QObject {
   void shouldRunTheWindowsEventsInAPauseRightAfterASleep();
   void shouldHoldTheEventsForTheSocketAgainInAPauseAfterAPause();
   void shouldRunTheEventsAtOnceBehindASleepAtMostOnceAFrame();
-  void shouldRunTheEventsAtOnceAfterAPauseThatRanOutUnlessADatagramCameSince_data();
-  void shouldRunTheEventsAtOnceAfterAPauseThatRanOutUnlessADatagramCameSince();
+  void shouldRunTheEventsAtOnceAfterAPauseThatRanOutUnlessSomethingCameOrWentSince_data();
+  void shouldRunTheEventsAtOnceAfterAPauseThatRanOutUnlessSomethingCameOrWentSince();
   void shouldLoseNoneOfABurstThatComesWhileTheWindowPaints();
   void shouldKeepTheSocketsQueueFromFillingWhileItHandsOverWhatItTook();
   void shouldForgetWhatItTookOfASocketOnceClosed();
@@ -354,17 +354,21 @@ void WaitingSocketLayerTest::shouldRunTheEventsAtOnceBehindASleepAtMostOnceAFram
   QVERIFY(spurt());   // 18 ms after, a frame on
 }
 
-void WaitingSocketLayerTest::shouldRunTheEventsAtOnceAfterAPauseThatRanOutUnlessADatagramCameSince_data() {
+void WaitingSocketLayerTest::shouldRunTheEventsAtOnceAfterAPauseThatRanOutUnlessSomethingCameOrWentSince_data() {
   QTest::addColumn<bool>("datagramSince");
+  QTest::addColumn<bool>("requestSince");
   QTest::addColumn<bool>("painted");
-  QTest::addRow("nothing since") << false << true;
-  QTest::addRow("a datagram since") << true << false;
+  QTest::addRow("nothing since") << false << false << true;
+  QTest::addRow("a datagram since") << true << false << false;
+  QTest::addRow("a request since") << false << true << false;
 }
 
 // The listening is quiet: the events ran through the last pause and nothing came since, so
-// the next one runs them at once, where a datagram since holds them for the socket again.
-void WaitingSocketLayerTest::shouldRunTheEventsAtOnceAfterAPauseThatRanOutUnlessADatagramCameSince() {
+// the next one runs them at once, where a datagram or a request since holds them for the
+// socket again.
+void WaitingSocketLayerTest::shouldRunTheEventsAtOnceAfterAPauseThatRanOutUnlessSomethingCameOrWentSince() {
   QFETCH(bool, datagramSince);
+  QFETCH(bool, requestSince);
   QFETCH(bool, painted);
   FakeSocketLayer clock;
   WaitingSocketLayer sockets(clock);
@@ -375,6 +379,10 @@ void WaitingSocketLayerTest::shouldRunTheEventsAtOnceAfterAPauseThatRanOutUnless
     clock.ArriveIn(0us, {0x01});
     std::uint8_t buffer[8];
     QVERIFY(sockets.Receive(pair.reading(), buffer));
+  }
+  if (requestSince) {
+    const std::uint8_t request[12] = {};
+    QVERIFY(sockets.SendTo(pair.reading(), request, {0xFFFFFFFFu, 1638}, veltrane::kNoInterface));
   }
   widget.show();
   pair.Send();
