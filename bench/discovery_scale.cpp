@@ -115,10 +115,12 @@ Figures MeasureDiscoveryScale() {
       const RawListening raw = ListenForDiscovery(buffer.bytes, n, veltrane::kDiscoveryWait.span());
 
       veltrane::PosixSocketLayer posix(buffer.bytes);
-      TimedSockets timed(posix);
-      WaitingSocketLayer waiting(timed);
+      // Timed as the window's exchange makes its calls: the waiting layer may have received a
+      // datagram on its thread long before the exchange takes and handles it.
+      WaitingSocketLayer waiting(posix);
+      TimedSockets timed(waiting);
       const std::size_t heapBefore = HeapInUse();
-      CDeviceToolDlg window(waiting);  // its first discovery runs hidden
+      CDeviceToolDlg window(timed);  // its first discovery runs hidden
       const double heapPerDevice =
           (static_cast<double>(HeapInUse() - heapBefore) - static_cast<double>(emptyWindow)) / n;
       auto* list = window.findChild<QListWidget*>("deviceList");

@@ -3,7 +3,7 @@
 
 #include "protocol/forwarding_socket_layer.h"
 
-// Notes when things happen on the way to the real layer: the last request sent, the end of
+// Notes when things happen on the way from the exchange: the last request sent, the end of
 // the handling of the last datagram received (the next receive begins after it), and the
 // closing of the datagram socket that carried them; and the process's CPU time and heap in
 // use at the send and at the close.

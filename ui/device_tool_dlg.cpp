@@ -56,9 +56,6 @@ constexpr unsigned kAboutCommand = 16;
 // The low four bits of a system command belong to the platform.
 constexpr unsigned kSystemCommandMask = 0xFFF0;
 constexpr std::chrono::milliseconds kRepaintInterval{40};
-// The most rows of a burst added to the list together: enough that the list's work for an
-// addition is shared, few enough that adding them never keeps the replies waiting.
-constexpr qsizetype kRowsAddedAtOnce = 256;
 
 // The context menu's copy items for one device, in menu order.
 struct CopyItem {
@@ -186,18 +183,23 @@ CDeviceToolDlg::~CDeviceToolDlg() {
 QWidget* CDeviceToolDlg::Control(ControlId id) const { return controls_.at(id); }
 
 void CDeviceToolDlg::AppendDeviceRow(std::string_view text) {
-  // While the devices answer, rows come in bursts; otherwise one at a time, added at once.
+  // While the devices answer, rows come in bursts, and are added when the window's events
+  // run, the socket received from meanwhile: adding a few hundred rows to a long list takes
+  // a millisecond, which would leave replies unread between two of them. Otherwise rows come
+  // one at a time, added at once.
   if (waitingForDevices_ && rowsToAdd_.isEmpty()) {
     QMetaObject::invokeMethod(
         this,
         [this] {
           AddWaitingRows();
           SyncTable();
+          // The events that add the rows paint them, the window shown or not yet.
+          lastRepaint_ = tool_.sockets.Now();
         },
         Qt::QueuedConnection);
   }
   rowsToAdd_.append(FromUtf8(text));
-  if (!waitingForDevices_ || rowsToAdd_.size() >= kRowsAddedAtOnce) AddWaitingRows();
+  if (!waitingForDevices_) AddWaitingRows();
 }
 
 void CDeviceToolDlg::AddWaitingRows() {
@@ -262,7 +264,11 @@ void CDeviceToolDlg::EnableControl(ControlId control, bool enabled) {
 void CDeviceToolDlg::RepaintNow() {
   // Painting the list takes milliseconds, and a burst of replies from many devices would
   // spend discovery's listening time on it: rows that come within one frame are painted
-  // together, by the next call or as soon as the window's events run again.
+  // together, by the next call or as soon as the window's events run again. While the
+  // window waits for devices its events run where the wait lets them (at a burst's end, and
+  // about once a frame during a long one, the socket received from meanwhile), and the rows
+  // are left to them: a paint here, between two replies, leaves the socket unread for as
+  // long. Only replies that keep the wait from ever running the events get a paint here.
   const veltrane::MonotonicTime now = tool_.sockets.Now();
   if (lastRepaint_ && now - *lastRepaint_ < kRepaintInterval) return;
   lastRepaint_ = now;
@@ -338,6 +344,9 @@ template <typename Outcome>
 bool CDeviceToolDlg::RunDeviceOperation(Outcome (*operation)(veltrane::ToolContext&)) {
   return RunOperation([this, operation] {
     waitingForDevices_ = true;
+    // The first rows are painted when their burst stops, with the list emptied and the
+    // controls disabled, in one paint.
+    lastRepaint_ = tool_.sockets.Now();
     UpdateEmptyListNotice();
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     operation(tool_);

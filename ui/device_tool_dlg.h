@@ -97,6 +97,8 @@ class CDeviceToolDlg final : public QDialog, public veltrane::WindowOps {
   DeviceListBox* deviceList_ = nullptr;
   QComboBox* protocolCombo_ = nullptr;
   bool protocolChosen_ = false;  // by the user, since the program last set the choice
+  // The latest paint of RepaintNow's, or of the window's events that added rows while it
+  // waited for devices; an operation's start counts as one.
   std::optional<veltrane::MonotonicTime> lastRepaint_;
   // Rows appended during an operation and not yet in the list: added by the next repaint
   // that paints, before another change of the list, at the operation's end or as soon as

@@ -5,8 +5,9 @@
 
 namespace veltrane::ui {
 
-// Puts the rows on the clipboard as tab-separated lines with their header, made row by row
-// into the text the clipboard takes: neither the rows nor their UTF-8 are held whole beside it.
+// Puts the rows on the clipboard as tab-separated lines with their header: plain text held
+// as its UTF-8 alone, made row by row into a buffer of its exact size, the rows never held
+// whole beside it.
 void CopyRowsToClipboard(const veltrane::RowSource& rows);
 
 }  // namespace veltrane::ui

@@ -91,6 +91,9 @@ class PanelsTest : public QObject {
   void shouldSelectFromTheFirstRowWhenTabbedInto();
   void shouldShowDeviceTextsAsPlainText();
   void shouldPaintBeforeRepaintNowReturns();
+  void shouldLeaveARefreshsRowsToItsWaitsUnlessAFrameWentUnpainted_data();
+  void shouldLeaveARefreshsRowsToItsWaitsUnlessAFrameWentUnpainted();
+  void shouldAddTheRowsOfABurstTogether();
 };
 
 void PanelsTest::shouldAddressEachControlByItsId_data() {
@@ -456,6 +459,56 @@ void PanelsTest::shouldPaintBeforeRepaintNowReturns() {
 
   QCOMPARE(painted, (QList<int>{0, 1, 1, 2}));
   QCOMPARE(list->visualItemRect(list->item(1)).top(), list->visualItemRect(list->item(0)).bottom() + 1);
+}
+
+void PanelsTest::shouldLeaveARefreshsRowsToItsWaitsUnlessAFrameWentUnpainted_data() {
+  QTest::addColumn<QList<int>>("answersAtMs");
+  QTest::addColumn<int>("paints");
+  // Painted where the wait runs the window's events (the waiting layer's; the fake layer
+  // here runs none), or once the refresh is over.
+  QTest::addRow("a burst within a frame of the request") << QList<int>{1, 1, 2} << 0;
+  QTest::addRow("a lone answer long after the request") << QList<int>{500} << 1;
+  // Nothing painted for a frame: the repaint asked for after a row paints.
+  QTest::addRow("answers a frame apart and more") << QList<int>{1, 20, 41, 60, 90} << 2;
+}
+
+// The paints of the list during a refresh of the shown window, the only ones RepaintNow makes
+// on a layer whose waits run no events.
+void PanelsTest::shouldLeaveARefreshsRowsToItsWaitsUnlessAFrameWentUnpainted() {
+  using namespace std::chrono_literals;
+  QFETCH(QList<int>, answersAtMs);
+  QFETCH(int, paints);
+  WindowHarness harness;
+  for (int n = 1; n <= answersAtMs.size(); ++n) {
+    harness.AddDevice(n).delay = std::chrono::milliseconds(answersAtMs[n - 1]);
+  }
+  harness.Open();
+  auto* list = harness.Find<QListWidget>("deviceList");
+  QTest::qWait(0);  // the newly shown window's first paint
+  PaintCounter painted(list->viewport());
+
+  QTest::mouseClick(harness.Find("refreshListButton"), Qt::LeftButton);
+
+  QCOMPARE(list->count(), answersAtMs.size());
+  QCOMPARE(painted.count, paints);
+}
+
+// However long the burst, its rows go into the list in one addition where the window's events
+// run (here, the fake layer's waits running none, once the refresh is over), not a few hundred
+// at a time between two replies.
+void PanelsTest::shouldAddTheRowsOfABurstTogether() {
+  constexpr int kBurst = 600;
+  WindowHarness harness;
+  for (int n = 1; n <= kBurst; ++n) harness.AddDevice(n);  // each answers 5 ms after the request
+  harness.Open();
+  auto* list = harness.Find<QListWidget>("deviceList");
+  QList<int> added;
+  QObject::connect(list->model(), &QAbstractItemModel::rowsInserted,
+                   [&](const QModelIndex&, int first, int last) { added << last - first + 1; });
+
+  QTest::mouseClick(harness.Find("refreshListButton"), Qt::LeftButton);
+
+  QCOMPARE(added, QList<int>{kBurst});
 }
 
 QTEST_MAIN(PanelsTest)
