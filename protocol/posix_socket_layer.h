@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <optional>
 #include <set>
@@ -54,7 +55,8 @@ class PosixSocketLayer final : public SocketLayer {
   InterfaceIndex InterfaceFor(const ReceiveQueue::Popped& datagram) const;
 
   int receiveBufferBytes_;
-  int lastError_ = 0;
+  // Atomic: one thread may receive from a socket while another looks the interfaces up.
+  std::atomic<int> lastError_{0};
   std::map<SocketHandle, ReceiveQueue> queues_;
   // The datagram sockets it made, each non-blocking from the start.
   std::set<SocketHandle> bornNonBlocking_;
