@@ -27,6 +27,9 @@ class ScratchDir {
   std::filesystem::path path_;
 };
 
+// The whole text of the file at `path`; empty where it cannot be read.
+std::string ReadFile(const std::filesystem::path& path);
+
 // The sample devices shipped with the simulator.
 std::filesystem::path SampleDevicesFile();
 

@@ -5,9 +5,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
-#include <unistd.h>
+#include "testing/devsim_process.h"
 
 namespace veltrane {
 namespace {
@@ -49,20 +48,8 @@ TEST(AuditLine, namesWhereAPoolAddressCameFrom) {
 
 class AuditLogFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder = std::filesystem::temp_directory_path() /
-             ("audit-log-test-" + std::to_string(::getpid()) + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(folder);
-  }
-  void TearDown() override { std::filesystem::remove_all(folder); }
-  std::string Read(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-  std::filesystem::path folder;
+  const e2e::ScratchDir scratch;
+  const std::filesystem::path& folder = scratch.path();
 };
 
 TEST_F(AuditLogFile, appendsEachLineAfterWhatTheFileHeld) {
@@ -74,7 +61,7 @@ TEST_F(AuditLogFile, appendsEachLineAfterWhatTheFileHeld) {
     EXPECT_EQ(log.Append("one\n"), std::nullopt);
     EXPECT_EQ(log.Append("two\n"), std::nullopt);
     // Read while the log is open: each line is there once Append returned.
-    EXPECT_EQ(Read(path), "earlier\none\ntwo\n");
+    EXPECT_EQ(e2e::ReadFile(path), "earlier\none\ntwo\n");
   }
 }
 

@@ -5,42 +5,31 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <string>
+#include <vector>
 
-#include <unistd.h>
+#include "testing/devsim_process.h"
 
 namespace veltrane {
 namespace {
 
 class WholeFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder = std::filesystem::temp_directory_path() /
-             ("whole-file-test-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-              "-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-  }
-  void TearDown() override { std::filesystem::remove_all(folder); }
-  std::string Read(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
+  const e2e::ScratchDir scratch;
+  const std::filesystem::path& folder = scratch.path();
   // Every name in the folder.
   std::vector<std::string> Names() {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
     return names;
   }
-  std::filesystem::path folder;
 };
 
 TEST_F(WholeFile, replacesTheFileAndLeavesNothingBeside) {
   const auto path = folder / "state";
   std::ofstream(path) << "old and longer than the new\n";
   ASSERT_EQ(ReplaceFileWhole(path.string(), "new\n"), std::nullopt);
-  EXPECT_EQ(Read(path), "new\n");
+  EXPECT_EQ(e2e::ReadFile(path), "new\n");
   EXPECT_EQ(Names(), std::vector<std::string>{"state"});
   EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::others_read,
             std::filesystem::perms::others_read);

@@ -8,9 +8,7 @@
 #include <signal.h>
 
 #include <chrono>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -49,13 +47,6 @@ DevicesJson Devices(const std::vector<std::string>& devices) {
 
 std::string Row(int n, const std::string& name = "") {
   return CameraMac(n) + "," + name + ",static,127.0.1." + std::to_string(n) + ",255.0.0.0,127.0.0.1,127.0.0.1,\r\n";
-}
-
-std::string Read(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 class CliProvision : public CliPlan {
@@ -118,7 +109,7 @@ TEST_F(CliProvision, eachDeviceComingUpGetsItsSettingsOnceAndNoneOnARestart) {
   EXPECT_THAT(Taken(), UnorderedElementsAre(Pair(CameraMac(1), 1), Pair(CameraMac(2), 1), Pair(CameraMac(3), 1),
                                             Pair(CameraMac(4), 1)));
   // The audit log: a line before each update and one at its end.
-  const std::vector<std::string> audit = Lines(Read(scratch.path() / "audit.jsonl"));
+  const std::vector<std::string> audit = Lines(ReadFile(scratch.path() / "audit.jsonl"));
   ASSERT_EQ(audit.size(), 8u);
   EXPECT_THAT(audit[0], HasSubstr(R"("outcome": "sending")"));
   EXPECT_THAT(audit[0], HasSubstr(R"("before": {"protocol": "static", "ip": "127.0.0.90")"));
@@ -145,9 +136,9 @@ TEST_F(CliProvision, aFactoryDeviceKeepsItsPoolAddressAcrossAKillAndARestart) {
     cli.Signal(SIGKILL);
     cli.Wait();
   }
-  EXPECT_THAT(Read(scratch.path() / "pool-state"), HasSubstr(CameraMac(1) + " 127.0.2.11\n"));
+  EXPECT_THAT(ReadFile(scratch.path() / "pool-state"), HasSubstr(CameraMac(1) + " 127.0.2.11\n"));
   // The line that announced the update was on disk before it went out.
-  EXPECT_THAT(Lines(Read(scratch.path() / "audit.jsonl")).front(),
+  EXPECT_THAT(Lines(ReadFile(scratch.path() / "audit.jsonl")).front(),
               HasSubstr(R"("mac": ")" + CameraMac(1) + R"(", "name": "Cam-01", "interface": "lo", "attempt": 1, )"
                         R"("outcome": "sending")"));
   CliProcess cli(Args(plan, pool));
@@ -157,11 +148,11 @@ TEST_F(CliProvision, aFactoryDeviceKeepsItsPoolAddressAcrossAKillAndARestart) {
   const CliRun run = cli.Wait();
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_THAT(Updates(*devsim), UnorderedElementsAre(Pair(CameraMac(1), "127.0.2.11"), Pair(CameraMac(2), "127.0.2.12")));
-  EXPECT_EQ(Read(scratch.path() / "pool-state"),
+  EXPECT_EQ(ReadFile(scratch.path() / "pool-state"),
             "# veltrane-cli provision: pool addresses given, MAC and address\n" + CameraMac(1) + " 127.0.2.11\n" +
                 CameraMac(2) + " 127.0.2.12\n");
   EXPECT_THAT(run.out, HasSubstr("02:4e:56:00:50:01  Holder  not in the plan: left alone\n"));
-  EXPECT_THAT(Read(scratch.path() / "audit.jsonl"), HasSubstr(R"("pool": "pool 127.0.2.10-127.0.2.20, given now")"));
+  EXPECT_THAT(ReadFile(scratch.path() / "audit.jsonl"), HasSubstr(R"("pool": "pool 127.0.2.10-127.0.2.20, given now")"));
 }
 
 TEST_F(CliProvision, aCloneAndARowNamingAnotherDeviceAreNeverSent) {
@@ -217,9 +208,9 @@ TEST_F(CliProvision, aRefusingDeviceIsTriedAgainThenGivenUp) {
   EXPECT_EQ(Updates(*devsim).size(), 4u) << "given up after the fourth";
   EXPECT_TRUE(Taken().empty());
   EXPECT_THAT(run.out, HasSubstr("given up after 4 attempts"));
-  EXPECT_THAT(Read(scratch.path() / "audit.jsonl"), HasSubstr(R"("outcome": "given up")"));
-  EXPECT_THAT(Read(metrics), HasSubstr("veltrane_provision_failed_total 4\n"));
-  EXPECT_THAT(Read(metrics), HasSubstr("veltrane_provision_given_up_devices 1\n"));
+  EXPECT_THAT(ReadFile(scratch.path() / "audit.jsonl"), HasSubstr(R"("outcome": "given up")"));
+  EXPECT_THAT(ReadFile(metrics), HasSubstr("veltrane_provision_failed_total 4\n"));
+  EXPECT_THAT(ReadFile(metrics), HasSubstr("veltrane_provision_given_up_devices 1\n"));
 }
 
 TEST_F(CliProvision, sigtermFinishesTheUpdateUnderWayAndEndsWithZero) {
@@ -232,7 +223,7 @@ TEST_F(CliProvision, sigtermFinishesTheUpdateUnderWayAndEndsWithZero) {
   const CliRun run = cli.Wait();
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_THAT(Updates(*devsim), UnorderedElementsAre(Pair(CameraMac(1), "127.0.1.1"))) << "none after it";
-  const std::vector<std::string> audit = Lines(Read(scratch.path() / "audit.jsonl"));
+  const std::vector<std::string> audit = Lines(ReadFile(scratch.path() / "audit.jsonl"));
   ASSERT_EQ(audit.size(), 2u);
   EXPECT_THAT(audit[1], HasSubstr(R"("outcome": "confirmed")"));
 }
